@@ -1,0 +1,66 @@
+# Small helpers so every target of ours gets the same flags.
+
+function(qarn_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# qarn_add_library(name STATIC|SHARED [sources...]) -- sources may also be
+# added later from subdirectories with target_sources().
+function(qarn_add_library name kind)
+  add_library(${name} ${kind} ${ARGN})
+  qarn_warnings(${name})
+endfunction()
+
+# qarn_add_test(name SOURCES a.cpp ... LIBS lib ...)
+function(qarn_add_test name)
+  if(NOT QARN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  add_executable(${name} ${T_SOURCES})
+  qarn_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120)
+endfunction()
+
+# qarn_add_bench(name SOURCES ... LIBS ...)
+function(qarn_add_bench name)
+  if(NOT QARN_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  qarn_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
+
+# qarn_add_fuzzer(name SOURCES ... LIBS ...) -- only in the clang fuzz build.
+# Each target is registered in QARN_FUZZERS so .ci/run can find it.
+function(qarn_add_fuzzer name)
+  if(NOT QARN_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  qarn_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY QARN_FUZZERS ${name})
+endfunction()
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt,
+# so areas can be added without editing a shared list.
+function(qarn_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
