@@ -54,6 +54,8 @@ constexpr LinkStatus kTriggerInUse = ToStatus(0xFFFF4026);
 constexpr LinkStatus kOutputTriggerNeeded = ToStatus(0xFFFF4027);
 constexpr LinkStatus kErrorQueueFull = ToStatus(0xFFFF4028);
 constexpr LinkStatus kOneSlotOnly = ToStatus(0xFFFF4029);
+// No row in the status tables: shown as "(undefined error)".
+constexpr LinkStatus kEntryTextTooLong = ToStatus(0xFFFF402A);
 constexpr LinkStatus kWarnCloseError = ToStatus(0x7FFF4001);
 constexpr LinkStatus kWarnPartialData = ToStatus(0x7FFF4002);
 
