@@ -1,0 +1,126 @@
+#include "emulator/wire/Format.h"
+
+#include <stdexcept>
+
+#include "emulator/wire/ByteOrder.h"
+
+namespace qarn::emu {
+namespace {
+
+constexpr std::size_t kCountSize = 4;
+
+ItemSpec ParseItem(std::string_view text, std::size_t& i) {
+  auto fail = [&] { throw std::invalid_argument("bad format: " + std::string(text)); };
+  if (text[i] != '%') fail();
+  ItemSpec spec;
+  if (++i < text.size() && text[i] == 'a') {
+    spec.array = true;
+    ++i;
+  }
+  if (i >= text.size()) fail();
+  const char digit = text[i++];
+  if (digit != '1' && digit != '2' && digit != '4' && digit != '8') fail();
+  spec.size = static_cast<unsigned>(digit - '0');
+  if (i < text.size() && text[i] != ' ') {
+    if (spec.size != 8 || text[i] != '4') fail();
+    spec.halvesSwapped = true;
+    ++i;
+  }
+  return spec;
+}
+
+std::uint64_t SwapHalves(std::uint64_t value) { return (value << 32) | (value >> 32); }
+
+std::uint64_t ReadElement(std::span<const std::uint8_t> bytes, const ItemSpec& spec) {
+  const std::uint64_t value = ReadBigEndian(bytes);
+  return spec.halvesSwapped ? SwapHalves(value) : value;
+}
+
+void AppendElement(std::vector<std::uint8_t>& out, std::uint64_t value, const ItemSpec& spec) {
+  AppendBigEndian(out, spec.halvesSwapped ? SwapHalves(value) : value, spec.size);
+}
+
+Item ZeroItem(const ItemSpec& spec) { return spec.array ? Item::Array(spec.size, {}) : Item::Scalar(spec.size, 0); }
+
+}  // namespace
+
+Format::Format(std::string_view text) : text_(text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    specs_.push_back(ParseItem(text, i));
+  }
+}
+
+bool Format::Decode(std::span<const std::uint8_t> payload, Items& items, std::string& error) const {
+  items.clear();
+  std::size_t at = 0;
+  auto take = [&](std::uint64_t bytes) {
+    if (bytes > payload.size() - at) return std::span<const std::uint8_t>();
+    const auto part = payload.subspan(at, static_cast<std::size_t>(bytes));
+    at += static_cast<std::size_t>(bytes);
+    return part;
+  };
+  for (const ItemSpec& spec : specs_) {
+    std::uint64_t count = 1;
+    if (spec.array) {
+      const auto countBytes = take(kCountSize);
+      if (countBytes.empty()) {
+        error = "payload ends before an array count of \"" + text_ + "\"";
+        return false;
+      }
+      const auto signedCount = static_cast<std::int32_t>(ReadBigEndian(countBytes));
+      if (signedCount < 0) {
+        error = "negative array count " + std::to_string(signedCount);
+        return false;
+      }
+      count = static_cast<std::uint64_t>(signedCount);
+    }
+    const std::uint64_t bytes = count * spec.size;
+    const auto body = take(bytes);
+    if (body.size() != bytes) {
+      error = "payload of " + std::to_string(payload.size()) + " bytes is too short for \"" + text_ + "\"";
+      return false;
+    }
+    std::vector<std::uint64_t> elements;
+    elements.reserve(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < body.size(); i += spec.size) {
+      elements.push_back(ReadElement(body.subspan(i, spec.size), spec));
+    }
+    items.push_back(spec.array ? Item::Array(spec.size, std::move(elements))
+                               : Item::Scalar(spec.size, elements.front()));
+  }
+  if (at != payload.size()) {
+    error = "payload carries " + std::to_string(payload.size() - at) + " bytes beyond \"" + text_ + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool Format::Complete(Items& items) const {
+  if (items.size() > specs_.size()) return false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].IsArray() != specs_[i].array || items[i].Size() != specs_[i].size) return false;
+  }
+  for (std::size_t i = items.size(); i < specs_.size(); ++i) items.push_back(ZeroItem(specs_[i]));
+  return true;
+}
+
+EncodedPayload Format::Encode(const Items& items) const {
+  if (items.size() != specs_.size()) throw std::logic_error("items do not match \"" + text_ + "\"");
+  EncodedPayload out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ItemSpec& spec = specs_[i];
+    const auto& elements = items[i].Elements();
+    if (spec.array) {
+      out.arrayCountOffsets.push_back(out.bytes.size());
+      AppendBigEndian(out.bytes, elements.size(), kCountSize);
+    }
+    for (std::uint64_t element : elements) AppendElement(out.bytes, element, spec);
+  }
+  return out;
+}
+
+}  // namespace qarn::emu

@@ -1,0 +1,31 @@
+#pragma once
+// Constants of the frame protocol as the firmware sees it. The emulator keeps
+// its own copies so that a mistake on the driver side is not mirrored here.
+#include <cstddef>
+#include <cstdint>
+
+namespace qarn::emu {
+
+inline constexpr std::uint16_t kPort = 7117;
+inline constexpr std::uint8_t kFrameMarker = 0xB6;
+inline constexpr std::size_t kFrameHeaderSize = 4;
+inline constexpr std::size_t kMaxPayload = 32767;
+inline constexpr std::uint16_t kLengthReservedBit = 0x8000;
+
+// Payload of a header frame: sequence word, flags, function id.
+inline constexpr std::size_t kMessageHeaderSize = 8;
+inline constexpr std::uint16_t kDataFollows = 0x0001;
+
+// Agreed with the driver; both sides keep their own copy.
+inline constexpr std::uint16_t kSequenceMask = 0x5AC3;
+
+// The word a header frame carries when `framesBefore` frames were put on the
+// connection (in that direction) before it.
+constexpr std::uint16_t SequenceWord(std::uint64_t framesBefore) {
+  return static_cast<std::uint16_t>((framesBefore & 0xFFFFu) ^ kSequenceMask);
+}
+
+// A reply carries the bitwise NOT of the request's function id.
+constexpr std::uint32_t ReplyId(std::uint32_t functionId) { return ~functionId; }
+
+}  // namespace qarn::emu
