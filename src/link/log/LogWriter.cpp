@@ -1,4 +1,4 @@
-// The call log writer (Part 1.104).
+// The call log writer.
 
 #include "link/log/LogWriter.h"
 

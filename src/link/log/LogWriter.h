@@ -1,9 +1,9 @@
 #pragma once
-// The call log writer (Part 1.104): an optional plain-text log of the
+// The call log writer: an optional plain-text log of the
 // implementation's work, one line written and flushed at a time.
 //
 // A LinkSession owns two writers: the call log (LogWriter) and the self-test
-// log (SelfTestLogWriter). The "owner" of Part 1.104 is modelled as a pointer
+// log (SelfTestLogWriter). The log's "owner" is modelled as a pointer
 // to the call log that receives TraceCall lines and whose open state the
 // formatters consult: the call log points to itself (the default), the
 // self-test log is built with a pointer to its session's call log.

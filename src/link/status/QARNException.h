@@ -1,6 +1,6 @@
 #pragma once
 // The status record of the link library and the function generator
-// implementation (Part 1.101): a code, its finished message and the five
+// implementation: a code, its finished message and the five
 // argument texts that filled the "%s" places of the code's template.
 // Copied, thrown and caught by value; no base class, no virtual operations.
 

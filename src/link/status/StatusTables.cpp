@@ -1,6 +1,6 @@
-// The two status tables of Part 1.101: constant data, one row per line, in
-// the Part's order, each ending with the default row. Every template is the
-// Part's text character for character (double blanks included).
+// The two status tables: constant data, one row per line, in
+// their fixed order, each ending with the default row. Every template is the
+// instrument's text character for character (double blanks included).
 
 #include <cstddef>
 #include <iterator>

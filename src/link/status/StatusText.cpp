@@ -1,4 +1,4 @@
-// Lookup of status templates and the finished status message (Part 1.101).
+// Lookup of status templates and the finished status message.
 
 #include <array>
 #include <charconv>

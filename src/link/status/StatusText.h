@@ -1,6 +1,6 @@
 #pragma once
 // Message templates of the status codes and the finished status message
-// (Part 1.101).
+//.
 //
 // CommonStatusTable: the link library's, the RPC layer's, the mainframe
 // controller's and the function generator's codes. IviStatusTable: the
@@ -26,7 +26,7 @@ struct StatusTextEntry {
 inline constexpr std::uint32_t kDefaultStatusRowCode = 0xFFFFFFFFu;
 inline constexpr const char* kUndefinedStatusText = "(undefined error)";
 
-// The two tables, rows in the order of Part 1.101, each ending with the
+// The two tables, rows in their fixed order, each ending with the
 // default row. Constant data with static storage duration.
 extern const std::span<const StatusTextEntry> CommonStatusTable;
 extern const std::span<const StatusTextEntry> IviStatusTable;
@@ -44,7 +44,7 @@ const char* GetIviStatusText(std::uint32_t code) noexcept;
 // count).
 bool IsIviStatus(std::uint32_t code) noexcept;
 
-// The message of a code with its five argument texts (Part 1.101):
+// The message of a code with its five argument texts:
 //  - an IVI code: its IVI template with the texts in its "%s" places;
 //  - any other code: "Driver error code %s : %s" with the code printed as
 //    "0x%x" and the GetStatusText template, filled with the texts.

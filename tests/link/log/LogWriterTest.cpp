@@ -1,4 +1,4 @@
-// Part 1.104: the call log writer.
+// The call log writer.
 
 #include <gtest/gtest.h>
 

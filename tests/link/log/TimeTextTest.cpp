@@ -1,4 +1,4 @@
-// Part 1.104: TimeText, the asctime layout without its line end.
+// TimeText, the asctime layout without its line end.
 
 #include <gtest/gtest.h>
 

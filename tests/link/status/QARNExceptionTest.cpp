@@ -1,4 +1,4 @@
-// Part 1.101: the status record.
+// The status record.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Part 1.101: status tables, template lookup and the finished message.
+// Status tables, template lookup and the finished message.
 // A sample of each family, not the whole table.
 
 #include <gtest/gtest.h>
