@@ -1,0 +1,133 @@
+#include "link/rpc/RpcCall.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "link/rpc/RpcFrame.h"
+#include "link/rpc/RpcMarshal.h"
+
+namespace qarn::link {
+
+namespace {
+
+using namespace status;
+
+constexpr const char* kHeaderFormat = "%2 %2 %4";
+constexpr std::uint16_t kHeaderHasData = 0x0001;
+constexpr LinkStatus kHeaderItems = 3;
+
+std::uint16_t SequenceWord(std::int32_t frameCount) {
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(frameCount) ^ kRpcSequenceMask);
+}
+
+// Frames a payload whose length the caller has already sized and checked.
+LinkStatus WriteSizedFrame(RpcHandle& handle, std::int32_t link, const char* format, RpcArgList args,
+                           std::int64_t length) {
+  if (const LinkStatus written = RpcWriteFrameHeader(&handle, link, static_cast<std::int32_t>(length)); written < 0) {
+    return written;
+  }
+  RpcPackOperation pack(handle, *handle.Link(link)->connection);
+  const LinkStatus items = RpcWalkFormat(format, args, pack);
+  handle.outputPending = true;
+  return items;
+}
+
+// Sizes and checks the whole payload (format, types, sizes, null pointers,
+// frame limit) before anything is written.
+LinkStatus SizeFrame(const char* format, RpcArgList args, std::int64_t& length) {
+  RpcSizeOperation size;
+  const LinkStatus walked = RpcWalkFormat(format, args, size);
+  if (walked < 0) return walked;
+  if (size.total > kRpcFrameMax) return kRpcSizeNotSupported;
+  length = size.total;
+  return kSuccess;
+}
+
+// Drops the data frame that follows an unmatched reply header.
+LinkStatus DropDataFrame(RpcHandle& handle, std::int32_t link) {
+  if (const LinkStatus selected = RpcSelectFrame(&handle, &link); selected < 0) return selected;
+  return RpcSkipFrame(&handle);
+}
+
+}  // namespace
+
+LinkStatus RpcWriteFrame(RpcHandle* handle, std::int32_t link, const char* format, RpcArgList args) {
+  if (handle == nullptr) return kRpcInvalidHandle;
+  std::int64_t length = 0;
+  if (const LinkStatus sized = SizeFrame(format, args, length); sized < 0) return sized;
+  return WriteSizedFrame(*handle, link, format, args, length);
+}
+
+LinkStatus RpcSendHeader(RpcHandle* handle, std::int32_t link, std::uint32_t functionId) {
+  if (handle == nullptr) return kRpcInvalidHandle;
+  const RpcLink* target = handle->Link(link);
+  if (target == nullptr) return kRpcUnknownIndex;
+  const std::uint16_t sequence = SequenceWord(target->connection->framesSent);
+  const std::uint16_t flags = kHeaderHasData;
+  const RpcArg args[] = {RpcMakeArg(&sequence), RpcMakeArg(&flags), RpcMakeArg(&functionId)};
+  return RpcWriteFrame(handle, link, kHeaderFormat, args);
+}
+
+LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t functionId, const char* format,
+                       RpcArgList args) {
+  if (handle == nullptr) return kRpcInvalidHandle;
+  if ((handle->flags & kRpcFlagNoIo) != 0) return kSuccess;
+  // A request that cannot be framed must not leave its header frame behind.
+  std::int64_t length = 0;
+  if (const LinkStatus sized = SizeFrame(format, args, length); sized < 0) return sized;
+  if (const LinkStatus header = RpcSendHeader(handle, link, functionId); header < 0) return header;
+  return WriteSizedFrame(*handle, link, format, args, length);
+}
+
+LinkStatus RpcReadFrame(RpcHandle* handle, std::int32_t* link, const char* format, RpcArgList args) {
+  if (const LinkStatus selected = RpcSelectFrame(handle, link); selected < 0) return selected;
+  RpcUnpackOperation unpack(*handle, *handle->Link(*link)->connection);
+  return RpcWalkFormat(format, args, unpack);
+}
+
+LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16_t* flags, std::uint32_t replyId) {
+  if (handle == nullptr) return kRpcInvalidHandle;
+  if (link == nullptr || flags == nullptr) return kRpcUnknownIndex;
+  const std::int32_t requested = *link;
+  for (;;) {
+    std::int32_t from = requested;
+    std::uint16_t sequence = 0;
+    std::uint16_t headerFlags = 0;
+    std::uint32_t functionId = 0;
+    const RpcArg args[] = {RpcMakeArg(&sequence), RpcMakeArg(&headerFlags), RpcMakeArg(&functionId)};
+    const LinkStatus items = RpcReadFrame(handle, &from, kHeaderFormat, args);
+    if (items < 0) return items;
+    *link = from;
+    *flags = headerFlags;
+    const RpcConnection& connection = *handle->Link(from)->connection;
+    if (items != kHeaderItems || sequence != SequenceWord(connection.framesReceived)) return kRpcBadResponse;
+    // Replies carry no request number: function id and link are all there is.
+    if (functionId == replyId && (requested < 0 || from == requested)) return kSuccess;
+    if ((headerFlags & kHeaderHasData) != 0) {
+      if (const LinkStatus dropped = DropDataFrame(*handle, from); dropped < 0) return dropped;
+    }
+    if ((handle->flags & kRpcFlagDropUnmatched) == 0) return kRpcResponseMismatch;
+  }
+}
+
+LinkStatus RpcReplyArgs(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId, const char* format,
+                        RpcArgList args) {
+  if (handle == nullptr) return kRpcInvalidHandle;
+  if ((handle->flags & kRpcFlagNoIo) != 0) return kSuccess;
+  std::uint16_t flags = 0;
+  if (const LinkStatus header = RpcReadReplyHeader(handle, link, &flags, replyId); header < 0) return header;
+  if ((flags & kHeaderHasData) == 0) return kSuccess;
+  const LinkStatus items = RpcReadFrame(handle, link, format, args);
+  if (items < 0) RpcSkipFrame(handle);  // so that the next reply starts on a frame boundary
+  return items;
+}
+
+void RpcFreeArray(void* elements) { std::free(elements); }
+
+std::string RpcTextFromArray(const void* elements, std::int32_t count) {
+  if (elements == nullptr || count <= 0) return {};
+  const auto* text = static_cast<const char*>(elements);
+  return std::string(text, ::strnlen(text, static_cast<std::size_t>(count)));
+}
+
+}  // namespace qarn::link

@@ -1,0 +1,50 @@
+#pragma once
+// One TCP connection of a handle, with its output and input buffers. Frames
+// for every link of the connection pass through these buffers.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "link/rpc/RpcChannelTable.h"
+#include "link/rpc/RpcSocket.h"
+#include "link/status/LinkStatus.h"
+
+namespace qarn::link {
+
+inline constexpr std::int32_t kRpcBufferSize = 4096;
+
+struct RpcConnection {
+  RpcConnection(std::string hostText, std::int32_t portNumber)
+      : host(std::move(hostText)), port(portNumber) {}
+
+  std::string host;
+  std::int32_t port;
+  RpcSocket socket;
+
+  std::array<std::uint8_t, kRpcBufferSize> output{};
+  std::int32_t outputFill = 0;
+
+  std::array<std::uint8_t, kRpcBufferSize> input{};
+  std::int32_t inputPosition = 0;
+  std::int32_t inputCount = 0;
+
+  std::int32_t framesSent = 0;
+  std::int32_t framesReceived = -1;
+  std::int32_t fairness = 0;
+  std::int32_t bytesLeft = 0;  // in the frame being read
+  LinkStatus status = status::kSuccess;
+  RpcChannelTable channels;
+
+  std::int32_t OutputFree() const { return kRpcBufferSize - outputFill; }
+  // Room after the buffered input bytes.
+  std::int32_t InputRoom() const { return kRpcBufferSize - inputPosition - inputCount; }
+};
+
+// Frame counts run for the life of a connection; they wrap instead of overflowing.
+inline std::int32_t RpcNextCount(std::int32_t count) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
+}
+
+}  // namespace qarn::link

@@ -1,0 +1,211 @@
+#include "link/rpc/RpcSocketIo.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "link/rpc/RpcHandle.h"
+#include "link/rpc/RpcSocketError.h"
+
+namespace qarn::link {
+
+namespace {
+
+using namespace status;
+
+LinkStatus LastSocketError() { return RpcMapSocketError(errno); }
+
+// First IPv4 address of the host, or none.
+bool ResolveIpv4(const std::string& host, std::int32_t port, sockaddr_in& address) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
+  const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owner(found, &::freeaddrinfo);
+  for (const addrinfo* info = found; info != nullptr; info = info->ai_next) {
+    if (info->ai_family == AF_INET && info->ai_addrlen >= sizeof(sockaddr_in)) {
+      std::memcpy(&address, info->ai_addr, sizeof address);
+      address.sin_port = htons(static_cast<std::uint16_t>(port));
+      return true;
+    }
+  }
+  return false;
+}
+
+LinkStatus PrepareSocket(int fd) {
+  const int on = 1;
+  if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return LastSocketError();
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return LastSocketError();
+  const int fileFlags = ::fcntl(fd, F_GETFL);
+  if (fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags | O_NONBLOCK) != 0) return LastSocketError();
+  return kSuccess;
+}
+
+LinkStatus SocketErrorOf(int fd) {
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return LastSocketError();
+  return RpcMapSocketError(error);
+}
+
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+}  // namespace
+
+LinkStatus RpcConnectSocket(RpcConnection& connection) {
+  if (connection.port < 1 || connection.port > 65535) return kRpcInvalidAddress;
+  sockaddr_in address{};
+  if (!ResolveIpv4(connection.host, connection.port, address)) return kRpcInvalidAddress;
+  RpcSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
+  if (!socket.IsOpen()) return LastSocketError();
+  if (const LinkStatus prepared = PrepareSocket(socket.Fd()); prepared != kSuccess) return prepared;
+  if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    connection.socket = std::move(socket);
+    return kSuccess;
+  }
+  // An interrupted non-blocking connect goes on in the background like EINPROGRESS.
+  if (errno != EINPROGRESS && errno != EINTR) return LastSocketError();
+  connection.socket = std::move(socket);
+  return kRpcWouldBlock;
+}
+
+LinkStatus RpcConnectAll(RpcHandle& handle) {
+  std::vector<RpcConnection*> waiting;
+  for (auto& connection : handle.connections) {
+    connection->status = RpcConnectSocket(*connection);
+    if (connection->status == kRpcWouldBlock) {
+      connection->status = kSuccess;
+      waiting.push_back(connection.get());
+    }
+  }
+  // No time-out of its own: the system reports success or failure for each.
+  std::int32_t connected = 0;
+  while (!waiting.empty()) {
+    std::vector<pollfd> fds;
+    for (const RpcConnection* connection : waiting) fds.push_back({connection->socket.Fd(), POLLOUT, 0});
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return LastSocketError();
+    }
+    std::vector<RpcConnection*> still;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+      if (fds[i].revents == 0) {
+        still.push_back(waiting[i]);
+        continue;
+      }
+      waiting[i]->status = SocketErrorOf(fds[i].fd);
+      if (waiting[i]->status == kSuccess) {
+        ++connected;
+      } else {
+        waiting[i]->socket.Close();
+      }
+    }
+    waiting.swap(still);
+  }
+  return connected;
+}
+
+LinkStatus RpcCloseSocket(RpcConnection* connection) {
+  if (connection == nullptr) return kRpcInvalidHandle;
+  connection->socket.Close();
+  return kSuccess;
+}
+
+LinkStatus RpcWaitSocket(int fd, short events, RpcDeadline* deadline) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    const int ready = ::poll(&entry, 1, kRpcWaitStepMs);
+    if (ready > 0) return (entry.revents & POLLNVAL) != 0 ? kRpcInvalidSocket : 1;
+    if (ready == 0) {
+      if (deadline != nullptr) deadline->ChargeIdleWait();
+      return 0;
+    }
+    if (errno != EINTR) return LastSocketError();
+  }
+}
+
+std::int32_t RpcRecv(RpcConnection* connection, std::uint8_t* buffer, std::int32_t n,
+                     RpcDeadline* deadline) {
+  if (connection == nullptr) return kRpcInvalidHandle;
+  return RpcRecvAtLeast(*connection, buffer, n, n, deadline, false);
+}
+
+std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std::int32_t minimum,
+                            std::int32_t room, RpcDeadline* deadline, bool waitFirst) {
+  if (minimum < 1) return 0;
+  if (!connection.socket.IsOpen()) return kRpcInvalidSocket;
+  const int fd = connection.socket.Fd();
+  std::int32_t received = 0;
+  for (bool wait = waitFirst;; wait = true) {
+    if (wait) {
+      const LinkStatus waited = RpcWaitSocket(fd, POLLIN, deadline);
+      if (waited < 0) return waited;
+    }
+    const ssize_t got = ::recv(fd, buffer + received, static_cast<std::size_t>(room - received), 0);
+    if (got > 0) {
+      received += static_cast<std::int32_t>(got);
+    } else if (got == 0) {
+      return kRpcConnectionLost;  // orderly close by the peer
+    } else if (!WouldBlock(errno) && errno != EINTR) {
+      return LastSocketError();
+    }
+    if (received >= minimum) return received;
+    if (deadline != nullptr && deadline->Expired()) return received;
+  }
+}
+
+std::int32_t RpcSend(RpcConnection& connection, const std::uint8_t* buffer, std::int32_t n,
+                     RpcDeadline* deadline) {
+  return RpcSendGathered(connection, {buffer, n}, {nullptr, 0}, deadline);
+}
+
+std::int32_t RpcSendGathered(RpcConnection& connection, RpcBytes first, RpcBytes second, RpcDeadline* deadline) {
+  const int fd = connection.socket.Fd();
+  const std::int32_t total = first.size + second.size;
+  std::int32_t sent = 0;
+  while (sent < total) {
+    iovec parts[2];
+    std::size_t count = 0;
+    if (sent < first.size) {
+      parts[count++] = {const_cast<std::uint8_t*>(first.data + sent), static_cast<std::size_t>(first.size - sent)};
+      if (second.size > 0) parts[count++] = {const_cast<std::uint8_t*>(second.data), static_cast<std::size_t>(second.size)};
+    } else {
+      parts[count++] = {const_cast<std::uint8_t*>(second.data + (sent - first.size)), static_cast<std::size_t>(total - sent)};
+    }
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
+    const ssize_t put = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+    if (put > 0) {
+      sent += static_cast<std::int32_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && WouldBlock(errno)) {
+      // Wait for room instead of spinning; the wait counts against the deadline.
+      if (deadline != nullptr && deadline->Expired()) return sent;
+      const LinkStatus waited = RpcWaitSocket(fd, POLLOUT, deadline);
+      if (waited >= 0) continue;
+      connection.status = waited;
+    } else {
+      connection.status = put < 0 ? LastSocketError() : kRpcUnknownNetworkError;
+    }
+    return connection.status == kRpcConnectionLost ? kRpcConnectionLost : sent;
+  }
+  return sent;
+}
+
+}  // namespace qarn::link

@@ -1,0 +1,301 @@
+// Replies: matching, arrays, untrusted counts, short frames, split and
+// coalesced frames, time-outs and a peer that goes away.
+
+#include <chrono>
+#include <cstring>
+
+#include "link/rpc/RpcFrame.h"
+#include "link/rpc/RpcPeerTest.h"
+
+namespace qarn::link::test {
+namespace {
+
+using namespace status;
+
+constexpr std::uint32_t kQuery = 0x60010;
+constexpr std::uint32_t kOther = 0x60011;
+
+class RpcReplyTest : public RpcPeerTest {
+ protected:
+  void SetUp() override {
+    RpcPeerTest::SetUp();
+    Open({5});
+    ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+  }
+  LinkStatus ReadReply(const char* format, auto*... args) {
+    std::int32_t link = 0;
+    return RpcReply(handle.get(), &link, ~kQuery, format, args...);
+  }
+};
+
+TEST_F(RpcReplyTest, ReplyWithoutDataFrameLeavesVariablesAlone) {
+  peer->Send(ReplyWithoutData(5, 0, ~kQuery));
+  std::int32_t status = 42;
+  EXPECT_EQ(ReadReply("%4", &status), 0);
+  EXPECT_EQ(status, 42);
+  // Only the header frame was counted: the next reply carries 1.
+  ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+  peer->Send(Reply(5, 1, ~kQuery, Be32(3)));
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(status, 3);
+}
+
+TEST_F(RpcReplyTest, ShortDataFrameKeepsTheRestOfTheVariables) {
+  peer->Send(Reply(5, 0, ~kQuery, Be32(0)));
+  std::int32_t status = -1;
+  std::int32_t second = 99;
+  EXPECT_EQ(ReadReply("%4 %4", &status, &second), 2);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(second, 99);
+}
+
+TEST_F(RpcReplyTest, FrameEndingInsideAnElementDropsThatElement) {
+  peer->Send(Reply(5, 0, ~kQuery, {0, 0, 0, 1, 0xAB, 0xCD}));
+  std::int32_t status = -1;
+  std::int32_t second = 99;
+  EXPECT_EQ(ReadReply("%4 %4", &status, &second), 2);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(second, 99);
+  EXPECT_EQ(handle->links[0]->connection->bytesLeft, 0);
+}
+
+TEST_F(RpcReplyTest, DoublesComeBackFromTheirBitPattern) {
+  peer->Send(Reply(5, 0, ~kQuery, {0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55}));
+  double value = 0;
+  std::uint8_t halves[8] = {};
+  std::uint64_t halvesValue = 0;
+  EXPECT_EQ(ReadReply("%8 %84", &value, &halvesValue), 2);
+  std::memcpy(halves, &halvesValue, sizeof halves);
+  EXPECT_EQ(value, 1.5);
+  const std::uint8_t expected[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+  EXPECT_EQ(0, std::memcmp(halves, expected, sizeof halves));
+}
+
+TEST_F(RpcReplyTest, AllocatedArrayHoldsTheReceivedElements) {
+  peer->Send(Reply(5, 0, ~kQuery, Join({Be32(0), Be32(5), {'h', 'e', 'l', 'l', 'o'}})));
+  std::int32_t status = -1;
+  std::int32_t count = 0;
+  char* text = nullptr;
+  EXPECT_EQ(ReadReply("%4 %a1", &status, &count, &text), 3);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(RpcTextFromArray(text, count), "hello");
+  RpcFreeArray(text);
+}
+
+TEST_F(RpcReplyTest, ReceivedTextsStopAtTheirCountAndTheirFirstNul) {
+  EXPECT_EQ(RpcTextFromArray("ab\0cd", 5), "ab");
+  EXPECT_EQ(RpcTextFromArray("abcdef", 3), "abc");
+  EXPECT_EQ(RpcTextFromArray(nullptr, 3), "");
+  EXPECT_EQ(RpcTextFromArray("abc", -1), "");
+}
+
+TEST_F(RpcReplyTest, CallerBufferTakesElementsUpToItsCapacity) {
+  peer->Send(Reply(5, 0, ~kQuery, Join({Be32(3), Be16(1), Be16(0xFFFE), Be16(0x7FFF)})));
+  std::int16_t buffer[4] = {9, 9, 9, 9};
+  std::int16_t* data = buffer;
+  std::int32_t count = 4;
+  EXPECT_EQ(ReadReply("%a2", &count, &data), 2);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(data, buffer);
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_EQ(buffer[1], -2);
+  EXPECT_EQ(buffer[2], 0x7FFF);
+  EXPECT_EQ(buffer[3], 9);
+}
+
+// Untrusted counts: refused before anything is allocated or copied, and the
+// rest of the frame is dropped so the next reply starts on a frame boundary.
+struct CountCase {
+  const char* name;
+  std::int32_t received;
+  std::int32_t capacity;  // -1: allocated array
+  std::size_t elementsSent;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+
+class RpcArrayCountTest : public RpcReplyTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(RpcArrayCountTest, RefusedWithArrayTooLong) {
+  const CountCase& c = GetParam();
+  peer->Send(Reply(5, 0, ~kQuery, Join({Be32(static_cast<std::uint32_t>(c.received)), Bytes(c.elementsSent, 0x41)})));
+  std::uint8_t buffer[8] = {};
+  std::uint8_t* data = c.capacity < 0 ? nullptr : buffer;
+  std::int32_t count = c.capacity < 0 ? 0 : c.capacity;
+  EXPECT_EQ(ReadReply("%a1", &count, &data), kRpcArrayTooLong);
+  if (c.capacity < 0) {
+    EXPECT_EQ(data, nullptr);
+  }
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(handle->links[0]->connection->bytesLeft, 0);
+
+  ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+  peer->Send(Reply(5, 2, ~kQuery, Be32(7)));
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(status, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, RpcArrayCountTest,
+    ::testing::Values(CountCase{"AboveCapacity", 5, 4, 5}, CountCase{"ZeroCapacity", 1, 0, 1},
+                      CountCase{"Negative", -1, -1, 0}, CountCase{"Huge", 0x7FFFFFFF, -1, 8},
+                      CountCase{"BeyondFrame", 9, -1, 8}, CountCase{"BeyondFrameIntoBuffer", 9, 8, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RpcReplyTest, NegativeCapacityReceivesNothing) {
+  peer->Send(Reply(5, 0, ~kQuery, Join({Be32(1), {0x41}})));
+  std::uint8_t buffer[1] = {};
+  std::uint8_t* data = buffer;
+  std::int32_t count = -3;
+  EXPECT_EQ(ReadReply("%a1", &count, &data), kRpcArrayTooLong);
+  EXPECT_EQ(buffer[0], 0);
+}
+
+TEST_F(RpcReplyTest, StaleReplyOfAnotherFunctionFailsWithoutDropFlag) {
+  peer->Send(Join({Reply(5, 0, ~kOther, Be32(1)), Reply(5, 2, ~kQuery, Be32(2))}));
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), kRpcResponseMismatch);
+  EXPECT_EQ(status, 0);
+  // The stale pair is gone; the expected reply is next.
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(status, 2);
+}
+
+TEST_F(RpcReplyTest, StaleReplyOfAnotherFunctionIsDroppedWithDropFlag) {
+  ASSERT_EQ(RpcSetFlags(handle.get(), kRpcFlagDropUnmatched), 0);
+  peer->Send(Join({Reply(5, 0, ~kOther, Be32(1)), ReplyWithoutData(5, 2, ~kOther), Reply(5, 3, ~kQuery, Be32(2))}));
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(status, 2);
+}
+
+TEST_F(RpcReplyTest, StaleReplyOfTheSameFunctionIsTakenAsTheAnswer) {
+  peer->Send(Join({Reply(5, 0, ~kQuery, Be32(1)), Reply(5, 2, ~kQuery, Be32(2))}));
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(status, 1);
+}
+
+TEST_F(RpcReplyTest, WrongSequenceWordIsABadResponse) {
+  peer->Send(Reply(5, 1, ~kQuery, Be32(0)));
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), kRpcBadResponse);
+}
+
+TEST_F(RpcReplyTest, BadFrameHeaderFailsToDecode) {
+  peer->Send({0xB6, 0x05, 0x80, 0x00});
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), kRpcDecodeFailed);
+}
+
+TEST_F(RpcReplyTest, FramesSplitIntoSingleBytesAreReassembled) {
+  peer->SendSlowly(Reply(5, 0, ~kQuery, Join({Be32(0), Be32(0x01020304)})), 1, 2);
+  std::int32_t status = -1;
+  std::int32_t value = 0;
+  EXPECT_EQ(ReadReply("%4 %4", &status, &value), 2);
+  EXPECT_EQ(value, 0x01020304);
+}
+
+TEST_F(RpcReplyTest, SeveralFramesInOneSegmentAreReadInTurn) {
+  ASSERT_EQ(RpcCall(handle.get(), 0, kOther, ""), 0);
+  peer->Send(Join({Reply(5, 0, ~kQuery, Be32(1)), Reply(5, 2, ~kOther, Be32(2))}));
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  std::int32_t link = 0;
+  EXPECT_EQ(RpcReply(handle.get(), &link, ~kQuery, "%4", &first), 1);
+  EXPECT_EQ(RpcReply(handle.get(), &link, ~kOther, "%4", &second), 1);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+}
+
+TEST_F(RpcReplyTest, LargestReplyFrameComesThroughTheSmallBuffer) {
+  Bytes block(32763);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 13);
+  peer->Send(Reply(5, 0, ~kQuery, Join({Be32(static_cast<std::uint32_t>(block.size())), block})));
+  std::int32_t count = 0;
+  std::uint8_t* data = nullptr;
+  EXPECT_EQ(ReadReply("%a1", &count, &data), 2);
+  ASSERT_EQ(count, 32763);
+  EXPECT_EQ(Bytes(data, data + count), block);
+  RpcFreeArray(data);
+}
+
+TEST_F(RpcReplyTest, ShortTimeOutGivesUpAfterTwoIdleWaits) {
+  SetTimeout(300);
+  std::int32_t status = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadReply("%4", &status), kRpcTimeout);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(450));
+  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+  // The late reply is still read afterwards.
+  peer->Send(Reply(5, 0, ~kQuery, Be32(4)));
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(status, 4);
+}
+
+TEST_F(RpcReplyTest, PeerClosingMidFrameIsALostConnection) {
+  const Bytes reply = Reply(5, 0, ~kQuery, Join({Be32(0), Be32(1)}));
+  peer->Send(Bytes(reply.begin(), reply.end() - 3));
+  peer->Close();
+  std::int32_t status = 0;
+  std::int32_t value = 0;
+  EXPECT_EQ(ReadReply("%4 %4", &status, &value), kRpcConnectionLost);
+  EXPECT_EQ(ReadReply("%4", &status), kRpcConnectionLost);
+}
+
+TEST_F(RpcReplyTest, AllocatedArrayIsZeroFilledWhenTheFrameBreaksOff) {
+  const Bytes reply = Reply(5, 0, ~kQuery, Join({Be32(6), {'a', 'b', 'c', 'd', 'e', 'f'}}));
+  peer->Send(Bytes(reply.begin(), reply.end() - 4));
+  peer->Close();
+  std::int32_t count = 0;
+  char* text = nullptr;
+  EXPECT_EQ(ReadReply("%a1", &count, &text), kRpcConnectionLost);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(Bytes(text, text + 6), (Bytes{'a', 'b', 0, 0, 0, 0}));
+  RpcFreeArray(text);
+}
+
+TEST_F(RpcReplyTest, BytesBeyondTheReplyFormatStayForTheNextRead) {
+  peer->Send(Reply(5, 0, ~kQuery, Join({Be32(1), Be32(2)})));
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(handle->links[0]->connection->bytesLeft, 4);
+  // The next reply header is read from the rest of that frame.
+  EXPECT_EQ(ReadReply("%4", &status), kRpcBadResponse);
+}
+
+class RpcAnyLinkTest : public RpcPeerTest {};
+
+TEST_F(RpcAnyLinkTest, ReadingForAnyLinkReturnsTheAnsweringLink) {
+  Open({3, 4});
+  ASSERT_EQ(RpcCall(handle.get(), 1, kQuery, ""), 0);
+  peer->Send(Reply(4, 0, ~kQuery, Be32(6)));
+  std::int32_t link = -1;
+  std::int32_t status = 0;
+  EXPECT_EQ(RpcReply(handle.get(), &link, ~kQuery, "%4", &status), 1);
+  EXPECT_EQ(link, 1);
+  EXPECT_EQ(status, 6);
+}
+
+TEST_F(RpcAnyLinkTest, ReplyOnAnotherLinkOfTheConnectionDoesNotMatch) {
+  Open({3, 4});
+  ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+  peer->Send(Reply(4, 0, ~kQuery, Be32(6)));
+  std::int32_t link = 0;
+  std::int32_t status = 0;
+  EXPECT_EQ(RpcReply(handle.get(), &link, ~kQuery, "%4", &status), kRpcResponseMismatch);
+  EXPECT_EQ(link, 1);
+}
+
+TEST_F(RpcReplyTest, UnknownReplyChannelReadForAnyLinkIsDiscarded) {
+  peer->Send(Join({Reply(9, 0, ~kQuery, Be32(1)), Reply(5, 2, ~kQuery, Be32(2))}));
+  std::int32_t link = -1;
+  std::int32_t status = 0;
+  EXPECT_EQ(RpcReply(handle.get(), &link, ~kQuery, "%4", &status), kRpcDecodeFailed);
+}
+
+}  // namespace
+}  // namespace qarn::link::test
