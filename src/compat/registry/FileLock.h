@@ -1,0 +1,22 @@
+#pragma once
+// An exclusive advisory lock on a lock file, held for the object's life, so
+// that processes sharing a hive take turns at read-modify-write.
+
+#include "compat/registry/UniqueFd.h"
+
+#include <filesystem>
+
+namespace qarn::compat {
+
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& lockFile);
+
+    // False when the lock file could not be opened or locked; errno tells why.
+    bool IsHeld() const { return fd_.IsOpen(); }
+
+private:
+    UniqueFd fd_;
+};
+
+}  // namespace qarn::compat

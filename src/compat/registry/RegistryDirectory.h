@@ -1,0 +1,14 @@
+#pragma once
+// Where the hive files live: $QARN_REGISTRY_DIR, else
+// $XDG_CONFIG_HOME/qarn/registry, else ~/.config/qarn/registry.
+
+#include "compat/base/Export.h"
+
+#include <filesystem>
+
+namespace qarn::compat {
+
+// Absolute, or empty when no folder can be found at all.
+QARN_COMPAT_API std::filesystem::path RegistryDirectory();
+
+}  // namespace qarn::compat
