@@ -1,0 +1,22 @@
+#pragma once
+// Settings stored on the card under a name.
+
+#include "fgen/CardAccess.h"
+#include "fgen/LibFgenConfiguration.h"
+
+namespace qarn::fgen {
+
+class ImpFgenConfiguration final : public LibFgenConfiguration, protected CardAccess {
+ public:
+  ImpFgenConfiguration(link::LinkSession& session, ImpFgenState& state);
+
+  LinkStatus Delete(std::string_view name) override;
+  LinkStatus DeleteAll() override;
+  LinkStatus Exists(std::string_view name, bool* val) override;
+  LinkStatus Load(std::string_view name) override;
+  LinkStatus Save(std::string_view name) override;
+  LinkStatus get_Count(std::int32_t* val) override;
+  LinkStatus get_List(std::string* val) override;
+};
+
+}  // namespace qarn::fgen

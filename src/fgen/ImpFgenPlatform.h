@@ -1,0 +1,19 @@
+#pragma once
+// Run-time call log, serial number and generation state.
+
+#include "fgen/CardAccess.h"
+#include "fgen/LibFgenPlatform.h"
+
+namespace qarn::fgen {
+
+class ImpFgenPlatform final : public LibFgenPlatform, protected CardAccess {
+ public:
+  ImpFgenPlatform(link::LinkSession& session, ImpFgenState& state);
+
+  LinkStatus CloseLogFile() override;
+  LinkStatus OpenLogFile(std::string_view fileName, std::string_view accessMode) override;
+  LinkStatus get_SerialNumber(std::string* val) override;
+  LinkStatus get_State(std::int32_t* val) override;
+};
+
+}  // namespace qarn::fgen
