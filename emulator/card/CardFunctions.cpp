@@ -66,6 +66,16 @@ CardFunctions DefaultCardFunctions() {
   CardFunctions card;
   RegisterSystemFunctions(card);
   RegisterGenerationFunctions(card);
+  RegisterOutputFunctions(card);
+  RegisterStandardWaveformFunctions(card);
+  RegisterTriggerFunctions(card);
+  RegisterMarkerEventFunctions(card);
+  RegisterArbitraryFunctions(card);
+  RegisterArbitraryWaveformFunctions(card);
+  RegisterArbitrarySequenceFunctions(card);
+  RegisterCalibrationFunctions(card);
+  RegisterConfigurationFunctions(card);
+  RegisterPlatformFunctions(card);
   return card;
 }
 

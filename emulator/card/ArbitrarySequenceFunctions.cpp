@@ -1,0 +1,8 @@
+// Sequence memory: allocate, write chunks, commit, read back, list, clear.
+#include "emulator/card/FunctionGroups.h"
+
+namespace qarn::emu {
+
+void RegisterArbitrarySequenceFunctions(CardFunctions& /*card*/) {}
+
+}  // namespace qarn::emu

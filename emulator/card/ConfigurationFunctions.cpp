@@ -1,0 +1,8 @@
+// Stored configurations by name.
+#include "emulator/card/FunctionGroups.h"
+
+namespace qarn::emu {
+
+void RegisterConfigurationFunctions(CardFunctions& /*card*/) {}
+
+}  // namespace qarn::emu

@@ -1,0 +1,8 @@
+// Platform state.
+#include "emulator/card/FunctionGroups.h"
+
+namespace qarn::emu {
+
+void RegisterPlatformFunctions(CardFunctions& /*card*/) {}
+
+}  // namespace qarn::emu

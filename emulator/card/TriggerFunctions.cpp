@@ -1,0 +1,8 @@
+// Trigger settings.
+#include "emulator/card/FunctionGroups.h"
+
+namespace qarn::emu {
+
+void RegisterTriggerFunctions(CardFunctions& /*card*/) {}
+
+}  // namespace qarn::emu
