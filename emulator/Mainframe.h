@@ -57,6 +57,8 @@ struct MainframeOptions {
   std::vector<CardSlot> cards{};
   int lastSlot = 12;  // slots above it report module type -2
   std::string firmwareRevision = "A.02.07";
+  // What every card checks before it writes a calibration set.
+  std::int32_t calibrationPassword = kDefaultCalibrationPassword;
   int receiveBufferBytes = 0;  // SO_RCVBUF of accepted connections; 0 keeps the default
   RequestLog::Observer onRequest{};
   // Requests (and violations) kept for Requests(); a long-running program

@@ -18,6 +18,8 @@
 #include "fgen/LibInherentCapabilityIdentity.h"
 #include "fgen/LibInherentCapabilityUtility.h"
 #include "link/status/QARNException.h"
+#include "ArbitraryWaveformStep.h"
+#include "StandardWaveformStep.h"
 
 namespace {
 
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
     if (!Step("Initialize", [&] { fgen->Initialize(resource, true, false, options); })) return 1;
     ShowIdentity(*fgen);
     EnableOutput(*fgen, "CH1");
+    ConfigureStandardWaveforms(*fgen);
+    DownloadAndCompareWaveform(*fgen);
     Generate(*fgen);
     ShowErrors(*fgen);
     ResetAndTest(*fgen);

@@ -49,7 +49,11 @@ void CardFunctions::AddSetting(const SettingRow& row) {
     Add(row.putId, RequestFormat(row, row.valueFormat), "%4", [row](CardState& card, const Call& call) {
       int channel = 0;
       if (!Locate(row, card, call.args, channel)) return Items{Item::Int32(status::kUnknownChannel)};
-      card.settings.Set(row.key, channel, call.args.back());
+      const Item& value = call.args.back();
+      const std::int32_t refused = row.check ? row.check(card, value) : status::kSuccess;
+      if (refused != status::kSuccess) return Items{Item::Int32(refused)};
+      // A boolean is kept as the card reports it: 0xFF or 0x00.
+      card.settings.Set(row.key, channel, row.valueFormat == "%1" ? Item::Bool(value.AsBool()) : value);
       return Items{Item::Int32(status::kSuccess)};
     });
   }

@@ -16,6 +16,7 @@
 //      emulator/CMakeLists.txt.
 // Nothing in the frame or connection code changes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ struct SettingRow {
   std::string valueFormat{};  // one item: "%1", "%4", "%8", "%a1", ...
   SettingScope scope = SettingScope::kPerChannel;
   Item defaultValue = Item::Int32(0);
+  // The put's status for a value (0 takes it); none takes every value.
+  std::function<std::int32_t(const CardState&, const Item&)> check{};
 };
 
 class CardFunctions {

@@ -27,6 +27,10 @@ struct CalibrationSet {
   std::map<std::string, double> constants;
 };
 
+// The password a card checks before it writes a calibration set, unless the
+// mainframe is given another one.
+inline constexpr std::int32_t kDefaultCalibrationPassword = 5400;
+
 class CardState {
  public:
   static constexpr std::size_t kErrorQueueCapacity = 100;
@@ -60,10 +64,16 @@ class CardState {
   std::int32_t selfTestResult = 0;
   std::string selfTestMessage = "Self-test passed.";
   ChunkedMemory<std::int16_t> waveforms{kWaveformSizeMax, kWaveformsMax};
-  ChunkedMemory<SequenceEntry> sequences{kSequenceLengthMax, kSequencesMax};
+  ChunkedMemory<SequenceEntry> sequences{MemoryLimits{
+      .maxItems = kSequencesMax, .minEntries = 1, .maxEntries = kSequenceLengthMax, .capacity = 1 << 20}};
+  std::int32_t sequenceLoopCountMax = 65535;
   std::map<std::string, Settings> configurations;
   std::map<std::int32_t, CalibrationSet> calibrationSets;
   std::int32_t activeCalibrationSet = 0;
+  CalibrationSet workingCalibration;
+  std::int32_t calibrationPassword = kDefaultCalibrationPassword;
+  // Waveform handle -> marker position within it (0 until set).
+  std::map<std::int32_t, std::int32_t> markerPositions;
 
  private:
   int slot_;

@@ -22,7 +22,11 @@ Mainframe::Mainframe(MainframeOptions options)
     : options_(std::move(options)),
       host_(options_.host),
       modules_(options_.cards, options_.lastSlot, options_.firmwareRevision, options_.cardFunctions),
-      log_(options_.onRequest, options_.requestLogCapacity) {}
+      log_(options_.onRequest, options_.requestLogCapacity) {
+  for (const CardSlot& card : options_.cards) {
+    WithCard(card.slot, [&](CardState& state) { state.calibrationPassword = options_.calibrationPassword; });
+  }
+}
 
 Mainframe::~Mainframe() { Stop(); }
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 #include "emulator/card/CardModel.h"
@@ -11,6 +12,7 @@ namespace qarn::emu {
 namespace {
 
 constexpr int kHighestChannel = 255;
+static_assert(kDefaultCalibrationPassword == 5400, "the usage text names the default password");
 
 [[noreturn]] void Refuse(const std::string& message) { throw std::invalid_argument(message); }
 
@@ -74,6 +76,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (option == "--slot") {
       const CardSlot slot = Slot(next());
       Current(line, option).cards.push_back(slot);
+    } else if (option == "--cal-password") {
+      line.calibrationPassword = Number(next(), INT32_MIN, INT32_MAX, "--cal-password");
     } else if (option == "--last-slot") {
       const int last = Number(next(), 1, kHighestChannel, "--last-slot");
       Current(line, option).lastSlot = last;
@@ -86,10 +90,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string_view Usage() {
-  return "usage: qarn-emulator --host ADDRESS [--slot N=MODEL]... [--last-slot N] [--host ...] [--log]\n"
+  return "usage: qarn-emulator --host ADDRESS [--slot N=MODEL]... [--last-slot N] [--host ...] [--cal-password N]"
+         " [--log]\n"
          "  --host ADDRESS   serve a mainframe on port 7117 of this loopback address\n"
          "  --slot N=MODEL   card in slot N (1-99) of the last mainframe: mq5400_7108 or mq5400_7104\n"
          "  --last-slot N    last slot of the last mainframe (default 12)\n"
+         "  --cal-password N the password the cards check before writing a calibration set (default 5400)\n"
          "  --log            print every request received\n"
          "Runs until interrupted (SIGINT or SIGTERM).\n";
 }

@@ -4,8 +4,11 @@
 //   --slot N=MODEL      puts a card ("mq5400_7108", "mq5400_7104") into slot N
 //                       of the mainframe named last
 //   --last-slot N       the last slot of that mainframe (default 12)
+//   --cal-password N    the password every card checks before it writes a
+//                       calibration set (default kDefaultCalibrationPassword)
 //   --log               prints every request received
 //   --help
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +26,7 @@ struct MainframeSpec {
 
 struct CommandLine {
   std::vector<MainframeSpec> mainframes;
+  std::int32_t calibrationPassword = kDefaultCalibrationPassword;
   bool log = false;
   bool help = false;
 };

@@ -51,6 +51,7 @@ int Run(const qarn::emu::CommandLine& command) {
     options.host = spec.host;
     options.cards = spec.cards;
     options.lastSlot = spec.lastSlot;
+    options.calibrationPassword = command.calibrationPassword;
     options.requestLogCapacity = 0;
     if (command.log) {
       options.onRequest = [&outputMutex, host = spec.host](const RequestRecord& request) {

@@ -1,12 +1,12 @@
 #pragma once
 // Settings stored on the card under a name.
 
-#include "fgen/CardAccess.h"
+#include "fgen/CardOnlyAccess.h"
 #include "fgen/LibFgenConfiguration.h"
 
 namespace qarn::fgen {
 
-class ImpFgenConfiguration final : public LibFgenConfiguration, protected CardAccess {
+class ImpFgenConfiguration final : public LibFgenConfiguration, protected CardOnlyAccess {
  public:
   ImpFgenConfiguration(link::LinkSession& session, ImpFgenState& state);
 
@@ -17,6 +17,10 @@ class ImpFgenConfiguration final : public LibFgenConfiguration, protected CardAc
   LinkStatus Save(std::string_view name) override;
   LinkStatus get_Count(std::int32_t* val) override;
   LinkStatus get_List(std::string* val) override;
+
+ private:
+  // Save, Load and Delete: the name goes to the card as it is.
+  LinkStatus SendName(const char* traceName, std::uint32_t functionId, std::string_view name) const;
 };
 
 }  // namespace qarn::fgen

@@ -15,15 +15,16 @@ using ::testing::IsEmpty;
 
 constexpr std::uint32_t kPutEnabled = 0x60002;
 constexpr std::uint32_t kGetEnabled = 0x60003;
-constexpr std::uint32_t kPutRate = 0x60035;
-constexpr std::uint32_t kGetRate = 0x60036;
+// A card-wide row on ids no card function uses.
+constexpr std::uint32_t kPutRate = 0x6F035;
+constexpr std::uint32_t kGetRate = 0x6F036;
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) { return {values.begin(), values.end()}; }
 
+// Output.Enabled (0x60002, 0x60003) is a row of the card's own output group.
 CardFunctions WithRows() {
   CardFunctions card = DefaultCardFunctions();
-  card.AddSetting({kPutEnabled, kGetEnabled, "Output.Enabled", "%1", SettingScope::kPerChannel, Item::Bool(false)});
-  card.AddSetting({kPutRate, kGetRate, "Arbitrary.SampleRate", "%8", SettingScope::kCardWide, Item::Double(0.5)});
+  card.AddSetting({kPutRate, kGetRate, "Probe.Rate", "%8", SettingScope::kCardWide, Item::Double(0.5)});
   return card;
 }
 
@@ -60,8 +61,9 @@ TEST_F(CardSettingsTest, CardWideRowAndResetToDefaults) {
   EXPECT_EQ(client.Call(3, kPutRate, "%4", Bytes({0x3F, 0xF0, 0, 0, 0, 0, 0, 0}))[0].AsInt32(), status::kSuccess);
   EXPECT_EQ(client.Call(3, kGetRate, "%4 %8")[1].AsDouble(), 1.0);
   client.Call(3, kPutEnabled, "%4", Bytes({0, 0, 0, 4, 1}));
+  EXPECT_EQ(client.Call(3, kGetEnabled, "%4 %1", Bytes({0, 0, 0, 4}))[1].AsByte(), 0xFF) << "booleans read 0xFF";
   client.Exchange(3, fid::kReset);
-  EXPECT_EQ(mainframe_.Setting(3, "Arbitrary.SampleRate").AsDouble(), 0.5);
+  EXPECT_EQ(mainframe_.Setting(3, "Probe.Rate").AsDouble(), 0.5);
   EXPECT_FALSE(mainframe_.Setting(3, "Output.Enabled", 4).AsBool());
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// Waveform samples as the card takes them: signed 16-bit values. A sample x
+// in [-1, 1] goes out as 32767 when it is exactly 1.0 and otherwise as
+// x * 32768 truncated towards zero (-1.0 gives -32768, 0.5 gives 16384); a
+// received value s reads back as s / 32768, so 1.0 returns as 0.999969482421875.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace qarn::fgen {
+
+// Samples per request when a waveform travels to or from the card.
+inline constexpr std::int32_t kSamplesPerChunk = 8000;
+
+// Below -1.0 or above 1.0 refuses the waveform. Not-a-number passes, and is
+// sent as 0.
+bool SamplesInRange(std::span<const double> samples);
+
+std::int16_t SampleToWire(double sample);
+double SampleFromWire(std::int16_t sample);
+
+// Converts samples into the first samples.size() values of wire.
+void SamplesToWire(std::span<const double> samples, std::span<std::int16_t> wire);
+// Appends the received values to samples.
+void AppendSamplesFromWire(std::span<const std::int16_t> wire, std::vector<double>& samples);
+
+}  // namespace qarn::fgen

@@ -1,0 +1,77 @@
+// Sample conversion and the chunk plan, without a card.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "fgen/ArbitraryMemory.h"
+#include "fgen/WaveformSamples.h"
+
+namespace qarn::fgen {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Conversion {
+  double sample;
+  std::int16_t wire;
+};
+
+class SampleConversion : public ::testing::TestWithParam<Conversion> {};
+
+TEST_P(SampleConversion, TruncatesTowardsZeroAndKeepsFullScaleInRange) {
+  EXPECT_EQ(SampleToWire(GetParam().sample), GetParam().wire);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, SampleConversion,
+    ::testing::Values(Conversion{1.0, 32767}, Conversion{-1.0, -32768}, Conversion{0.5, 16384},
+                      Conversion{-0.5, -16384}, Conversion{0.0, 0}, Conversion{-0.0, 0},
+                      // 0.3 * 32768 = 9830.4 and -9830.4: the fraction goes, towards zero.
+                      Conversion{0.3, 9830}, Conversion{-0.3, -9830},
+                      // Less than one step either way is 0, not -1.
+                      Conversion{-0.00001, 0}, Conversion{0.00001, 0},
+                      Conversion{-0.99999, -32767}, Conversion{0.99999, 32767},
+                      Conversion{std::numeric_limits<double>::quiet_NaN(), 0},
+                      Conversion{-std::numeric_limits<double>::quiet_NaN(), 0}));
+
+TEST(SampleConversion, ReadBackDividesBy32768) {
+  EXPECT_EQ(SampleFromWire(32767), 0.999969482421875);
+  EXPECT_EQ(SampleFromWire(-32768), -1.0);
+  EXPECT_EQ(SampleFromWire(16384), 0.5);
+  EXPECT_EQ(SampleFromWire(-1), -1.0 / 32768);
+}
+
+TEST(SampleRange, RefusesOnlyWhatLiesOutsideMinusOneToOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(SamplesInRange(std::vector<double>{-1.0, 1.0, 0.0, nan}));
+  EXPECT_TRUE(SamplesInRange(std::vector<double>{}));
+  for (const double outside : {1.0000001, -1.0000001, inf, -inf}) {
+    EXPECT_FALSE(SamplesInRange(std::vector<double>{0.0, outside, 0.0})) << outside;
+  }
+}
+
+struct Plan {
+  std::int32_t count;
+  std::vector<std::pair<std::int32_t, std::int32_t>> chunks;
+};
+
+class ChunkPlan : public ::testing::TestWithParam<Plan> {};
+
+TEST_P(ChunkPlan, EndsWithAnEmptyChunkAfterAFullOne) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> chunks;
+  ForEachChunk(GetParam().count, 2048, [&](const Chunk& chunk) { chunks.emplace_back(chunk.offset, chunk.count); });
+  EXPECT_EQ(chunks, GetParam().chunks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ChunkPlan,
+                         ::testing::Values(Plan{0, {{0, 0}}}, Plan{1, {{0, 1}}}, Plan{2047, {{0, 2047}}},
+                                           Plan{2048, {{0, 2048}, {2048, 0}}}, Plan{2049, {{0, 2048}, {2048, 1}}},
+                                           Plan{4096, {{0, 2048}, {2048, 2048}, {4096, 0}}}));
+
+}  // namespace
+}  // namespace qarn::fgen

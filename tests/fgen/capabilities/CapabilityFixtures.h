@@ -1,0 +1,87 @@
+#pragma once
+// Sessions the capability tests start from: one on an emulated card over
+// loopback TCP (an mq5400_7108 in slot 2), one simulated with a call log.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "emulator/Mainframe.h"
+#include "fgen/FgenTestSupport.h"
+#include "link/session/TempFolder.h"
+
+namespace qarn::fgen::testing {
+
+inline constexpr int kSlot = 2;
+
+class OnCard : public ::testing::Test {
+ protected:
+  OnCard() : mainframe_({.cards = {{kSlot, "mq5400_7108"}}}) { mainframe_.Start(); }
+  ~OnCard() override { EXPECT_THAT(mainframe_.Violations(), ::testing::IsEmpty()); }
+
+  // Initialised (which leaves the card generating) with an empty request log.
+  void SetUp() override {
+    const std::string resource = "TCPIP0::" + mainframe_.Host() + "::inst0::INSTR";
+    ASSERT_EQ(lib_.Initialize(resource, false, false, "Simulate=False, QueryInstrStatus=False, DriverSetup = Slots=(2)"),
+              link::status::kSuccess);
+    mainframe_.ClearLog();
+  }
+
+  std::vector<std::uint32_t> Ids() const { return mainframe_.FunctionIds(); }
+  FgenCaches& Caches() { return fgen_.State().caches; }
+
+  emu::Mainframe mainframe_;
+  FgenSession fgen_;
+  LibFgen& lib_ = fgen_.imp;
+};
+
+class Simulated : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string options = std::string(kSimulated8) + ", LogFile=" + log_;
+    ASSERT_EQ(lib_.Initialize("", false, false, options), link::status::kSuccess);
+  }
+
+  // The call-log lines without their time: "member    arguments".
+  std::vector<std::string> CallLines() const {
+    std::istringstream lines(link::testing::ReadFile(log_));
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(lines, line);) {
+      // "Function call:  <time>  <member>    <arguments>", the time as
+      // "Www Mmm dd hh:mm:ss yyyy".
+      constexpr std::size_t kMember = std::string_view("Function call:  ").size() + 24 + 2;
+      if (line.starts_with("Function call:  ") && line.size() > kMember) calls.push_back(line.substr(kMember));
+    }
+    return calls;
+  }
+  // The arguments of the member's last call-log line ("" without
+  // arguments), or nothing when the member wrote none.
+  std::optional<std::string> TraceOf(std::string_view member) const {
+    const std::string start = std::string(member) + "    ";
+    std::optional<std::string> found;
+    for (const std::string& call : CallLines()) {
+      if (call.starts_with(start)) found = call.substr(start.size());
+    }
+    return found;
+  }
+  // The members of the call-log lines, in order.
+  std::vector<std::string> TracedMembers() const {
+    std::vector<std::string> members;
+    for (const std::string& call : CallLines()) members.push_back(call.substr(0, call.find("    ")));
+    return members;
+  }
+  FgenCaches& Caches() { return fgen_.State().caches; }
+
+  const link::testing::TempFolder folder_;
+  const std::string log_ = (folder_ / "call.log").string();
+  FgenSession fgen_;
+  LibFgen& lib_ = fgen_.imp;
+};
+
+}  // namespace qarn::fgen::testing
