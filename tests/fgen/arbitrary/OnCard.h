@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "emulator/Mainframe.h"
-#include "fgen/FgenTestSupport.h"
+#include "fgen/EmulatedCard.h"
 #include "fgen/LibFgenArbitrary.h"
 #include "fgen/LibFgenArbitrarySequence.h"
 #include "fgen/LibFgenArbitraryWaveform.h"
@@ -35,8 +35,6 @@ inline constexpr std::uint32_t kSequenceLength = 0x60067;
 inline constexpr std::uint32_t kReadSequence = 0x60068;
 }  // namespace card
 
-inline constexpr int kSlot = 2;
-
 // Offset and count of one chunk request: they follow the handle in the
 // request of every chunk, written or read.
 struct ChunkRequest {
@@ -55,22 +53,9 @@ inline std::int32_t Int32At(const std::vector<std::uint8_t>& payload, std::size_
   return static_cast<std::int32_t>(value);
 }
 
-class OnCard : public ::testing::Test {
+class OnCard : public EmulatedCard {
  protected:
-  explicit OnCard(emu::CardFunctions functions = emu::DefaultCardFunctions())
-      : mainframe_({.cards = {{kSlot, "mq5400_7108"}}, .cardFunctions = std::move(functions)}) {
-    mainframe_.Start();
-  }
-  ~OnCard() override { EXPECT_THAT(mainframe_.Violations(), ::testing::IsEmpty()); }
-
-  void SetUp() override {
-    const std::string resource = "TCPIP0::" + mainframe_.Host() + "::inst0::INSTR";
-    ASSERT_EQ(lib_.Initialize(resource, false, false, "Simulate=False, QueryInstrStatus=False, DriverSetup = Slots=(2)"),
-              link::status::kSuccess);
-    mainframe_.ClearLog();
-  }
-
-  std::vector<std::uint32_t> Ids() const { return mainframe_.FunctionIds(); }
+  explicit OnCard(emu::CardFunctions functions = emu::DefaultCardFunctions()) : EmulatedCard(OneCard(std::move(functions))) {}
 
   // The chunks of every request to one function, in order.
   std::vector<ChunkRequest> Chunks(std::uint32_t functionId) const {
@@ -81,14 +66,6 @@ class OnCard : public ::testing::Test {
     return chunks;
   }
 
-  template <class F>
-  decltype(auto) WithCard(F&& f) {
-    return mainframe_.WithCard(kSlot, std::forward<F>(f));
-  }
-
-  emu::Mainframe mainframe_;
-  FgenSession fgen_;
-  LibFgen& lib_ = fgen_.imp;
   LibFgenArbitrary& arbitrary_ = *lib_.Arbitrary;
   LibFgenArbitraryWaveform& waveform_ = *lib_.Arbitrary->Waveform;
   LibFgenArbitrarySequence& sequence_ = *lib_.Arbitrary->Sequence;

@@ -12,34 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "emulator/Mainframe.h"
+#include "fgen/EmulatedCard.h"
 #include "fgen/FgenTestSupport.h"
 #include "link/session/TempFolder.h"
 
 namespace qarn::fgen::testing {
 
-inline constexpr int kSlot = 2;
-
-class OnCard : public ::testing::Test {
- protected:
-  OnCard() : mainframe_({.cards = {{kSlot, "mq5400_7108"}}}) { mainframe_.Start(); }
-  ~OnCard() override { EXPECT_THAT(mainframe_.Violations(), ::testing::IsEmpty()); }
-
-  // Initialised (which leaves the card generating) with an empty request log.
-  void SetUp() override {
-    const std::string resource = "TCPIP0::" + mainframe_.Host() + "::inst0::INSTR";
-    ASSERT_EQ(lib_.Initialize(resource, false, false, "Simulate=False, QueryInstrStatus=False, DriverSetup = Slots=(2)"),
-              link::status::kSuccess);
-    mainframe_.ClearLog();
-  }
-
-  std::vector<std::uint32_t> Ids() const { return mainframe_.FunctionIds(); }
-  FgenCaches& Caches() { return fgen_.State().caches; }
-
-  emu::Mainframe mainframe_;
-  FgenSession fgen_;
-  LibFgen& lib_ = fgen_.imp;
-};
+using OnCard = EmulatedCard;
 
 class Simulated : public ::testing::Test {
  protected:

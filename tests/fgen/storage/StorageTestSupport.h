@@ -11,36 +11,18 @@
 
 #include "emulator/Mainframe.h"
 #include "emulator/card/FunctionGroups.h"
-#include "fgen/FgenTestSupport.h"
+#include "fgen/EmulatedCard.h"
 #include "fgen/LibFgenPlatform.h"
 #include "link/session/TempFolder.h"
 
 namespace qarn::fgen::testing {
 
-inline constexpr int kCardSlot = 2;
+inline constexpr int kCardSlot = kSlot;
 
-inline std::string RealCardOptions() { return "Simulate=False, QueryInstrStatus=False, DriverSetup = Slots=(2)"; }
-
-// A mainframe with the card in its slot.
-inline emu::MainframeOptions OneCard(emu::CardFunctions functions = emu::DefaultCardFunctions()) {
-  return {.cards = {{kCardSlot, "mq5400_7108"}}, .cardFunctions = std::move(functions)};
-}
-
-class OnCard : public ::testing::Test {
+class OnCard : public EmulatedCard {
  protected:
-  explicit OnCard(emu::MainframeOptions options = OneCard()) : mainframe_(std::move(options)) {
-    mainframe_.Start();
-  }
-  ~OnCard() override { EXPECT_TRUE(mainframe_.Violations().empty()); }
+  explicit OnCard(emu::MainframeOptions options = OneCard()) : EmulatedCard(std::move(options)) {}
 
-  void SetUp() override {
-    const std::string resource = "TCPIP0::" + mainframe_.Host() + "::inst0::INSTR";
-    ASSERT_EQ(StatusOf([&] { return lib_.Initialize(resource, false, false, RealCardOptions()); }),
-              link::status::kSuccess);
-    mainframe_.ClearLog();
-  }
-
-  std::vector<std::uint32_t> Ids() const { return mainframe_.FunctionIds(); }
   // The one request the card received since the log was cleared.
   std::vector<std::uint8_t> OnlyPayload() const {
     const std::vector<emu::RequestRecord> requests = mainframe_.Requests();
@@ -54,9 +36,6 @@ class OnCard : public ::testing::Test {
     return path;
   }
 
-  emu::Mainframe mainframe_;
-  FgenSession fgen_;
-  LibFgen& lib_ = fgen_.imp;
   link::testing::TempFolder logFolder_;
 };
 
