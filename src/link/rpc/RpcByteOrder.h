@@ -1,9 +1,11 @@
 #pragma once
-// One element between memory and the wire: 1 byte as is, 2, 4 and 8 bytes
+// Elements between memory and the wire: 1 byte as is, 2, 4 and 8 bytes
 // big-endian. "%84" sends the 8 bytes as two big-endian 32-bit halves, the
 // half at the lower address first. Values go through memcpy, so any type of
-// the right size (double included) can be the source or the target.
+// the right size (double included) can be the source or the target. Either
+// direction is the same byte swap of each unit.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -11,64 +13,45 @@ namespace qarn::link {
 
 namespace detail {
 
+inline std::uint16_t ByteSwap(std::uint16_t value) { return __builtin_bswap16(value); }
+inline std::uint32_t ByteSwap(std::uint32_t value) { return __builtin_bswap32(value); }
+inline std::uint64_t ByteSwap(std::uint64_t value) { return __builtin_bswap64(value); }
+
+// Whole units are loaded and stored: byte stores could alias the pointers
+// and would make the compiler reload them for every byte.
 template <class U>
-void PutBig(std::uint8_t* wire, U value) {
-  for (int i = sizeof(U) - 1; i >= 0; --i) {
-    wire[i] = static_cast<std::uint8_t>(value);
-    value = static_cast<U>(value >> 8);
+void CopyUnits(std::uint8_t* to, const std::uint8_t* from, std::int32_t units) {
+  if constexpr (sizeof(U) == 1 || std::endian::native == std::endian::big) {
+    std::memcpy(to, from, static_cast<std::size_t>(units) * sizeof(U));
+  } else {
+    for (std::int32_t i = 0; i < units; ++i) {
+      U value;
+      std::memcpy(&value, from + i * sizeof(U), sizeof value);
+      value = ByteSwap(value);
+      std::memcpy(to + i * sizeof(U), &value, sizeof value);
+    }
   }
-}
-
-template <class U>
-U GetBig(const std::uint8_t* wire) {
-  U value = 0;
-  for (std::size_t i = 0; i < sizeof(U); ++i) value = static_cast<U>((value << 8) | wire[i]);
-  return value;
-}
-
-template <class U>
-void PutElement(std::uint8_t* wire, const std::uint8_t* memory) {
-  U value;
-  std::memcpy(&value, memory, sizeof value);
-  PutBig(wire, value);
-}
-
-template <class U>
-void GetElement(std::uint8_t* memory, const std::uint8_t* wire) {
-  const U value = GetBig<U>(wire);
-  std::memcpy(memory, &value, sizeof value);
 }
 
 }  // namespace detail
 
 inline bool RpcHalvesOf8(std::int32_t size, std::int32_t secondDigit) { return size == 8 && secondDigit == 4; }
 
-// Calls convert.operator()<U>(offset) for each big-endian unit of one element
-// of a wire size (1, 2, 4 or 8).
-template <class Convert>
-void RpcForEachUnit(std::int32_t size, std::int32_t secondDigit, Convert convert) {
+// Copies `count` elements of a wire size (1, 2, 4 or 8) between memory and
+// the wire, in either direction.
+inline void RpcCopyElements(std::uint8_t* to, const std::uint8_t* from, std::int32_t count, std::int32_t size,
+                            std::int32_t secondDigit) {
   switch (size) {
-    case 1: convert.template operator()<std::uint8_t>(0); break;
-    case 2: convert.template operator()<std::uint16_t>(0); break;
-    case 4: convert.template operator()<std::uint32_t>(0); break;
+    case 1: detail::CopyUnits<std::uint8_t>(to, from, count); break;
+    case 2: detail::CopyUnits<std::uint16_t>(to, from, count); break;
+    case 4: detail::CopyUnits<std::uint32_t>(to, from, count); break;
     default:
       if (RpcHalvesOf8(size, secondDigit)) {
-        convert.template operator()<std::uint32_t>(0);
-        convert.template operator()<std::uint32_t>(4);
+        detail::CopyUnits<std::uint32_t>(to, from, 2 * count);
       } else {
-        convert.template operator()<std::uint64_t>(0);
+        detail::CopyUnits<std::uint64_t>(to, from, count);
       }
   }
-}
-
-inline void RpcPutElement(std::uint8_t* wire, const std::uint8_t* memory, std::int32_t size, std::int32_t secondDigit) {
-  RpcForEachUnit(size, secondDigit,
-                 [&]<class U>(int offset) { detail::PutElement<U>(wire + offset, memory + offset); });
-}
-
-inline void RpcGetElement(std::uint8_t* memory, const std::uint8_t* wire, std::int32_t size, std::int32_t secondDigit) {
-  RpcForEachUnit(size, secondDigit,
-                 [&]<class U>(int offset) { detail::GetElement<U>(memory + offset, wire + offset); });
 }
 
 }  // namespace qarn::link

@@ -5,6 +5,7 @@
 
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcMarshal.h"
+#include "link/rpc/RpcOutgoingFrame.h"
 
 namespace qarn::link {
 
@@ -15,21 +16,56 @@ using namespace status;
 constexpr const char* kHeaderFormat = "%2 %2 %4";
 constexpr std::uint16_t kHeaderHasData = 0x0001;
 constexpr LinkStatus kHeaderItems = 3;
+constexpr std::int32_t kHeaderLength = 8;
 
 std::uint16_t SequenceWord(std::int32_t frameCount) {
   return static_cast<std::uint16_t>(static_cast<std::uint16_t>(frameCount) ^ kRpcSequenceMask);
 }
 
+// Whether a frame can wait in the output buffer. RpcWriteFrameHeader
+// flushes when fewer than 5 bytes are free, so an exact fit does not count.
+bool FitsOutputBuffer(const RpcConnection& connection, std::int64_t length) {
+  return kRpcFrameHeaderSize + length < connection.OutputFree();
+}
+
+// A frame the output buffer cannot hold leaves at once, together with what
+// the buffer holds, in one send.
+LinkStatus SendLargeFrame(RpcHandle& handle, const RpcLink& link, const char* format, RpcArgList args,
+                          std::int32_t length) {
+  RpcConnection& connection = *link.connection;
+  RpcOutgoingFrame frame(connection.outputScratch, link.channel, length);
+  const LinkStatus items = RpcWalkFormat(format, args, frame);
+  if (items < 0) return items;
+  connection.framesSent = RpcNextCount(connection.framesSent);
+  const LinkStatus sent = RpcSendAfterBuffered(handle, connection, frame.Pieces());
+  return sent < 0 ? sent : items;
+}
+
 // Frames a payload whose length the caller has already sized and checked.
 LinkStatus WriteSizedFrame(RpcHandle& handle, std::int32_t link, const char* format, RpcArgList args,
                            std::int64_t length) {
+  const RpcLink* target = handle.Link(link);
+  if (target == nullptr) return kRpcUnknownIndex;
+  if (!FitsOutputBuffer(*target->connection, length)) {
+    return SendLargeFrame(handle, *target, format, args, static_cast<std::int32_t>(length));
+  }
   if (const LinkStatus written = RpcWriteFrameHeader(&handle, link, static_cast<std::int32_t>(length)); written < 0) {
     return written;
   }
-  RpcPackOperation pack(handle, *handle.Link(link)->connection);
+  RpcPackOperation pack(handle, *target->connection);
   const LinkStatus items = RpcWalkFormat(format, args, pack);
   handle.outputPending = true;
   return items;
+}
+
+// A request's header frame waits in the output buffer with its data frame or
+// leaves with it; when the buffer cannot take the header frame, what the
+// buffer holds goes first.
+LinkStatus MakeRoomForHeader(RpcHandle& handle, std::int32_t link) {
+  const RpcLink* target = handle.Link(link);
+  if (target == nullptr) return kRpcUnknownIndex;
+  if (FitsOutputBuffer(*target->connection, kHeaderLength)) return kSuccess;
+  return RpcFlush(&handle);
 }
 
 // Sizes and checks the whole payload (format, types, sizes, null pointers,
@@ -75,6 +111,7 @@ LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t funct
   // A request that cannot be framed must not leave its header frame behind.
   std::int64_t length = 0;
   if (const LinkStatus sized = SizeFrame(format, args, length); sized < 0) return sized;
+  if (const LinkStatus room = MakeRoomForHeader(*handle, link); room < 0) return room;
   if (const LinkStatus header = RpcSendHeader(handle, link, functionId); header < 0) return header;
   return WriteSizedFrame(*handle, link, format, args, length);
 }

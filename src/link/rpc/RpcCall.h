@@ -3,8 +3,9 @@
 //
 // A request is a header frame (sequence word, flags 1, function id) and a
 // data frame whose payload the format describes. RpcCall only buffers both;
-// they leave together in one send when the next reply is read (or when the
-// 4096-byte output buffer fills up).
+// they leave together in one send when the next reply is read. A request too
+// large for the 4096-byte output buffer leaves at once instead, with what
+// the buffer holds, also in one send.
 //
 // Arguments are typed pointers checked against the format (see RpcArg.h):
 //

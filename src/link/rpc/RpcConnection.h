@@ -1,12 +1,15 @@
 #pragma once
 // One TCP connection of a handle, with its output and input buffers. Frames
-// for every link of the connection pass through these buffers.
+// for every link of the connection pass through these buffers; the buffers
+// are 4096 bytes, but a frame larger than that needs neither many small
+// sends nor many small receives (RpcOutgoingFrame, RpcFillPayload).
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "link/rpc/RpcByteBlock.h"
 #include "link/rpc/RpcChannelTable.h"
 #include "link/rpc/RpcSocket.h"
 #include "link/status/LinkStatus.h"
@@ -25,8 +28,12 @@ struct RpcConnection {
 
   std::array<std::uint8_t, kRpcBufferSize> output{};
   std::int32_t outputFill = 0;
+  // A data frame too large for the output buffer is packed here and sent
+  // together with the buffer; at most one frame.
+  RpcByteBlock outputScratch;
 
-  std::array<std::uint8_t, kRpcBufferSize> input{};
+  // Grows to one frame, once, when a frame larger than the buffer comes in.
+  RpcByteBlock input{kRpcBufferSize};
   std::int32_t inputPosition = 0;
   std::int32_t inputCount = 0;
 
@@ -39,7 +46,7 @@ struct RpcConnection {
 
   std::int32_t OutputFree() const { return kRpcBufferSize - outputFill; }
   // Room after the buffered input bytes.
-  std::int32_t InputRoom() const { return kRpcBufferSize - inputPosition - inputCount; }
+  std::int32_t InputRoom() const { return input.Capacity() - inputPosition - inputCount; }
 };
 
 // Frame counts run for the life of a connection; they wrap instead of overflowing.

@@ -1,13 +1,16 @@
 #pragma once
 // Frames: marker 0xB6, channel byte, 15-bit big-endian payload length, then
-// the payload. Output gathers in each connection's buffer until a read (or a
-// full buffer) flushes it; input is read through the connection's buffer.
+// the payload. Output gathers in each connection's buffer until a read
+// flushes it (a frame too large for the buffer leaves at once, with what the
+// buffer holds); input is read through the connection's buffer.
 
 #include <cstdint>
+#include <span>
 
 #include "link/rpc/RpcConnection.h"
 #include "link/rpc/RpcDeadline.h"
 #include "link/rpc/RpcHandle.h"
+#include "link/rpc/RpcSocketIo.h"
 #include "link/status/LinkStatus.h"
 
 namespace qarn::link {
@@ -16,14 +19,17 @@ inline constexpr std::uint8_t kRpcFrameMarker = 0xB6;
 inline constexpr std::int32_t kRpcFrameHeaderSize = 4;
 inline constexpr std::int32_t kRpcFrameMax = 32767;
 
+// The 4 header bytes of a frame.
+void RpcPutFrameHeader(std::uint8_t* header, std::uint8_t channel, std::int32_t length);
+
 // Output.
 LinkStatus RpcWriteFrameHeader(RpcHandle* handle, std::int32_t index, std::int32_t length);
 LinkStatus RpcFlush(RpcHandle* handle);
 // Sends the pending output of every connection of the handle.
 LinkStatus RpcFlushAll(RpcHandle& handle, RpcDeadline* deadline);
-// Sends the connection's buffered output and then n bytes straight from the
-// caller's memory: payloads larger than the buffer are not copied.
-LinkStatus RpcSendThrough(RpcHandle& handle, RpcConnection& connection, const std::uint8_t* data, std::int32_t n);
+// Sends the connection's buffered output and then the pieces, with one
+// sendmsg when the socket takes them all.
+LinkStatus RpcSendAfterBuffered(RpcHandle& handle, RpcConnection& connection, std::span<const RpcBytes> pieces);
 
 // Input. RpcSelectFrame makes the next frame of the link (any link when the
 // index is below 0) the one being read; the index becomes the frame's link.

@@ -19,13 +19,13 @@ constexpr std::int32_t kFairnessTurns = 10;
 // Moves the buffered bytes to the start of the input buffer.
 void Compact(RpcConnection& connection) {
   if (connection.inputPosition == 0) return;
-  std::memmove(connection.input.data(), connection.input.data() + connection.inputPosition,
+  std::memmove(connection.input.Data(), connection.input.Data() + connection.inputPosition,
                static_cast<std::size_t>(connection.inputCount));
   connection.inputPosition = 0;
 }
 
 std::uint8_t* InputEnd(RpcConnection& connection) {
-  return connection.input.data() + connection.inputPosition + connection.inputCount;
+  return connection.input.Data() + connection.inputPosition + connection.inputCount;
 }
 
 void Consume(RpcConnection& connection, std::int32_t n) {
@@ -45,12 +45,24 @@ LinkStatus Receive(RpcHandle& handle, RpcConnection& connection, std::int32_t mi
   return kSuccess;
 }
 
+// Gives the rest of the frame room after the buffered bytes, so that one
+// receive takes all of it that has arrived. Only a few bytes of this frame
+// (less than one element) are buffered when more are needed, so moving them
+// costs nothing; a frame larger than the buffer grows it to one frame, which
+// later also lets a whole reply come in with one receive.
+void MakeRoomForFrame(RpcConnection& connection) {
+  Compact(connection);
+  if (connection.input.Capacity() < connection.bytesLeft) {
+    connection.input.Grow(kRpcFrameHeaderSize + kRpcFrameMax, connection.inputCount);
+  }
+}
+
 // Waits for the rest of the frame header, taking whatever else has already
 // arrived along with it (later frames are read ahead). Right after a request
 // went out nothing is there yet, so the wait comes first; with an expired
 // time-out the read is a single non-blocking one.
 LinkStatus BufferFrameHeader(RpcHandle& handle, RpcConnection& connection) {
-  if (kRpcBufferSize - connection.inputPosition < kRpcFrameHeaderSize) Compact(connection);
+  if (connection.input.Capacity() - connection.inputPosition < kRpcFrameHeaderSize) Compact(connection);
   if (connection.inputCount >= kRpcFrameHeaderSize) return kSuccess;
   const bool waitFirst = !RpcDeadline(handle.timeout).Expired();
   const LinkStatus got =
@@ -116,7 +128,7 @@ RpcConnection* RpcWaitReadable(RpcHandle& handle, RpcDeadline* deadline) {
 LinkStatus RpcReadFrameHeader(RpcHandle& handle, RpcConnection& connection, std::int32_t* index) {
   if (connection.bytesLeft > 0) return kRpcPartialMessage;
   if (const LinkStatus buffered = BufferFrameHeader(handle, connection); buffered < 0) return buffered;
-  const std::uint8_t* header = connection.input.data() + connection.inputPosition;
+  const std::uint8_t* header = connection.input.Data() + connection.inputPosition;
   const std::uint8_t marker = header[0];
   const std::uint8_t channel = header[1];
   const std::int32_t length = (header[2] << 8) | header[3];
@@ -162,7 +174,7 @@ LinkStatus RpcSelectFrame(RpcHandle* handle, std::int32_t* index) {
 
 LinkStatus RpcFillPayload(RpcHandle& handle, RpcConnection& connection, std::int32_t wanted) {
   if (connection.inputCount >= wanted) return kSuccess;
-  if (kRpcBufferSize - connection.inputPosition < wanted) Compact(connection);
+  MakeRoomForFrame(connection);
   // Never receive past the end of the frame: what follows may be another link's.
   const std::int32_t room = std::min(connection.bytesLeft - connection.inputCount, connection.InputRoom());
   if (const LinkStatus got = Receive(handle, connection, wanted - connection.inputCount, room, false); got < 0) {

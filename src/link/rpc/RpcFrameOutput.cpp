@@ -19,9 +19,10 @@ void DropSent(RpcConnection& connection, std::int32_t sent) {
 // Sends the connection's buffered output followed by `extra`. 0 when all
 // went; kRpcTimeout when the peer did not take it in time; kRpcCheckEachNode
 // when a send failed (the failure is in the connection's status).
-LinkStatus SendBuffered(RpcConnection& connection, RpcBytes extra, RpcDeadline* deadline) {
+LinkStatus SendBuffered(RpcConnection& connection, std::span<const RpcBytes> extra, RpcDeadline* deadline) {
   connection.status = kRpcSendFailed;  // until it has all gone
-  const std::int32_t wanted = connection.outputFill + extra.size;
+  std::int32_t wanted = connection.outputFill;
+  for (const RpcBytes& piece : extra) wanted += piece.size;
   const std::int32_t sent =
       RpcSendGathered(connection, {connection.output.data(), connection.outputFill}, extra, deadline);
   if (sent == kRpcConnectionLost) return kRpcConnectionLost;
@@ -40,6 +41,13 @@ LinkStatus SendBuffered(RpcConnection& connection, RpcBytes extra, RpcDeadline* 
 
 }  // namespace
 
+void RpcPutFrameHeader(std::uint8_t* header, std::uint8_t channel, std::int32_t length) {
+  header[0] = kRpcFrameMarker;
+  header[1] = channel;
+  header[2] = static_cast<std::uint8_t>(length >> 8);
+  header[3] = static_cast<std::uint8_t>(length);
+}
+
 LinkStatus RpcWriteFrameHeader(RpcHandle* handle, std::int32_t index, std::int32_t length) {
   if (handle == nullptr) return kRpcInvalidHandle;
   RpcLink* link = handle->Link(index);
@@ -50,11 +58,7 @@ LinkStatus RpcWriteFrameHeader(RpcHandle* handle, std::int32_t index, std::int32
     if (const LinkStatus flushed = RpcFlush(handle); flushed < 0) return flushed;
     if (connection.OutputFree() < kRpcFrameHeaderSize) return kRpcInternal;
   }
-  std::uint8_t* header = connection.output.data() + connection.outputFill;
-  header[0] = kRpcFrameMarker;
-  header[1] = link->channel;
-  header[2] = static_cast<std::uint8_t>(length >> 8);
-  header[3] = static_cast<std::uint8_t>(length);
+  RpcPutFrameHeader(connection.output.data() + connection.outputFill, link->channel, length);
   connection.outputFill += kRpcFrameHeaderSize;
   connection.framesSent = RpcNextCount(connection.framesSent);
   return kSuccess;
@@ -79,9 +83,9 @@ LinkStatus RpcFlushAll(RpcHandle& handle, RpcDeadline* deadline) {
   return result;
 }
 
-LinkStatus RpcSendThrough(RpcHandle& handle, RpcConnection& connection, const std::uint8_t* data, std::int32_t n) {
+LinkStatus RpcSendAfterBuffered(RpcHandle& handle, RpcConnection& connection, std::span<const RpcBytes> pieces) {
   RpcDeadline deadline(handle.timeout);
-  return SendBuffered(connection, {data, n}, &deadline);
+  return SendBuffered(connection, pieces, &deadline);
 }
 
 }  // namespace qarn::link

@@ -31,26 +31,21 @@ std::int64_t RpcSizeItem(std::int32_t count, std::int32_t size, std::int32_t, co
   return bytes;
 }
 
+LinkStatus RpcCheckPackItem(const void* data, std::int32_t count, std::int32_t size) {
+  if (!RpcIsWireSize(size) || count < 0) return kRpcSizeNotSupported;
+  if (data == nullptr && count > 0) return kRpcInvalidBuffer;
+  return kSuccess;
+}
+
 std::int32_t RpcPack(RpcHandle& handle, RpcConnection& connection, const void* data, std::int32_t count,
                      std::int32_t size, std::int32_t secondDigit) {
-  if (!RpcIsWireSize(size) || count < 0) return kRpcSizeNotSupported;
-  if (count == 0) return 0;
-  if (data == nullptr) return kRpcInvalidBuffer;
+  if (const LinkStatus checked = RpcCheckPackItem(data, count, size); checked < 0) return checked;
   const auto* memory = static_cast<const std::uint8_t*>(data);
-  if (size == 1 && count > connection.OutputFree()) {
-    const LinkStatus sent = RpcSendThrough(handle, connection, memory, count);
-    return sent < 0 ? sent : count;
-  }
   std::int32_t left = count;
   while (left > 0) {
     if (const LinkStatus room = MakeRoom(handle, connection, size); room < 0) return room;
     const std::int32_t fit = std::min(left, connection.OutputFree() / size);
-    std::uint8_t* wire = connection.output.data() + connection.outputFill;
-    if (size == 1) {
-      std::memcpy(wire, memory, static_cast<std::size_t>(fit));
-    } else {
-      for (std::int32_t i = 0; i < fit; ++i) RpcPutElement(wire + i * size, memory + i * size, size, secondDigit);
-    }
+    RpcCopyElements(connection.output.data() + connection.outputFill, memory, fit, size, secondDigit);
     connection.outputFill += fit * size;
     memory += fit * size;
     left -= fit;
@@ -73,13 +68,8 @@ std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data,
   std::int32_t done = 0;
   while (done < whole) {
     if (const LinkStatus filled = RpcFillPayload(handle, connection, unit); filled < 0) return filled;
-    const std::uint8_t* wire = connection.input.data() + connection.inputPosition;
     const std::int32_t elements = std::min(connection.inputCount, whole - done) / unit;
-    if (size == 1) {
-      std::memcpy(memory + done, wire, static_cast<std::size_t>(elements));
-    } else {
-      for (std::int32_t i = 0; i < elements; ++i) RpcGetElement(memory + done + i * unit, wire + i * unit, size, secondDigit);
-    }
+    RpcCopyElements(memory + done, connection.input.Data() + connection.inputPosition, elements, size, secondDigit);
     RpcConsumePayload(handle, connection, elements * unit);
     done += elements * unit;
   }

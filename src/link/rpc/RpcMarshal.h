@@ -1,7 +1,8 @@
 #pragma once
 // The three per-item operations of the format walk: sizing a payload,
 // packing it straight into the connection's output buffer, and unpacking it
-// from the frame being read.
+// from the frame being read. A payload too large for the output buffer is
+// packed by RpcOutgoingFrame instead.
 
 #include <cstdint>
 
@@ -14,6 +15,9 @@ namespace qarn::link {
 // Adds the item's bytes to `total`; returns them or a failure.
 std::int64_t RpcSizeItem(std::int32_t count, std::int32_t size, std::int32_t secondDigit, const void* data,
                          std::int64_t& total);
+// The checks every packed item passes: a wire size, a count of 0 or more,
+// and data behind a count of 1 or more.
+LinkStatus RpcCheckPackItem(const void* data, std::int32_t count, std::int32_t size);
 std::int32_t RpcPack(RpcHandle& handle, RpcConnection& connection, const void* data, std::int32_t count,
                      std::int32_t size, std::int32_t secondDigit);
 // Never reads past the frame: items beyond its end keep the caller's values.

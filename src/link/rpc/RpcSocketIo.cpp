@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -62,6 +63,24 @@ LinkStatus SocketErrorOf(int fd) {
 }
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// The parts of `first` and `rest` that follow their first `sent` bytes.
+std::size_t UnsentParts(RpcBytes first, std::span<const RpcBytes> rest, std::int32_t sent,
+                        std::span<iovec, kRpcMaxSendParts> parts) {
+  std::size_t count = 0;
+  const auto add = [&](RpcBytes piece) {
+    if (count == parts.size()) return;
+    if (sent >= piece.size) {
+      sent -= piece.size;
+      return;
+    }
+    parts[count++] = {const_cast<std::uint8_t*>(piece.data + sent), static_cast<std::size_t>(piece.size - sent)};
+    sent = 0;
+  };
+  add(first);
+  for (const RpcBytes& piece : rest) add(piece);
+  return count;
+}
 
 }  // namespace
 
@@ -169,25 +188,20 @@ std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std
 
 std::int32_t RpcSend(RpcConnection& connection, const std::uint8_t* buffer, std::int32_t n,
                      RpcDeadline* deadline) {
-  return RpcSendGathered(connection, {buffer, n}, {nullptr, 0}, deadline);
+  return RpcSendGathered(connection, {buffer, n}, {}, deadline);
 }
 
-std::int32_t RpcSendGathered(RpcConnection& connection, RpcBytes first, RpcBytes second, RpcDeadline* deadline) {
+std::int32_t RpcSendGathered(RpcConnection& connection, RpcBytes first, std::span<const RpcBytes> rest,
+                             RpcDeadline* deadline) {
   const int fd = connection.socket.Fd();
-  const std::int32_t total = first.size + second.size;
+  std::int32_t total = first.size;
+  for (const RpcBytes& piece : rest) total += piece.size;
   std::int32_t sent = 0;
   while (sent < total) {
-    iovec parts[2];
-    std::size_t count = 0;
-    if (sent < first.size) {
-      parts[count++] = {const_cast<std::uint8_t*>(first.data + sent), static_cast<std::size_t>(first.size - sent)};
-      if (second.size > 0) parts[count++] = {const_cast<std::uint8_t*>(second.data), static_cast<std::size_t>(second.size)};
-    } else {
-      parts[count++] = {const_cast<std::uint8_t*>(second.data + (sent - first.size)), static_cast<std::size_t>(total - sent)};
-    }
+    std::array<iovec, kRpcMaxSendParts> parts;
     msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = count;
+    message.msg_iov = parts.data();
+    message.msg_iovlen = UnsentParts(first, rest, sent, parts);
     const ssize_t put = ::sendmsg(fd, &message, MSG_NOSIGNAL);
     if (put > 0) {
       sent += static_cast<std::int32_t>(put);

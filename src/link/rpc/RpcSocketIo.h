@@ -4,6 +4,7 @@
 // (none: wait on). EINTR is retried everywhere.
 
 #include <cstdint>
+#include <span>
 
 #include "link/rpc/RpcConnection.h"
 #include "link/rpc/RpcDeadline.h"
@@ -40,8 +41,13 @@ struct RpcBytes {
 std::int32_t RpcSend(RpcConnection& connection, const std::uint8_t* buffer, std::int32_t n,
                      RpcDeadline* deadline);
 
-// Sends both pieces as one stream with as few calls as the socket allows.
-std::int32_t RpcSendGathered(RpcConnection& connection, RpcBytes first, RpcBytes second, RpcDeadline* deadline);
+// Pieces one sendmsg takes; more take more than one call.
+inline constexpr std::size_t kRpcMaxSendParts = 16;
+
+// Sends `first` and then the pieces of `rest` as one stream, with as few
+// calls as the socket allows.
+std::int32_t RpcSendGathered(RpcConnection& connection, RpcBytes first, std::span<const RpcBytes> rest,
+                             RpcDeadline* deadline);
 
 // One wait of at most kRpcWaitStepMs: 1 when the event came, 0 after an idle
 // wait (charged to the deadline), or a failure.

@@ -3,6 +3,7 @@
 // test's own (ephemeral port), accepts the driver's connections and moves
 // exact bytes, so tests can see what goes over the wire.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -59,5 +60,22 @@ Bytes HeaderPayload(std::uint32_t frameCount, std::uint16_t flags, std::uint32_t
 // A reply header frame and, when data is given, its data frame.
 Bytes Reply(std::uint8_t channel, std::uint32_t frameCount, std::uint32_t functionId, const Bytes& data);
 Bytes ReplyWithoutData(std::uint8_t channel, std::uint32_t frameCount, std::uint32_t functionId);
+
+// Array elements as they travel: each one big-endian, or with `halves` (for
+// "%84") as two big-endian 32-bit halves, the lower-address half first.
+static_assert(std::endian::native == std::endian::little, "WireElements reverses the bytes of each unit");
+
+template <class E>
+Bytes WireElements(const std::vector<E>& elements, bool halves = false) {
+  const std::size_t unit = halves ? 4 : sizeof(E);
+  Bytes wire;
+  for (const E& element : elements) {
+    const auto* memory = reinterpret_cast<const std::uint8_t*>(&element);
+    for (std::size_t at = 0; at < sizeof(E); at += unit) {
+      for (std::size_t i = unit; i-- > 0;) wire.push_back(memory[at + i]);
+    }
+  }
+  return wire;
+}
 
 }  // namespace qarn::link::test

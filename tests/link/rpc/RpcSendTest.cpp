@@ -1,12 +1,17 @@
-// How requests leave: one send for a request and its header, and a peer
-// that stops reading makes a flush time out instead of spinning.
+// How requests leave: one send for a request and its header, a peer that
+// stops reading makes a flush time out instead of spinning, and a socket
+// that takes output a piece at a time gets every byte in order.
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "link/rpc/RpcPeerTest.h"
+#include "link/rpc/RpcSocketIo.h"
 #include "link/rpc/SendCounter.h"
 
 namespace qarn::link::test {
@@ -54,6 +59,46 @@ TEST_F(RpcSendTest, PeerThatStopsReadingTimesTheFlushOut) {
   EXPECT_GE(waited, std::chrono::milliseconds(450));
   // Waiting, not spinning: the blocked call used little processor time.
   EXPECT_LT(static_cast<double>(cpu) / CLOCKS_PER_SEC, 0.2);
+}
+
+// A stream socket with a small send buffer whose peer reads slowly takes a
+// gathered send in many parts, cut inside the pieces and between them.
+TEST(RpcSendGatheredTest, PartialSendsResumeWhereTheyStopped) {
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  const int small = 4096;
+  ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  RpcConnection connection("pair", kRpcDefaultPort);
+  connection.socket = RpcSocket(fds[0]);
+
+  Bytes whole(40000);
+  for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
+  const RpcBytes first{whole.data(), 100};
+  std::vector<RpcBytes> rest;
+  std::int32_t at = first.size;
+  for (const std::int32_t size : {3000, 1, 0, 1500, 2500, 700, 9000, 5000, 7000, 4000, 7199}) {
+    rest.push_back({whole.data() + at, size});
+    at += size;
+  }
+  ASSERT_EQ(at, 40000);
+  Bytes received;
+  std::thread reader([&] {
+    std::uint8_t chunk[1000];
+    while (received.size() < whole.size()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const ssize_t got = ::recv(fds[1], chunk, sizeof chunk, 0);
+      if (got <= 0) break;
+      received.insert(received.end(), chunk, chunk + got);
+    }
+  });
+  const SendCounter sends(fds[0]);
+  RpcDeadline deadline({5, 0});
+  EXPECT_EQ(RpcSendGathered(connection, first, rest, &deadline), 40000);
+  reader.join();
+  ::close(fds[1]);
+  EXPECT_EQ(received, whole);
+  EXPECT_GT(sends.Count(), 2);
 }
 
 }  // namespace
