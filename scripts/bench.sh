@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Run every benchmark of a build and print its summary lines (each benchmark
+# measures the driver beside a minimal hand-written client in the same run).
+#   scripts/bench.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cmake --build "$build" --parallel
+find "$build/bench" -type f -perm -u+x -name 'qarn_*_bench' | sort | while read -r bench; do
+  echo "-- $(basename "$bench")"
+  # The tables go to the log; the summary after them is what matters.
+  "$bench" --benchmark_color=false >"$bench.log" 2>&1
+  sed 's/\x1b\[[0-9;]*m//g' "$bench.log" | sed -n '/^ratio\|samples, \|^Create\|^Retrieve/p'
+done
