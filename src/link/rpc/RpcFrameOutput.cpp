@@ -31,6 +31,13 @@ LinkStatus SendBuffered(RpcConnection& connection, std::span<const RpcBytes> ext
     connection.status = kSuccess;
     return kSuccess;
   }
+  if (!extra.empty()) {
+    // Part of a request stayed unsent and cannot be resumed: whatever went
+    // next would no longer start on a frame boundary, so the connection is
+    // given up rather than left out of step with the peer.
+    connection.socket.Close();
+    connection.outputFill = 0;
+  }
   if (connection.status == kRpcSendFailed) {
     // Still unchanged: the deadline ran out while the peer did not read.
     connection.status = kRpcPartialSend;

@@ -59,6 +59,15 @@ TEST_F(RpcSendTest, PeerThatStopsReadingTimesTheFlushOut) {
   EXPECT_GE(waited, std::chrono::milliseconds(450));
   // Waiting, not spinning: the blocked call used little processor time.
   EXPECT_LT(static_cast<double>(cpu) / CLOCKS_PER_SEC, 0.2);
+  // The timed-out request was cut inside a frame: the connection is given up,
+  // so a later request fails at once instead of sending out of step.
+  const std::int32_t channel = 1;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_LT(RpcCall(handle.get(), 0, 0x60002, "%4 %a1", &channel, &count, &data), 0);
+  std::int32_t link = 0;
+  std::int32_t status = 0;
+  EXPECT_LT(RpcReply(handle.get(), &link, ~0x60002u, "%4", &status), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
 }
 
 // A stream socket with a small send buffer whose peer reads slowly takes a
