@@ -21,10 +21,13 @@ void AddRefIfSet(IUnknown* unknown) noexcept {
     }
 }
 
-// Copies what source holds (not by reference) into target, which holds
-// nothing yet. Strings and arrays are duplicated, interfaces referenced.
+// Copies what source holds into target, which holds nothing yet. Strings and
+// arrays are duplicated, interfaces referenced; a reference stays a reference.
 HRESULT CopyOwnedValue(const VARIANT& source, VARIANT& target) noexcept {
     target = source;
+    if ((source.vt & VT_BYREF) != 0) {
+        return S_OK;  // the caller's variable: only the pointer is copied
+    }
     if ((source.vt & VT_ARRAY) != 0) {
         target.parray = nullptr;
         return source.parray == nullptr ? S_OK : SafeArrayCopy(source.parray, &target.parray);

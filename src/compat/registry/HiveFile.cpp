@@ -76,7 +76,8 @@ void HiveFile::Accept(RegistryKey content, const Stamp& stamp) {
 }
 
 void HiveFile::Refresh() {
-    const UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a pipe in the hive's place is refused rather than waited on.
+    const UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!fd.IsOpen() && errno == ENOENT) {
         if (!stamp_ || stamp_->exists) {

@@ -82,6 +82,9 @@ bool IsStringType(DWORD type) {
 
 RegistryValue MakeValue(DWORD type, const BYTE* data, DWORD size) {
     const char* bytes = reinterpret_cast<const char*>(data);
+    if (bytes == nullptr) {
+        return RegistryValue{type, {}};  // no data: an empty value
+    }
     if (IsStringType(type)) {
         // The text ends at the first NUL, like a C string passed with its size.
         return RegistryValue{type, std::string(bytes, strnlen(bytes, size))};

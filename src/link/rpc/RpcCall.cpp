@@ -155,8 +155,10 @@ LinkStatus RpcReplyArgs(RpcHandle* handle, std::int32_t* link, std::uint32_t rep
   if (const LinkStatus header = RpcReadReplyHeader(handle, link, &flags, replyId); header < 0) return header;
   if ((flags & kHeaderHasData) == 0) return kSuccess;
   const LinkStatus items = RpcReadFrame(handle, link, format, args);
-  if (items < 0) RpcSkipFrame(handle);  // so that the next reply starts on a frame boundary
-  return items;
+  // The next reply starts on a frame boundary, also when this one carried
+  // more than its format covers (a newer firmware's extra fields, say).
+  const LinkStatus skipped = RpcSkipFrame(handle);
+  return items < 0 || skipped >= 0 ? items : skipped;
 }
 
 void RpcFreeArray(void* elements) { std::free(elements); }

@@ -65,6 +65,20 @@ TEST(Variant, ByReferenceIsReadThroughItsPointer) {
     EXPECT_NE(reference.bstrVal, text);
     SysFreeString(text);
 
+    // A reference to an array variable is copied as the reference: the
+    // caller's array is neither duplicated nor owned by the copy.
+    SAFEARRAY* caller = SafeArrayCreateVector(VT_R8, 0, 2);
+    VariantClear(&reference);
+    reference.vt = VT_R8 | VT_ARRAY | VT_BYREF;
+    reference.pparray = &caller;
+    ASSERT_EQ(VariantCopy(&value, &reference), S_OK);
+    EXPECT_EQ(value.vt, VT_R8 | VT_ARRAY | VT_BYREF);
+    EXPECT_EQ(value.pparray, &caller);
+    ASSERT_EQ(VariantCopyInd(&value, &reference), S_OK);
+    EXPECT_EQ(value.vt, VT_R8 | VT_ARRAY);
+    EXPECT_NE(value.parray, caller);
+    EXPECT_EQ(SafeArrayDestroy(caller), S_OK);
+
     VARIANT unknownTag;
     VariantInit(&unknownTag);
     unknownTag.vt = 0x0FFF;

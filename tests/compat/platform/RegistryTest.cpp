@@ -4,11 +4,15 @@
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/TempRegistry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -104,6 +108,24 @@ TEST_F(Registry, NonStringValuesKeepTheirBytes) {
     EXPECT_EQ(read, number);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(size, sizeof number);
+}
+
+TEST_F(Registry, ValueWithoutDataIsEmpty) {
+    Key key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "K", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key.handle, nullptr),
+              ERROR_SUCCESS);
+    const struct {
+        DWORD type;
+        DWORD size;  // read back: a string keeps its terminator
+    } cases[] = {{REG_SZ, 1}, {REG_BINARY, 0}};
+    for (const auto& test : cases) {
+        ASSERT_EQ(RegSetValueExA(key.handle, "empty", 0, test.type, nullptr, 0), ERROR_SUCCESS) << test.type;
+        DWORD type = REG_NONE;
+        DWORD size = 99;
+        EXPECT_EQ(RegQueryValueExA(key.handle, "empty", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, test.type);
+        EXPECT_EQ(size, test.size);
+    }
 }
 
 TEST_F(Registry, SubkeysAreListedInOrderAndFoundInAnyCase) {
@@ -280,6 +302,23 @@ TEST_F(Registry, CorruptFileFoundFirstReadsAsEmptyAndIsNotOverwritten) {
     EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, "A", nullptr).status, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(SetString(HKEY_LOCAL_MACHINE, "B", nullptr, "x"), ERROR_BADDB);
     EXPECT_EQ(TempRegistry::ReadFile(registry_.MachineHive()), garbage);
+}
+
+TEST_F(Registry, HiveThatIsNoFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(registry_.MachineHive().c_str(), 0600), 0);
+    qarn::compat::ReloadRegistry();
+    auto calls = std::async(std::launch::async, [] {
+        return std::pair(GetString(HKEY_LOCAL_MACHINE, "A", nullptr).status,
+                         SetString(HKEY_LOCAL_MACHINE, "B", nullptr, "x"));
+    });
+    if (calls.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the registry waits for a writer of the pipe";
+        do {  // lets each waiting open go on
+            ::close(::open(registry_.MachineHive().c_str(), O_WRONLY | O_NONBLOCK));
+        } while (calls.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
+    }
+    EXPECT_EQ(calls.get(), std::pair(ERROR_FILE_NOT_FOUND, ERROR_BADDB));
+    EXPECT_TRUE(std::filesystem::is_fifo(registry_.MachineHive()));
 }
 
 TEST_F(Registry, FolderComesFromTheEnvironment) {

@@ -237,5 +237,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, CalibrationBadReply,
                                            BadReplyCase{"ShortData", emu::FaultKind::kShortData}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Bytes a reply carries beyond its format are dropped with it; the next call
+// starts on the following reply.
+TEST_F(Calibration, ReplyWithExtraBytesLeavesTheNextCallUntouched) {
+  mainframe_.FaultFunction(kGetFile, {emu::FaultKind::kLongData, 12});
+  std::string file;
+  EXPECT_EQ(calibration_.get_File(0, 0, &file), kSuccess);
+  EXPECT_THAT(file, HasSubstr("Factory calibration"));
+  mainframe_.ClearFaults();
+  std::string again;
+  EXPECT_EQ(calibration_.get_File(0, 0, &again), kSuccess);
+  EXPECT_EQ(again, file);
+}
+
 }  // namespace
 }  // namespace qarn::fgen

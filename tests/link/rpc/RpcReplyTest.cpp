@@ -258,13 +258,17 @@ TEST_F(RpcReplyTest, AllocatedArrayIsZeroFilledWhenTheFrameBreaksOff) {
   RpcFreeArray(text);
 }
 
-TEST_F(RpcReplyTest, BytesBeyondTheReplyFormatStayForTheNextRead) {
+TEST_F(RpcReplyTest, BytesBeyondTheReplyFormatAreDropped) {
   peer->Send(Reply(5, 0, ~kQuery, Join({Be32(1), Be32(2)})));
   std::int32_t status = 0;
   EXPECT_EQ(ReadReply("%4", &status), 1);
-  EXPECT_EQ(handle->links[0]->connection->bytesLeft, 4);
-  // The next reply header is read from the rest of that frame.
-  EXPECT_EQ(ReadReply("%4", &status), kRpcBadResponse);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(handle->links[0]->connection->bytesLeft, 0);
+
+  ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+  peer->Send(Reply(5, 2, ~kQuery, Be32(7)));
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(status, 7);
 }
 
 class RpcAnyLinkTest : public RpcPeerTest {};
