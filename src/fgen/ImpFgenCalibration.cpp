@@ -30,9 +30,10 @@ LinkStatus ImpFgenCalibration::get_File(std::int32_t calibrationSet, std::int32_
   constexpr const char* kTraceName = "ImpFgenCalibration::get_File";
   Trace(kTraceName, Arg("CalibrationSet", calibrationSet), Masked("Password"));
   CheckInitialized();
-  CheckOutput(val, kTraceName);
-  val->clear();
+  if (val != nullptr) val->clear();
+  // The simulation refusal comes before the null-output check.
   RefuseSimulation();
+  CheckOutput(val, kTraceName);
   Send(kGetFile, "%4", &calibrationSet);
   ReceivedArray<char> text;
   const LinkStatus status = Receive(kGetFile, "%4 %a1", &text.count, &text.elements);

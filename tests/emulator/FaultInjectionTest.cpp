@@ -117,6 +117,7 @@ TEST_F(FaultInjectionTest, DroppedReplyLeavesTheSequenceCountAlone) {
   mainframe_.FaultNextReplies(1, {FaultKind::kDrop, std::nullopt});
   RawClient client(mainframe_.Host());
   client.Send(2, fid::kChannelCount);
+  ASSERT_TRUE(mainframe_.WaitForRequests(1, 2s));
   EXPECT_TRUE(client.Silent(100ms));
   EXPECT_EQ(mainframe_.Requests().size(), 1u);
   EXPECT_EQ(client.Exchange(2, fid::kChannelCount).header.sequence, SequenceWord(0));

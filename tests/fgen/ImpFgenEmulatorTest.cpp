@@ -302,6 +302,39 @@ TEST_F(OnEmulator, TwoFunctionGeneratorCardsAreRefusedAndReleased) {
   EXPECT_EQ(mainframe_.ClaimHolder(5), 0u);
 }
 
+// Two mainframes, the card in slot 3 of the second: only that mainframe's
+// controller has a record and is asked for the firmware revision, and the
+// self-test names the card by its slot number (100 times the mainframe's
+// position plus the slot).
+TEST(TwoMainframes, TheCardsControllerAnswersAndTheSelfTestNamesTheFullSlot) {
+  emu::Mainframe first({.cards = {}, .firmwareRevision = "A.01.00"});
+  emu::Mainframe second({.cards = {{3, "mq5400_7104"}}, .firmwareRevision = "B.02.00"});
+  first.Start();
+  second.Start();
+  testing::FgenSession fgen;
+  LibFgen& lib = fgen.imp;
+  const std::string resource =
+      "TCPIP0::" + first.Host() + "::inst0::INSTR, TCPIP0::" + second.Host() + "::inst0::INSTR";
+  ASSERT_EQ(StatusOf([&] { return lib.Initialize(resource, false, false, Options("103")); }), kSuccess);
+  EXPECT_EQ(fgen.State().channelTable->size(), 4u);
+  first.ClearLog();
+  second.ClearLog();
+
+  EXPECT_EQ(lib.Identity->InstrumentFirmwareRevision.Get(), "B.02.00");
+  EXPECT_THAT(first.FunctionIds(), IsEmpty());
+  EXPECT_THAT(second.FunctionIds(), ElementsAre(emu::fid::kFirmwareRevision));
+
+  second.WithCard(3, [](emu::CardState& card) { card.selfTestMessage = "all good"; });
+  std::int32_t result = -1;
+  std::string message;
+  EXPECT_EQ(lib.Utility->SelfTest(&result, &message), kSuccess);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(message, "Slot 103: all good");
+  EXPECT_EQ(lib.Close(), kSuccess);
+  EXPECT_THAT(first.Violations(), IsEmpty());
+  EXPECT_THAT(second.Violations(), IsEmpty());
+}
+
 // A card that reports a failing result without a message: the result code
 // still reaches the caller.
 class SelfTestWithoutMessage : public OnEmulator {

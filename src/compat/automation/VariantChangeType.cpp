@@ -80,6 +80,10 @@ bool ParseNumber(std::string_view text, Neutral& number) noexcept {
     text = Trimmed(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        // One sign only: "+-5" is no number.
+        if (!text.empty() && text.front() == '-') {
+            return false;
+        }
     }
     if (text.empty()) {
         return false;
@@ -248,6 +252,8 @@ HRESULT ToVariant(const Neutral& value, USHORT flags, VARTYPE sourceType, VARTYP
         return hr;
     }
     switch (vt) {
+        case VT_EMPTY:
+            return S_OK;  // every value becomes nothing
         case VT_R8:
             return ToDouble(value, target.dblVal);
         case VT_R4: {

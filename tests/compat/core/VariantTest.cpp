@@ -106,6 +106,7 @@ void SetTextReal(VARIANT& v) { SetText(v, u"0.1"); }
 void SetTextTrue(VARIANT& v) { SetText(v, u"TRUE"); }
 void SetTextWord(VARIANT& v) { SetText(v, u"twelve"); }
 void SetTextHuge(VARIANT& v) { SetText(v, u"99999999999"); }
+void SetTextTwoSigns(VARIANT& v) { SetText(v, u"+-5"); }
 void SetI2(VARIANT& v) { v.vt = VT_I2; v.iVal = 300; }
 void SetNull(VARIANT& v) { v.vt = VT_NULL; }
 void SetUi1(VARIANT& v) { v.vt = VT_UI1; v.bVal = 200; }
@@ -128,10 +129,14 @@ TEST(Variant, ChangeTypeAmongScalarsAndText) {
         {"word to int", SetTextWord, VT_I4, DISP_E_TYPEMISMATCH, ""},
         {"word to bool", SetTextWord, VT_BOOL, DISP_E_TYPEMISMATCH, ""},
         {"huge text to int", SetTextHuge, VT_I4, DISP_E_OVERFLOW, ""},
+        {"two signs to int", SetTextTwoSigns, VT_I4, DISP_E_TYPEMISMATCH, ""},
+        {"two signs to double", SetTextTwoSigns, VT_R8, DISP_E_TYPEMISMATCH, ""},
         {"short to byte", SetI2, VT_UI1, DISP_E_OVERFLOW, ""},
         {"byte to short", SetUi1, VT_I2, S_OK, "200"},
         {"null to int", SetNull, VT_I4, DISP_E_TYPEMISMATCH, ""},
         {"int to interface", SetI4, VT_UNKNOWN, DISP_E_TYPEMISMATCH, ""},
+        {"int to empty", SetI4, VT_EMPTY, S_OK, ""},
+        {"text to empty", SetText12, VT_EMPTY, S_OK, ""},
         {"unknown target tag", SetI4, 0x0FFF, DISP_E_BADVARTYPE, ""},
     };
     LiveCountCheck check;

@@ -114,6 +114,32 @@ TEST_F(Calibration, ReadAndWriteSendTheirArgumentsAndTraceThemInTheirOwnOrder) {
                                  "Filter = false, val = 0.250000\n"));
 }
 
+TEST_F(Calibration, ChannelMembersLoadAndLinearFitTraceTheirArguments) {
+  const std::string log = OpenCallLog();
+  std::int32_t value = 0;
+  std::vector<double> coefficients;
+  EXPECT_EQ(calibration_.put_RouteToInternalDmm("CH4", 1001), kSuccess);
+  EXPECT_EQ(calibration_.get_RouteToInternalDmm("CH4", &value), kSuccess);
+  EXPECT_EQ(calibration_.put_DacRaw("CH5", 17), kSuccess);
+  EXPECT_EQ(calibration_.get_DacRaw("CH5", &value), kSuccess);
+  EXPECT_EQ(calibration_.put_OffsetDacRaw("CH6", -3), kSuccess);
+  EXPECT_EQ(calibration_.get_OffsetDacRaw("CH6", &value), kSuccess);
+  EXPECT_EQ(calibration_.Load(0), kSuccess);
+  EXPECT_EQ(calibration_.LinearFit({0, 1}, {0, 1}, 2, coefficients), kSuccess);
+  lib_.Platform->CloseLogFile();
+
+  const std::string written = link::testing::ReadFile(log);
+  for (const char* line : {"  ImpFgenCalibration::put_RouteToInternalDmm    ChannelName = CH4, val = 1001\n",
+                           "  ImpFgenCalibration::get_RouteToInternalDmm    ChannelName = CH4\n",
+                           "  ImpFgenCalibration::put_DacRaw    ChannelName = CH5, val = 17\n",
+                           "  ImpFgenCalibration::get_DacRaw    ChannelName = CH5\n",
+                           "  ImpFgenCalibration::put_OffsetDacRaw    ChannelName = CH6, val = -3\n",
+                           "  ImpFgenCalibration::get_OffsetDacRaw    ChannelName = CH6\n",
+                           "  ImpFgenCalibration::Load    CalibrationSet = 0\n", "  ImpFgenCalibration::LinearFit    \n"}) {
+    EXPECT_THAT(written, HasSubstr(line));
+  }
+}
+
 TEST_F(Calibration, LinearFitSendsBothListsAndReturnsExactlyTheCardsCoefficients) {
   const std::vector<double> dac{0, 1000, 2000, 3000, 4000};
   std::vector<double> measured;

@@ -67,6 +67,28 @@ TEST_F(Configuration, SavedSettingsAreListedFoundAndLoadedBack) {
   EXPECT_EQ(configuration_.Count.Get(), 0);
 }
 
+TEST_F(Configuration, MembersTraceTheirNamesAndTheConfigurationName) {
+  const std::string log = OpenCallLog();
+  EXPECT_EQ(configuration_.Save("Bench1"), kSuccess);
+  EXPECT_TRUE(Exists("Bench1"));
+  EXPECT_EQ(configuration_.Load("Bench1"), kSuccess);
+  EXPECT_EQ(configuration_.Count.Get(), 1);
+  EXPECT_EQ(configuration_.List.Get(), "Bench1");
+  EXPECT_EQ(configuration_.Delete("Bench1"), kSuccess);
+  EXPECT_EQ(configuration_.DeleteAll(), kSuccess);
+  lib_.Platform->CloseLogFile();
+
+  const std::string written = link::testing::ReadFile(log);
+  for (const char* line : {"  ImpFgenConfiguration::Save    ConfigurationName = Bench1\n",
+                           "  ImpFgenConfiguration::Exists    ConfigurationName = Bench1\n",
+                           "  ImpFgenConfiguration::Load    ConfigurationName = Bench1\n",
+                           "  ImpFgenConfiguration::get_Count    \n", "  ImpFgenConfiguration::get_List    \n",
+                           "  ImpFgenConfiguration::Delete    ConfigurationName = Bench1\n",
+                           "  ImpFgenConfiguration::DeleteAll    \n"}) {
+    EXPECT_THAT(written, ::testing::HasSubstr(line));
+  }
+}
+
 TEST_F(Configuration, TheNameGoesOutWithItsTerminatingZero) {
   EXPECT_EQ(configuration_.Save("ab"), kSuccess);
   EXPECT_EQ(OnlyPayload(), (std::vector<std::uint8_t>{0, 0, 0, 3, 'a', 'b', 0}));

@@ -100,6 +100,21 @@ TEST_F(SimulatedStorage, RefusedMembersTouchNoOutputButTheEmptiedFile) {
   EXPECT_EQ(count, 5);
 }
 
+// The simulation refusal comes before the null-output checks.
+TEST_F(SimulatedStorage, NullOutputsAreRefusedAsSimulatedFirst) {
+  const std::vector<std::function<LinkStatus()>> calls{
+      [&] { return lib_.Calibration->get_File(0, 0, nullptr); },
+      [&] { return lib_.Calibration->get_RouteToInternalDmm("CH1", nullptr); },
+      [&] { return lib_.Calibration->get_DacRaw("CH1", nullptr); },
+      [&] { return lib_.Configuration->Exists("a", nullptr); },
+      [&] { return lib_.Configuration->get_Count(nullptr); },
+      [&] { return lib_.Configuration->get_List(nullptr); },
+  };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(StatusOf(calls[i]), kNotSupportedInSimulation) << i;
+  }
+}
+
 TEST_F(SimulatedStorage, PlatformWorks) {
   EXPECT_EQ(lib_.InitiateGeneration(), kSuccess);
   EXPECT_EQ(lib_.Platform->State.Get(), 1000);

@@ -69,6 +69,13 @@ TEST_F(InstrumentStatus, NoQueuedErrorsIsSuccess) {
   EXPECT_EQ(mainframe_->FunctionIds(), (std::vector<std::uint32_t>{kRpcErrorCount}));
 }
 
+TEST_F(InstrumentStatus, NoPollWhenQueryInstrumentStatusOff) {
+  mainframe_->PushInstrumentError(kCardSlot, status::kCardInvalidValue);
+  session_.GetSessionOptions().queryInstrumentStatus = false;
+  EXPECT_EQ(CheckSuccess().code, 0);
+  EXPECT_TRUE(mainframe_->FunctionIds().empty());
+}
+
 TEST_F(InstrumentStatus, QueuedInstrumentErrorsThrowTheBareTemplate) {
   for (int i = 0; i < 3; ++i) mainframe_->PushInstrumentError(kCardSlot, status::kCardInvalidValue);
   EXPECT_EQ(CheckSuccess(), QARNException(status::kIviInstrumentError, kInstrumentErrorTemplate));

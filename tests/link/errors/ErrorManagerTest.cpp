@@ -173,7 +173,7 @@ TEST_F(ErrorQueue, QueryNextErrorNeedsAPlaceForTheCode) {
   EXPECT_EQ(code, status::kRpcTimeout);
 }
 
-TEST_F(ErrorQueue, NoPollWhenQueryInstrumentStatusOff) {
+TEST_F(ErrorQueue, SuccessWithoutModulesAsksNothing) {
   session_.GetSessionOptions().moduleType = 6;
   EXPECT_EQ(Check(errors_, 0).result, 0);
   session_.GetSessionOptions().queryInstrumentStatus = true;

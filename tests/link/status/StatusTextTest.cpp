@@ -201,7 +201,7 @@ TEST(StatusTables, CommonTableHoldsOnlyItsFamilies) {
   }
 }
 
-TEST(StatusTables, FirstAndLastRowsInPartOrder) {
+TEST(StatusTables, FirstAndLastRowsInTableOrder) {
   EXPECT_EQ(CommonStatusTable[0].code, 0xFFFF401Eu);
   EXPECT_EQ(CommonStatusTable[CommonStatusTable.size() - 2].code, 0x8006801Fu);
   EXPECT_EQ(IviStatusTable[0].code, 0u);
