@@ -6,6 +6,7 @@
 #include "compat/resources/Resources.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/TextConversion.h"
+#include "compat/typelib/CallGuard.h"
 #include "compat/typelib/RegistryAccess.h"
 #include "compat/typelib/TypeLib.h"
 #include "compat/typelib/TypeLibFormat.h"
@@ -15,21 +16,11 @@ namespace qarn::compat {
 namespace {
 
 using typelib::ClassesRoot;
+using typelib::Guarded;
 
 // Larger files are not type libraries of ours.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr const char* kOleAutomationMarshaler = "{00020424-0000-0000-C000-000000000046}";
-
-template <class Body>
-HRESULT Guarded(Body body) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
 
 std::string VersionKey(WORD major, WORD minor) {
     char text[16];
@@ -171,6 +162,7 @@ HRESULT LoadTypeLibFromBytes(std::span<const uint8_t> bytes, ITypeLib** ppTLib) 
 }  // namespace qarn::compat
 
 using namespace qarn::compat;
+using qarn::compat::typelib::Guarded;
 
 HRESULT LoadTypeLib(LPCOLESTR file, ITypeLib** ppTLib) noexcept {
     if (ppTLib == nullptr) {
