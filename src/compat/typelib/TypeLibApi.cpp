@@ -18,7 +18,7 @@ namespace {
 using typelib::ClassesRoot;
 using typelib::Guarded;
 
-// Larger files are not type libraries of ours.
+// Larger files are neither our type libraries nor modules.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr const char* kOleAutomationMarshaler = "{00020424-0000-0000-C000-000000000046}";
 
@@ -30,31 +30,38 @@ std::string VersionKey(WORD major, WORD minor) {
 
 std::string TypeLibKey(const GUID& libid) { return "TypeLib\\" + FormatGuid(libid); }
 
-HRESULT LoadFile(const std::string& path, ITypeLib** out) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size < sizeof typelib::kMagic || size > kMaxFileBytes) {
-        return TYPE_E_CANTLOADLIBRARY;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        return TYPE_E_CANTLOADLIBRARY;
-    }
-    if (std::equal(bytes.begin(), bytes.begin() + 4, typelib::kMagic)) {
-        return LoadTypeLibFromBytes(bytes, out);
-    }
-    static constexpr uint8_t kElf[4] = {0x7F, 'E', 'L', 'F'};
-    if (!std::equal(bytes.begin(), bytes.begin() + 4, kElf)) {
-        return TYPE_E_CANTLOADLIBRARY;
-    }
-    // A module: its TYPELIB 1, read where the loaded module keeps it.
+HRESULT LoadModuleLibrary(const std::string& path, ITypeLib** out) {
     const ModuleHandle module = LoadModule(path);
     const auto resource = FindModuleResource(module, "TYPELIB", 1);
     if (!resource) {
         return TYPE_E_CANTLOADLIBRARY;
     }
     return LoadTypeLibFromBytes(*resource, out);
+}
+
+// A serialised library is read and parsed; a module (an ELF file) is loaded
+// and its TYPELIB 1 read where the loaded module keeps it.
+HRESULT LoadFile(const std::string& path, ITypeLib** out) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    char head[4] = {};
+    if (!in || error || size > kMaxFileBytes || !in.read(head, sizeof head)) {
+        return TYPE_E_CANTLOADLIBRARY;
+    }
+    static constexpr char kElf[4] = {0x7F, 'E', 'L', 'F'};
+    if (std::equal(head, head + 4, kElf)) {
+        return LoadModuleLibrary(path, out);
+    }
+    if (!std::equal(head, head + 4, typelib::kMagic)) {
+        return TYPE_E_CANTLOADLIBRARY;
+    }
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        return TYPE_E_CANTLOADLIBRARY;
+    }
+    return LoadTypeLibFromBytes(bytes, out);
 }
 
 HRESULT Register(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir, const ClassesRoot& root) {
