@@ -3,6 +3,7 @@
 #include "compat/base/HResults.h"
 #include "compat/base/Unknown.h"
 #include "compat/git/GlobalInterfaceTable.h"
+#include "compat/ivicfg/IviConfigServer.h"
 
 namespace qarn::compat {
 namespace {
@@ -39,12 +40,14 @@ private:
 };
 
 BuiltInFactory globalInterfaceTable(&GetStdGlobalInterfaceTable);
+BuiltInFactory configStore(&CreateIviConfigStore);
 
 const struct {
     const CLSID& clsid;
     BuiltInFactory& factory;
 } kBuiltInClasses[] = {
     {CLSID_StdGlobalInterfaceTable, globalInterfaceTable},
+    {CLSID_IviConfigStore, configStore},
 };
 
 }  // namespace
