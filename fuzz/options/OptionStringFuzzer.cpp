@@ -46,10 +46,13 @@ void CheckMatches(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckMatches(text);
-  SessionSettings settings;
+  InherentFlags flags;
+  OptionPairMap optionPairs;
+  std::string driverSetup;
+  OptionPairMap driverSetupPairs;
   NullServices services;
-  OptionProcessor processor(settings, services);
+  OptionProcessor processor({flags, optionPairs, driverSetup, driverSetupPairs}, services);
   (void)processor.ParseOptionString(text);
-  if (GetForwardedDriverSetup(settings.driverSetup).size() > settings.driverSetup.size()) std::abort();
+  if (GetForwardedDriverSetup(driverSetup).size() > driverSetup.size()) std::abort();
   return 0;
 }

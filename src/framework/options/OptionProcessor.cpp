@@ -69,7 +69,7 @@ std::string WithNumPhasesPairs(std::string_view text) {
 }
 
 HRESULT OptionProcessor::ParseOptionString(std::string_view optionString) {
-  settings_.optionPairs.clear();
+  tables_.optionPairs.clear();
   if (optionString.empty()) return S_OK;
   const OptionStringParts parts = SplitOptionString(optionString);
   HRESULT hr = S_OK;
@@ -94,15 +94,15 @@ HRESULT OptionProcessor::ProcessInitOption(std::string_view strNameIn, std::stri
     if (key != option.name) continue;
     const std::optional<bool> on = ParseBooleanWord(value);
     if (!on) return services_.ReportUnknownOptionValue(value);
-    settings_.flags.*option.flag = *on;
+    tables_.flags.*option.flag = *on;
   }
-  settings_.optionPairs.insert_or_assign(std::move(key), std::string(value));
+  tables_.optionPairs.insert_or_assign(std::move(key), std::string(value));
   return S_OK;
 }
 
 HRESULT OptionProcessor::ProcessDriverSetup(std::string_view text) {
-  settings_.driverSetupPairs.clear();
-  settings_.driverSetup = text;
+  tables_.driverSetupPairs.clear();
+  tables_.driverSetup = text;
   HRESULT hr = S_OK;
   for (const NameValuePair& pair : SplitNameValuePairs(WithNumPhasesPairs(text))) {
     hr = ProcessDriverSetupOption(pair.name, pair.value);
@@ -126,7 +126,7 @@ HRESULT OptionProcessor::ProcessDriverSetupOption(std::string_view name, std::st
         break;
     }
   }
-  settings_.driverSetupPairs.insert_or_assign(ToLowerAscii(TrimOptionSpace(name)), std::string(value));
+  tables_.driverSetupPairs.insert_or_assign(ToLowerAscii(TrimOptionSpace(name)), std::string(value));
   return hr;
 }
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include <unordered_map>
+
 #include "compat/base/Types.h"
-#include "framework/session/SessionSettings.h"
+#include "framework/driver/InherentFlags.h"
 
 namespace qarn::framework {
 
@@ -39,10 +41,20 @@ bool IsFrameworkDriverSetupKey(std::string_view name) noexcept;
 // "NumPhases:" (exact case) becomes "NumPhases=", keeping every position.
 std::string WithNumPhasesPairs(std::string_view text);
 
+// Lower-cased, trimmed name to value.
+using OptionPairMap = std::unordered_map<std::string, std::string>;
+
+// The driver's session state that the option string and DriverSetup write.
+struct OptionTables {
+  InherentFlags& flags;
+  OptionPairMap& optionPairs;
+  std::string& driverSetup;  // kept as found, neither trimmed nor rewritten
+  OptionPairMap& driverSetupPairs;
+};
+
 class OptionProcessor {
  public:
-  OptionProcessor(SessionSettings& settings, OptionServices& services) noexcept
-      : settings_(settings), services_(services) {}
+  OptionProcessor(OptionTables tables, OptionServices& services) noexcept : tables_(tables), services_(services) {}
 
   [[nodiscard]] HRESULT ParseOptionString(std::string_view optionString);
   [[nodiscard]] HRESULT ProcessDriverSetup(std::string_view text);
@@ -52,7 +64,7 @@ class OptionProcessor {
  private:
   HRESULT ApplyBoolean(std::string_view value, void (OptionServices::*set)(bool));
 
-  SessionSettings& settings_;
+  OptionTables tables_;
   OptionServices& services_;
 };
 

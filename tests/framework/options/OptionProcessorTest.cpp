@@ -22,6 +22,15 @@ constexpr std::uint32_t kInvalidValue = 0x80047010;
 constexpr std::uint32_t kUnknownValue = 0x8004704C;
 constexpr char kEarlierSetup[] = "earlier";
 
+struct SessionState {
+  InherentFlags flags;
+  OptionPairMap optionPairs;
+  std::string driverSetup;
+  OptionPairMap driverSetupPairs;
+
+  OptionTables Tables() { return {flags, optionPairs, driverSetup, driverSetupPairs}; }
+};
+
 Pairs Sorted(const OptionPairMap& pairs) { return Pairs(pairs.begin(), pairs.end()); }
 
 InherentFlags Flags(bool simulate, bool rangeCheck = true, bool cache = true) {
@@ -49,11 +58,11 @@ class OptionStrings : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(OptionStrings, SetFlagsTablesAndReports) {
   const OptionCase& c = GetParam();
-  SessionSettings settings;
+  SessionState settings;
   settings.driverSetup = kEarlierSetup;
   settings.driverSetupPairs["earlier"] = "1";
   RecordingOptionServices services;
-  OptionProcessor processor(settings, services);
+  OptionProcessor processor(settings.Tables(), services);
 
   EXPECT_EQ(static_cast<std::uint32_t>(processor.ParseOptionString(c.optionString)), c.result);
   EXPECT_EQ(settings.flags, c.flags);
@@ -100,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 TEST(DriverSetupKeys, SetModelAndTraceSettingsWithClampedNumbers) {
-  SessionSettings settings;
+  SessionState settings;
   RecordingOptionServices services;
-  OptionProcessor processor(settings, services);
+  OptionProcessor processor(settings.Tables(), services);
   ASSERT_EQ(processor.ProcessDriverSetup("model=mq5400-7104, TRACE=true, TraceName= run , TraceSizeMax=99999999999,"
                                          "TraceArray=VI_TRUE, TraceArraySizeMax=-99999999999, TraceSaveInterval=abc,"
                                          "TraceTransform=t.xslt, Trace Name=ignored"),
@@ -119,9 +128,9 @@ TEST(DriverSetupKeys, SetModelAndTraceSettingsWithClampedNumbers) {
 }
 
 TEST(DriverSetupKeys, NumbersReadLeadingDigitsOnly) {
-  SessionSettings settings;
+  SessionState settings;
   RecordingOptionServices services;
-  OptionProcessor processor(settings, services);
+  OptionProcessor processor(settings.Tables(), services);
   ASSERT_EQ(processor.ProcessDriverSetup("TraceSizeMax= +12abc, TraceSaveInterval=-7x, TraceArraySizeMax=2147483648"),
             S_OK);
   EXPECT_EQ(services.trace.sizeMax, 12);
@@ -130,28 +139,28 @@ TEST(DriverSetupKeys, NumbersReadLeadingDigitsOnly) {
 }
 
 TEST(DriverSetupKeys, TraceFalseSwitchesOffWithoutAReport) {
-  SessionSettings settings;
+  SessionState settings;
   RecordingOptionServices services;
   services.trace.trace = true;
-  OptionProcessor processor(settings, services);
+  OptionProcessor processor(settings.Tables(), services);
   EXPECT_EQ(processor.ProcessDriverSetup("Trace=false"), S_OK);
   EXPECT_FALSE(services.trace.trace);
   EXPECT_TRUE(services.reports.empty());
 }
 
 TEST(DriverSetupKeys, BadTraceArrayValueIsReportedAndStillStored) {
-  SessionSettings settings;
+  SessionState settings;
   RecordingOptionServices services;
-  OptionProcessor processor(settings, services);
+  OptionProcessor processor(settings.Tables(), services);
   EXPECT_EQ(static_cast<std::uint32_t>(processor.ProcessDriverSetup("TraceArray=on, Model=later")), kUnknownValue);
   EXPECT_EQ(Sorted(settings.driverSetupPairs), (Pairs{{"tracearray", "on"}}));
   EXPECT_EQ(services.model, "");
 }
 
 TEST(InitOptions, BlankNameIsReportedAsName) {
-  SessionSettings settings;
+  SessionState settings;
   RecordingOptionServices services;
-  OptionProcessor processor(settings, services);
+  OptionProcessor processor(settings.Tables(), services);
   EXPECT_EQ(static_cast<std::uint32_t>(processor.ProcessInitOption("  ", "true")), kInvalidValue);
   EXPECT_EQ(services.reports, (std::vector<RecordedReport>{{8, {"0", "ProcessInitOption", "strNameIn"}}}));
 }
