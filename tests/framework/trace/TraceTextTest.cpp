@@ -15,7 +15,7 @@
 #include "framework/trace/TraceXmlText.h"
 #include "framework/version/ModuleVersion.h"
 #include "compat/platform/RegistryTestHelpers.h"
-#include "trace/TraceTestSupport.h"
+#include "framework/trace/TraceTestSupport.h"
 
 namespace {
 
