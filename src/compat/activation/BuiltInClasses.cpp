@@ -2,6 +2,7 @@
 
 #include "compat/base/HResults.h"
 #include "compat/base/Unknown.h"
+#include "compat/categories/ComponentCategories.h"
 #include "compat/git/GlobalInterfaceTable.h"
 #include "compat/ivicfg/IviConfigServer.h"
 
@@ -40,6 +41,7 @@ private:
 };
 
 BuiltInFactory globalInterfaceTable(&GetStdGlobalInterfaceTable);
+BuiltInFactory componentCategoriesManager(&CreateStdComponentCategoriesMgr);
 BuiltInFactory configStore(&CreateIviConfigStore);
 
 const struct {
@@ -47,6 +49,7 @@ const struct {
     BuiltInFactory& factory;
 } kBuiltInClasses[] = {
     {CLSID_StdGlobalInterfaceTable, globalInterfaceTable},
+    {CLSID_StdComponentCategoriesMgr, componentCategoriesManager},
     {CLSID_IviConfigStore, configStore},
 };
 

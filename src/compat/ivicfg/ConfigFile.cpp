@@ -142,14 +142,14 @@ public:
         if (blocks_.size() > 1) {
             throw Refusal{"a block is not closed with 'end'"};
         }
-        for (const auto& [name, at] : logicalNameLines_) {
-            const LogicalName& logical = *std::find_if(model_.logicalNames.begin(), model_.logicalNames.end(),
-                                                       [&](const LogicalName& l) { return l.name == name; });
+        // Logical names and their lines were added in the same order.
+        for (std::size_t i = 0; i < model_.logicalNames.size(); ++i) {
+            const LogicalName& logical = model_.logicalNames[i];
             const auto& sessions = model_.sessions;
             if (std::none_of(sessions.begin(), sessions.end(),
                              [&](const DriverSession& s) { return s.name == logical.session; })) {
-                line = at;
-                throw Refusal{"logical name '" + name + "' names no session of the store"};
+                line = logicalNameLines_[i];
+                throw Refusal{"logical name '" + logical.name + "' names no session of the store"};
             }
         }
         return std::move(model_);
@@ -179,7 +179,7 @@ private:
             AddUnique(model_.logicalNames,
                       LogicalName{Text(tokens[1], "a logical name"), Text(tokens[2], "a session name")},
                       "logical name");
-            logicalNameLines_.emplace_back(model_.logicalNames.back().name, currentLine);
+            logicalNameLines_.push_back(currentLine);
         } else {
             throw Refusal{"'" + keyword + "' is no statement of the top level"};
         }
@@ -303,7 +303,7 @@ private:
     DriverSession* session_ = nullptr;
     SoftwareModule* module_ = nullptr;
     std::set<std::string, std::less<>> sessionWords_;
-    std::vector<std::pair<std::string, std::size_t>> logicalNameLines_;
+    std::vector<std::size_t> logicalNameLines_;
 };
 
 }  // namespace
