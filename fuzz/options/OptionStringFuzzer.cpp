@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "compat/base/HResults.h"
 #include "framework/options/ForwardedDriverSetup.h"
 #include "framework/options/NameValuePairs.h"
 #include "framework/options/OptionProcessor.h"
