@@ -5,44 +5,27 @@
 namespace qarn::compat::ivicfg {
 namespace {
 
-class QualifiedNameObject : public CComObjectRoot, public IIviQualifiedName {
+class QualifiedNameObject : public ModelObject<IIviQualifiedName, QualifiedName> {
 public:
-    QualifiedNameObject(ModelRef model, const QualifiedName& name) : model_(std::move(model)), name_(name) {}
+    using ModelObject::ModelObject;
 
-    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
-        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<QualifiedNameObject, IIviQualifiedName>()};
-        return map;
-    }
-
-    HRESULT get_Name(BSTR* name) override { return OutText(name, name_.name); }
-    HRESULT get_Value(BSTR* value) override { return OutText(value, name_.value); }
-
-private:
-    ModelRef model_;
-    const QualifiedName& name_;
+    HRESULT get_Name(BSTR* name) override { return OutText(name, node_.name); }
+    HRESULT get_Value(BSTR* value) override { return OutText(value, node_.value); }
 };
 
-class SoftwareModuleObject : public CComObjectRoot, public IIviSoftwareModule {
+class SoftwareModuleObject : public ModelObject<IIviSoftwareModule, SoftwareModule> {
 public:
-    SoftwareModuleObject(ModelRef model, const SoftwareModule& module) : model_(std::move(model)), module_(module) {}
+    using ModelObject::ModelObject;
 
-    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
-        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<SoftwareModuleObject, IIviSoftwareModule>()};
-        return map;
-    }
-
-    HRESULT get_Name(BSTR* name) override { return OutText(name, module_.name); }
+    HRESULT get_Name(BSTR* name) override { return OutText(name, node_.name); }
     HRESULT get_DataComponents(IIviDataComponentCollection** components) override {
-        return MakeComponents(components, model_, module_.components);
+        return MakeComponents(components, model_, node_.components);
     }
     HRESULT get_QualifiedNames(IIviQualifiedNameCollection** names) override {
-        return MakeCollection<IIviQualifiedName, QualifiedName, &MakeQualifiedName>(
-            names, model_, module_.qualifiedNames, "qualified name");
+        return MakeCollection<IIviQualifiedName, QualifiedName, &MakeQualifiedName>(names, model_,
+                                                                                    node_.qualifiedNames,
+                                                                                    "qualified name");
     }
-
-private:
-    ModelRef model_;
-    const SoftwareModule& module_;
 };
 
 }  // namespace

@@ -7,87 +7,55 @@
 namespace qarn::compat::ivicfg {
 namespace {
 
-class HardwareAssetObject : public CComObjectRoot, public IIviHardwareAsset {
+class HardwareAssetObject : public ModelObject<IIviHardwareAsset, DriverSession> {
 public:
-    HardwareAssetObject(ModelRef model, const DriverSession& session) : model_(std::move(model)), session_(session) {}
-
-    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
-        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<HardwareAssetObject, IIviHardwareAsset>()};
-        return map;
-    }
+    using ModelObject::ModelObject;
 
     HRESULT get_IOResourceDescriptor(BSTR* descriptor) override {
-        return OutText(descriptor, session_.resourceDescriptor.value_or(""));
+        return OutText(descriptor, node_.resourceDescriptor.value_or(""));
     }
-
-private:
-    ModelRef model_;
-    const DriverSession& session_;
 };
 
-class VirtualRangeObject : public CComObjectRoot, public IIviVirtualRange {
+class VirtualRangeObject : public ModelObject<IIviVirtualRange, VirtualRange> {
 public:
-    VirtualRangeObject(ModelRef model, const VirtualRange& range) : model_(std::move(model)), range_(range) {}
+    using ModelObject::ModelObject;
 
-    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
-        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<VirtualRangeObject, IIviVirtualRange>()};
-        return map;
-    }
-
-    HRESULT get_Min(LONG* value) override { return OutLong(value, range_.min); }
-    HRESULT get_Max(LONG* value) override { return OutLong(value, range_.max); }
-    HRESULT get_StartingPhysicalIndex(LONG* value) override { return OutLong(value, range_.startingPhysicalIndex); }
-
-private:
-    ModelRef model_;
-    const VirtualRange& range_;
+    HRESULT get_Min(LONG* value) override { return OutLong(value, node_.min); }
+    HRESULT get_Max(LONG* value) override { return OutLong(value, node_.max); }
+    HRESULT get_StartingPhysicalIndex(LONG* value) override { return OutLong(value, node_.startingPhysicalIndex); }
 };
 
-class VirtualNameObject : public CComObjectRoot, public IIviVirtualName {
+class VirtualNameObject : public ModelObject<IIviVirtualName, VirtualName> {
 public:
-    VirtualNameObject(ModelRef model, const VirtualName& name) : model_(std::move(model)), name_(name) {}
+    using ModelObject::ModelObject;
 
-    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
-        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<VirtualNameObject, IIviVirtualName>()};
-        return map;
-    }
-
-    HRESULT get_Name(BSTR* name) override { return OutText(name, name_.name); }
-    HRESULT get_MapTo(BSTR* physicalName) override { return OutText(physicalName, name_.mapTo); }
+    HRESULT get_Name(BSTR* name) override { return OutText(name, node_.name); }
+    HRESULT get_MapTo(BSTR* physicalName) override { return OutText(physicalName, node_.mapTo); }
     HRESULT get_VirtualRanges(IIviVirtualRangeCollection** ranges) override {
-        return MakeCollection<IIviVirtualRange, VirtualRange, &MakeVirtualRange>(ranges, model_, name_.ranges,
+        return MakeCollection<IIviVirtualRange, VirtualRange, &MakeVirtualRange>(ranges, model_, node_.ranges,
                                                                                  "virtual range");
     }
-
-private:
-    ModelRef model_;
-    const VirtualName& name_;
 };
 
-class DriverSessionObject : public CComObjectRoot, public IIviDriverSession {
+class DriverSessionObject : public ModelObject<IIviDriverSession, DriverSession> {
 public:
-    DriverSessionObject(ModelRef model, const DriverSession& session) : model_(std::move(model)), session_(session) {}
+    using ModelObject::ModelObject;
 
-    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
-        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<DriverSessionObject, IIviDriverSession>()};
-        return map;
-    }
-
-    HRESULT get_Name(BSTR* name) override { return OutText(name, session_.name); }
+    HRESULT get_Name(BSTR* name) override { return OutText(name, node_.name); }
 
     HRESULT get_SoftwareModule(IIviSoftwareModule** module) override {
         if (module == nullptr) {
             return NullPointer();
         }
         *module = nullptr;
-        if (session_.softwareModule.empty()) {
+        if (node_.softwareModule.empty()) {
             return S_OK;
         }
         const auto& modules = model_->modules;
         const auto found = std::find_if(modules.begin(), modules.end(),
-                                        [&](const SoftwareModule& m) { return m.name == session_.softwareModule; });
+                                        [&](const SoftwareModule& m) { return m.name == node_.softwareModule; });
         if (found == modules.end()) {
-            return NotFoundByName("software module", session_.softwareModule);
+            return NotFoundByName("software module", node_.softwareModule);
         }
         return MakeSoftwareModule(model_, *found, module);
     }
@@ -97,34 +65,30 @@ public:
             return NullPointer();
         }
         *asset = nullptr;
-        return session_.resourceDescriptor ? MakeObject<HardwareAssetObject>(asset, model_, session_) : S_OK;
+        return node_.resourceDescriptor ? MakeObject<HardwareAssetObject>(asset, model_, node_) : S_OK;
     }
 
-    HRESULT get_Cache(VARIANT_BOOL* value) override { return OutBool(value, session_.flags.cache); }
+    HRESULT get_Cache(VARIANT_BOOL* value) override { return OutBool(value, node_.flags.cache); }
     HRESULT get_InterchangeCheck(VARIANT_BOOL* value) override {
-        return OutBool(value, session_.flags.interchangeCheck);
+        return OutBool(value, node_.flags.interchangeCheck);
     }
     HRESULT get_QueryInstrStatus(VARIANT_BOOL* value) override {
-        return OutBool(value, session_.flags.queryInstrStatus);
+        return OutBool(value, node_.flags.queryInstrStatus);
     }
-    HRESULT get_RangeCheck(VARIANT_BOOL* value) override { return OutBool(value, session_.flags.rangeCheck); }
+    HRESULT get_RangeCheck(VARIANT_BOOL* value) override { return OutBool(value, node_.flags.rangeCheck); }
     HRESULT get_RecordCoercions(VARIANT_BOOL* value) override {
-        return OutBool(value, session_.flags.recordCoercions);
+        return OutBool(value, node_.flags.recordCoercions);
     }
-    HRESULT get_Simulate(VARIANT_BOOL* value) override { return OutBool(value, session_.flags.simulate); }
-    HRESULT get_DriverSetup(BSTR* text) override { return OutText(text, session_.driverSetup); }
+    HRESULT get_Simulate(VARIANT_BOOL* value) override { return OutBool(value, node_.flags.simulate); }
+    HRESULT get_DriverSetup(BSTR* text) override { return OutText(text, node_.driverSetup); }
 
     HRESULT get_VirtualNames(IIviVirtualNameCollection** names) override {
-        return MakeCollection<IIviVirtualName, VirtualName, &MakeVirtualName>(names, model_, session_.virtualNames,
+        return MakeCollection<IIviVirtualName, VirtualName, &MakeVirtualName>(names, model_, node_.virtualNames,
                                                                               "virtual name");
     }
     HRESULT get_DataComponents(IIviDataComponentCollection** components) override {
-        return MakeComponents(components, model_, session_.components);
+        return MakeComponents(components, model_, node_.components);
     }
-
-private:
-    ModelRef model_;
-    const DriverSession& session_;
 };
 
 }  // namespace

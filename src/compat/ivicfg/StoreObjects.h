@@ -68,6 +68,22 @@ HRESULT FindItem(const std::vector<Node>& items, const VARIANT& index, const cha
     return FindIndex(items.size(), index, what, found);
 }
 
+// An object that looks at one node of the model and answers one interface.
+template <class Interface, class Node>
+class ModelObject : public CComObjectRoot, public Interface {
+public:
+    ModelObject(ModelRef model, const Node& node) : model_(std::move(model)), node_(node) {}
+
+    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
+        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<ModelObject, Interface>()};
+        return map;
+    }
+
+protected:
+    ModelRef model_;
+    const Node& node_;
+};
+
 // A 1-based collection over the items of a vector of the model.
 template <class Item, class Node, HRESULT (*Make)(const ModelRef&, const Node&, Item**) noexcept>
 class Collection : public CComObjectRoot, public IIviCollection<Item> {

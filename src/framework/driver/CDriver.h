@@ -6,6 +6,7 @@
 // calls return an HRESULT and let no exception out.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -197,7 +198,8 @@ class CDriver : public CNode {
 
   HRESULT InitializeFromStore(IIviConfigStore* store, BSTR ResourceName);
   HRESULT StartSession();
-  HRESULT LoadSettingsStructure(IIviDataComponentCollection* components);
+  using ComponentsGetter = std::function<HRESULT(IIviDataComponentCollection**)>;
+  HRESULT LoadSettingsStructure(const ComponentsGetter& getComponents);
   HRESULT ReportNull(const char* member, const char* parameter);
   HRESULT TextOut(const char* member, BSTR* val, std::string_view text);
   HRESULT FlagOut(const char* member, VARIANT_BOOL* val, bool flag);

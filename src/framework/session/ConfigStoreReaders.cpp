@@ -62,6 +62,21 @@ VARIANT IndexVariant(LONG index) {
   return v;
 }
 
+// An item index that names the item; owns its text.
+class NameIndex {
+ public:
+  explicit NameIndex(std::string_view name) : name_(Bstr::FromUtf8(name)) {
+    VariantInit(&index_);
+    index_.vt = VT_BSTR;
+    index_.bstrVal = name_.Get();
+  }
+  const VARIANT& Get() const { return index_; }
+
+ private:
+  Bstr name_;
+  VARIANT index_;
+};
+
 LONG Count(auto* collection) {
   LONG count = 0;
   ThrowIfFailed(collection->get_Count(&count));
@@ -148,12 +163,8 @@ void CDriver::FindSoftwareModule(ComPtr<IIviSoftwareModule>& module, IIviConfigS
   const HRESULT hr = Guarded([&] {
     ComPtr<IIviSoftwareModuleCollection> modules;
     ThrowIfFailed(store->get_SoftwareModules(modules.ReleaseAndGetAddressOf()));
-    Bstr name = Bstr::FromUtf8(moduleName);
-    VARIANT index;
-    VariantInit(&index);
-    index.vt = VT_BSTR;
-    index.bstrVal = name.Get();
-    return modules->get_Item(index, module.ReleaseAndGetAddressOf());
+    const NameIndex index(moduleName);
+    return modules->get_Item(index.Get(), module.ReleaseAndGetAddressOf());
   });
   if (FAILED(hr)) {
     module.Reset();
@@ -190,38 +201,26 @@ HRESULT CDriver::LoadDriverConfiguration(const ComPtr<IIviDriverSession>& spDriv
   if (!spDriverSession) {
     return ReportInvalidValue("LoadDriverConfiguration", "spDriverSession", int32_t{0});
   }
-  ComPtr<IIviDataComponentCollection> components;
-  if (FAILED(spDriverSession->get_DataComponents(components.ReleaseAndGetAddressOf()))) {
-    ForgetStoreError();
-    return S_OK;
-  }
-  return LoadSettingsStructure(components.Get());
+  return LoadSettingsStructure([&](IIviDataComponentCollection** c) { return spDriverSession->get_DataComponents(c); });
 }
 
 HRESULT CDriver::LoadConfigurableInitialSettings(const ComPtr<IIviSoftwareModule>& spSoftwareModule) {
   if (!spSoftwareModule) {
     return ReportInvalidValue("LoadConfigurableInitialSettings", "spSoftwareModule", int32_t{0});
   }
-  ComPtr<IIviDataComponentCollection> components;
-  if (FAILED(spSoftwareModule->get_DataComponents(components.ReleaseAndGetAddressOf()))) {
-    ForgetStoreError();
-    return S_OK;
-  }
-  return LoadSettingsStructure(components.Get());
+  return LoadSettingsStructure([&](IIviDataComponentCollection** c) { return spSoftwareModule->get_DataComponents(c); });
 }
 
 // The "Configurable Initial Settings" structure of a session or module; a
 // missing item or one of another kind loads nothing and is no failure.
-HRESULT CDriver::LoadSettingsStructure(IIviDataComponentCollection* components) {
+HRESULT CDriver::LoadSettingsStructure(const ComponentsGetter& getComponents) {
   ComPtr<IIviStructure> structure;
   const HRESULT found = Guarded([&] {
-    Bstr name = Bstr::FromUtf8(kSettingsName);
-    VARIANT index;
-    VariantInit(&index);
-    index.vt = VT_BSTR;
-    index.bstrVal = name.Get();
+    ComPtr<IIviDataComponentCollection> components;
+    ThrowIfFailed(getComponents(components.ReleaseAndGetAddressOf()));
+    const NameIndex index(kSettingsName);
     ComPtr<IIviDataComponent> item;
-    ThrowIfFailed(components->get_Item(index, item.ReleaseAndGetAddressOf()));
+    ThrowIfFailed(components->get_Item(index.Get(), item.ReleaseAndGetAddressOf()));
     return item.As(&structure);
   });
   if (FAILED(found)) {
