@@ -161,3 +161,85 @@ TEST_F(StoreSession, MasterStoreIsReadWhenNoProcessStoreIsNamed) {
 
 }  // namespace
 }  // namespace qarn::test
+
+namespace qarn::test {
+namespace {
+
+// Store objects of the test's own, living as long as the test: a component
+// whose type text may name a kind it does not offer.
+template <class Interface>
+class Unowned : public Interface {
+ public:
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+};
+
+class FakeString final : public Unowned<IIviString> {
+ public:
+  FakeString(const char* name, const char* type) : name_(name), type_(type) {}
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    const bool offered = iid == IID_IUnknown || iid == IID_IIviDataComponent || iid == IID_IIviString;
+    *ppv = offered ? this : nullptr;
+    return offered ? S_OK : E_NOINTERFACE;
+  }
+  HRESULT get_Name(BSTR* name) override { return compat::Bstr::FromUtf8(name_).CopyTo(name); }
+  HRESULT get_Type(BSTR* type) override { return compat::Bstr::FromUtf8(type_).CopyTo(type); }
+  HRESULT get_Value(BSTR* value) override { return compat::Bstr::FromUtf8("mq5400-7104").CopyTo(value); }
+
+ private:
+  const char* name_;
+  const char* type_;
+};
+
+class FakeComponents final : public Unowned<IIviDataComponentCollection> {
+ public:
+  explicit FakeComponents(std::vector<IIviDataComponent*> items) : items_(std::move(items)) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  HRESULT get_Count(LONG* count) override {
+    *count = static_cast<LONG>(items_.size());
+    return S_OK;
+  }
+  HRESULT get_Item(VARIANT index, IIviDataComponent** item) override {
+    *item = items_.at(static_cast<std::size_t>(index.lVal - 1));
+    return S_OK;
+  }
+
+ private:
+  std::vector<IIviDataComponent*> items_;
+};
+
+class FakeStructure final : public Unowned<IIviStructure> {
+ public:
+  explicit FakeStructure(FakeComponents& components) : components_(components) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  HRESULT get_Name(BSTR* name) override { return compat::Bstr::FromUtf8("Configurable Initial Settings").CopyTo(name); }
+  HRESULT get_Type(BSTR* type) override { return compat::Bstr::FromUtf8("Structure").CopyTo(type); }
+  HRESULT get_DataComponents(IIviDataComponentCollection** components) override {
+    *components = &components_;
+    return S_OK;
+  }
+
+ private:
+  FakeComponents& components_;
+};
+
+TEST_F(StoreSession, ItemWithoutTheKindItsTypeNamesEndsTheLoadWithEPointer) {
+  FakeString model(" Model ", "string");
+  FakeString notAnInteger("Count", "Integer");
+  FakeComponents components({&model, &notAnInteger});
+  FakeStructure structure(components);
+  EXPECT_EQ(Driver().LoadConfigurableInitialSettings(compat::ComPtr<IIviStructure>(&structure)), E_POINTER);
+  EXPECT_EQ(Driver().initialSettings_.size(), 1u);  // what was stored before stays
+  EXPECT_EQ(Driver().instrumentModel_, "");          // the model setting was not applied
+}
+
+TEST_F(StoreSession, NullInterfacesAreInvalidValues) {
+  EXPECT_EQ(Driver().LoadDriverConfiguration(static_cast<IIviDriverSession*>(nullptr)), Hr(0x80047010));
+  EXPECT_EQ(Description(), "QARNFgen: Invalid value '0' for method 'LoadDriverConfiguration', parameter 'pDriverSession'.");
+  EXPECT_EQ(Driver().LoadConfigurableInitialSettings(compat::ComPtr<IIviStructure>()), Hr(0x80047010));
+  EXPECT_EQ(Description(),
+            "QARNFgen: Invalid value '0' for method 'LoadConfigurableInitialSettings', parameter 'spConfigSettings'.");
+}
+
+}  // namespace
+}  // namespace qarn::test
