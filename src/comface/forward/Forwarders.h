@@ -1,10 +1,11 @@
 #pragma once
-// The class-compliant members: each calls the member of the same name on
-// the driver's twin interface of the same object, through that interface,
-// so the twin's own wrapper runs (lock again, its context, its checks, its
-// trace record). Enumeration members carry the class value across as the
-// same number, and only numbers of the class domain.
+// The class-compliant members: each calls the wrapper of the member of the
+// same name on the driver's twin interface of the same object, so the
+// twin's wrapper runs too (lock again, its context, its checks, its trace
+// record). An enumeration is carried across as the same number, and only a
+// number of the class domain.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,67 +16,79 @@
 #include "compat/base/Types.h"
 #include "comface/forward/ForwardNames.h"
 #include "framework/errors/Messages.h"
+#include "interfaces/MemberInfo.h"
+#include "interfaces/QARNFgenOperations.h"
 
 namespace qarn::comface {
 
-// Calls member on the object seen as the twin interface. Every argument
-// becomes the twin's parameter type (a class enumeration the driver's).
-template <class Twin, class... Params, class D, class... Args>
-HRESULT CallTwin(D* object, HRESULT (Twin::*member)(Params...), Args... args) {
-  Twin* twin = static_cast<Twin*>(object);
-  return (twin->*member)(static_cast<Params>(args)...);
-}
+template <const interfaces::MemberInfo& Member, class D, class... Args>
+HRESULT InvokeMember(D* object, Args... args) noexcept;
 
-// Plain forwarder: arguments and result unchanged.
-template <class MI, class D, class... Args>
-HRESULT ForwardPlain(D* object, Args... args) {
-  return CallTwin(object, MI::kTwinMember, args...);
-}
+template <const interfaces::MemberInfo& Row>
+struct Operation;
 
-// Enumeration putter or configure method: the twin is called only with a
-// value of the class domain.
-template <class MI, class D, class... Args>
-HRESULT ForwardEnumPutter(D* object, Args... args) {
-  const auto value = static_cast<std::int32_t>(std::get<MI::kEnumPosition>(std::tie(args...)));
-  if (!MI::kDomain.Contains(value)) {
-    return object->ReportError(framework::messages::kEnumValueNotSupported, std::to_string(value),
-                               ParameterPositionText(MI::kEnumPosition),
-                               ForwardedMethodText(MI::kInterfaceName, MI::kMemberName));
-  }
-  return CallTwin(object, MI::kTwinMember, args...);
+constexpr bool InClassDomain(const interfaces::MemberInfo& member, std::int32_t value) {
+  return std::find(member.classDomain.begin(), member.classDomain.end(), value) != member.classDomain.end();
 }
 
 namespace detail {
 
-template <class Twin, class... Params>
-auto TwinOutputType(HRESULT (Twin::*)(Params...))
-    -> std::remove_pointer_t<std::tuple_element_t<sizeof...(Params) - 1, std::tuple<Params...>>>;
+// The twin's wrapper, each argument turned into the twin's parameter type
+// (a class enumeration into the driver's, the same number).
+template <const interfaces::MemberInfo& Twin, class... Params, class D, class... Args>
+HRESULT CallTwin(D* object, HRESULT (interfaces::QARNFgenOperations::*)(Params...), Args... args) {
+  return InvokeMember<Twin>(object, static_cast<Params>(args)...);
+}
 
-template <class MI, class D, class Tuple, class Output, std::size_t... I>
+template <class... Params>
+auto LastParameter(HRESULT (interfaces::QARNFgenOperations::*)(Params...))
+    -> std::tuple_element_t<sizeof...(Params) - 1, std::tuple<Params...>>;
+
+template <const interfaces::MemberInfo& Twin, class D, class Tuple, class Output, std::size_t... I>
 HRESULT CallTwinWithOutput(D* object, const Tuple& leading, Output* output, std::index_sequence<I...>) {
-  return CallTwin(object, MI::kTwinMember, std::get<I>(leading)..., output);
+  return CallTwin<Twin>(object, Operation<Twin>::kMember, std::get<I>(leading)..., output);
 }
 
 }  // namespace detail
 
+// Plain forwarder: arguments and result unchanged.
+template <const interfaces::MemberInfo& Member, class D, class... Args>
+HRESULT ForwardPlain(D* object, Args... args) {
+  return detail::CallTwin<*Member.twin>(object, Operation<*Member.twin>::kMember, args...);
+}
+
+// Enumeration putter or configure method: the twin is called only with a
+// value of the class domain.
+template <const interfaces::MemberInfo& Member, class D, class... Args>
+HRESULT ForwardEnumPutter(D* object, Args... args) {
+  constexpr auto position = static_cast<std::size_t>(Member.mappedParam);
+  const auto value = static_cast<std::int32_t>(std::get<position>(std::make_tuple(args...)));
+  if (!InClassDomain(Member, value)) {
+    return object->ReportError(framework::messages::kEnumValueNotSupported, std::to_string(value),
+                               ParameterPositionText(position),
+                               ForwardedMethodText(Member.interfaceName, Member.name));
+  }
+  return ForwardPlain<Member>(object, args...);
+}
+
 // Enumeration getter: the twin writes into a local; only a value of the
 // class domain reaches the caller's output, which otherwise keeps the 0 the
 // wrapper stored.
-template <class MI, class D, class... Args>
+template <const interfaces::MemberInfo& Member, class D, class... Args>
 HRESULT ForwardEnumGetter(D* object, Args... args) {
   constexpr std::size_t kLeading = sizeof...(Args) - 1;
   const auto all = std::make_tuple(args...);
   auto* output = std::get<kLeading>(all);
-  decltype(detail::TwinOutputType(MI::kTwinMember)) local{};
-  const HRESULT hr = detail::CallTwinWithOutput<MI>(object, all, &local, std::make_index_sequence<kLeading>());
-  if (hr < 0) {
+  std::remove_pointer_t<decltype(detail::LastParameter(Operation<*Member.twin>::kMember))> local{};
+  const HRESULT hr =
+      detail::CallTwinWithOutput<*Member.twin>(object, all, &local, std::make_index_sequence<kLeading>());
+  if (FAILED(hr)) {
     return hr;
   }
   const auto value = static_cast<std::int32_t>(local);
-  if (!MI::kDomain.Contains(value)) {
+  if (!InClassDomain(Member, value)) {
     return object->ReportError(framework::messages::kNoClassCompliantValue,
-                               ForwardedMethodText(MI::kInterfaceName, MI::kMemberName),
-                               std::to_string(value));
+                               ForwardedMethodText(Member.interfaceName, Member.name), std::to_string(value));
   }
   *output = static_cast<std::remove_pointer_t<decltype(output)>>(value);
   return hr;

@@ -2,8 +2,12 @@
 // The framework services the member wrapper and the forwarders use, named
 // once: the call context, the initialised flag, the reports.
 
+#include <exception>
+#include <new>
 #include <string_view>
 
+#include "compat/base/ComException.h"
+#include "compat/base/HResults.h"
 #include "compat/base/Types.h"
 #include "framework/context/CallContextScope.h"
 #include "framework/context/MethodDescriptor.h"
@@ -47,6 +51,23 @@ HRESULT ReportFailure(D* object, std::string_view text) noexcept {
     return object->ReportError(framework::messages::kText, text);
   } catch (...) {
     return E_FAIL;
+  }
+}
+
+// The HRESULT of the exception in flight: out of memory, an HRESULT carried
+// as such, or any other failure described in the thread's error information.
+template <class D>
+HRESULT ResultOfException(D* object) noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const compat::ComException& error) {
+    return error.Result();
+  } catch (const std::exception& error) {
+    return ReportFailure(object, error.what());
+  } catch (...) {
+    return ReportFailure(object, "Unexpected failure.");
   }
 }
 

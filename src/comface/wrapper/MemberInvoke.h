@@ -1,114 +1,112 @@
 #pragma once
 // The member wrapper: the one body that every member of the driver's COM
-// interfaces runs (the interface shims call Invoke<MemberInfo>). In order:
-// object lock, the member's descriptor, call context pushed, initialised
-// check, thread's error information cleared, pointer checks in declaration
-// order, [out,retval] outputs cleared, trace record, implementation, trace
-// end, context popped, lock released. A refused call touches no output and
-// writes no trace record.
+// interfaces runs (each interface shim calls it with the member's row). In
+// order: object lock, the member's descriptor, call context pushed,
+// initialised check, thread's error information cleared, pointer checks in
+// declaration order, [out,retval] values cleared, trace record,
+// implementation, trace end, context popped, lock released. A refused call
+// touches no output and writes no trace record.
 
 #include <array>
 #include <cstddef>
-#include <exception>
-#include <new>
+#include <memory>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "compat/automation/ErrorInfo.h"
-#include "compat/base/ComException.h"
 #include "compat/base/HResults.h"
 #include "comface/wrapper/FrameworkCalls.h"
-#include "comface/wrapper/ParamKind.h"
-#include "comface/wrapper/TraceParameters.h"
+#include "comface/wrapper/Implementation.h"
+#include "comface/wrapper/ParamTraits.h"
 #include "comface/wrapper/WrapperScopes.h"
+#include "framework/trace/CMethodTrace.h"
+#include "interfaces/MemberInfo.h"
 
 namespace qarn::comface {
 
-// The parameter (by its checked name) of the first null pointer, in
-// declaration order; only parameters of a checked kind count.
-template <class MI, class... Args>
-std::optional<const char*> FirstNullParameter(const Args&... args) {
-  std::optional<const char*> found;
-  std::size_t index = 0;
-  const auto check = [&](const auto& arg) {
-    const ParamSpec& spec = MI::kParams[index++];
-    if (!found && IsNullChecked(spec.kind) && IsNullPointer(arg)) {
-      found = spec.name;
-    }
-  };
-  (check(args), ...);
-  return found;
-}
-
-template <class MI, class... Args>
-void ClearOutputs(Args... args) {
-  std::size_t index = 0;
-  (ClearOutput(MI::kParams[index++].kind, args), ...);
-}
-
-// The member's descriptor, built on its first call (thread-safe) and kept
-// until the module unloads.
-template <class MI>
+// The member's descriptor, built on its first call (safe against concurrent
+// first calls) and kept until the module unloads.
+template <const interfaces::MemberInfo& Member>
 const MethodDescriptor& DescriptorOf() {
-  static const MethodDescriptor descriptor(MI::InterfaceId(), MI::kInterfaceName, MI::kMemberName);
+  static const MethodDescriptor descriptor(*Member.iid, std::string(Member.interfaceName), std::string(Member.name));
   return descriptor;
 }
 
-// The HRESULT of an exception that reached the wrapper: out of memory, or a
-// failure described in the thread's error information.
-template <class D>
-HRESULT ResultOfException(D* object) noexcept {
-  try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const compat::ComException& error) {
-    return error.Result();
-  } catch (const std::exception& error) {
-    return ReportFailure(object, error.what());
-  } catch (...) {
-    return ReportFailure(object, "Unexpected failure.");
-  }
+// The checked name of the first null pointer, in declaration order.
+template <const interfaces::MemberInfo& Member, std::size_t... I, class... Args>
+std::optional<std::string_view> FirstNullParameter(std::index_sequence<I...>, const Args&... args) {
+  std::optional<std::string_view> found;
+  [[maybe_unused]] const auto check = [&found](const interfaces::ParamInfo& param, bool isNull) {
+    if (!found && param.nullChecked && isNull) {
+      found = param.checkName;
+    }
+  };
+  (check(Member.params[I], IsNullPointer(args)), ...);
+  return found;
+}
+
+template <const interfaces::MemberInfo& Member, std::size_t... I, class... Args>
+void ClearOutputs(std::index_sequence<I...>, Args... args) {
+  [[maybe_unused]] const auto clear = [](bool cleared, auto argument) {
+    if (cleared) {
+      ClearOutput(argument);
+    }
+  };
+  (clear(Member.params[I].cleared, args), ...);
+}
+
+// One record per parameter, in declaration order, for the call's trace
+// record to own.
+template <const interfaces::MemberInfo& Member, std::size_t... I, class... Args>
+std::array<std::unique_ptr<framework::CTraceParameter>, sizeof...(I)> MakeTraceParameters(
+    std::index_sequence<I...>, Args... args) {
+  return {MakeTraceParameter<Member, I>(args)...};
 }
 
 // Steps 4 to 11, with the lock held and the context pushed.
-template <class MI, class D, class... Args>
-HRESULT RunChecked(D* object, Args... args) {
-  if constexpr (MI::kInitCheck) {
-    if (!IsInitialized(object)) {
-      return ReportNotInitialized(object);
-    }
+template <const interfaces::MemberInfo& Member, class D, class... Args>
+HRESULT RunMember(D* object, Args... args) {
+  constexpr auto indices = std::index_sequence_for<Args...>();
+  static_assert(Member.params.size() == sizeof...(Args), "the row and the signature disagree");
+  if (Member.initializedCheck && !IsInitialized(object)) {
+    return ReportNotInitialized(object);
   }
   SetErrorInfo(0, nullptr);
-  if (const std::optional<const char*> missing = FirstNullParameter<MI>(args...)) {
-    return ReportNullPointer(object, MI::kMemberName, *missing);
+  if (const std::optional<std::string_view> missing = FirstNullParameter<Member>(indices, args...)) {
+    return ReportNullPointer(object, Member.name, *missing);
   }
-  ClearOutputs<MI>(args...);
+  ClearOutputs<Member>(indices, args...);
+  auto owned = MakeTraceParameters<Member>(indices, args...);
+  std::array<framework::CTraceParameter*, sizeof...(Args)> records{};
+  for (std::size_t i = 0; i < owned.size(); ++i) {
+    records[i] = owned[i].release();
+  }
   HRESULT result = S_OK;
-  {
-    MethodTrace trace(TraceContextOf(object), MI::kInterfaceName, MI::kMemberName, &result,
-                      MakeTraceParameters<MI>(args...));
-    try {
-      result = MI::template Implement<D>(object, args...);
-    } catch (...) {
-      result = ResultOfException(object);
-    }
+  const framework::CMethodTrace trace(TraceContextOf(object), Member.interfaceName, Member.name, &result,
+                                      std::span<framework::CTraceParameter* const>(records));
+  try {
+    result = Implement<Member>(object, args...);
+  } catch (...) {
+    result = ResultOfException(object);
   }
   return result;
 }
 
-template <class MI, class D, class... Args>
+template <const interfaces::MemberInfo& Member, class D, class... Args>
 HRESULT InvokeMember(D* object, Args... args) noexcept {
   try {
     const ObjectLockScope lock(*object);
-    const CallContextScope context(object, DescriptorOf<MI>());
+    const CallContextScope context(object, DescriptorOf<Member>());
     try {
-      return RunChecked<MI>(object, args...);
+      return RunMember<Member>(object, args...);
     } catch (...) {
       return ResultOfException(object);
     }
   } catch (...) {
-    // Before the context was pushed only memory can run out.
+    // Before the context is pushed only memory can run out.
     return E_OUTOFMEMORY;
   }
 }
