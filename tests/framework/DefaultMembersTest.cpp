@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
+#include "compat/base/ComException.h"
 #include "compat/base/HResults.h"
 #include "compat/text/Bstr.h"
 #include "framework/cache/CacheEntry.h"
@@ -200,6 +204,15 @@ TEST_F(DefaultMembersTest, WithoutAnIOObjectFailuresAreResultsNotExceptions) {
   EXPECT_EQ(Description(), "QARNFgen: IO error: .");
   driver_->flags_.simulate = true;
   EXPECT_EQ(driver_->put_QueryInstrumentStatus(VARIANT_TRUE), S_OK);
+}
+
+TEST_F(DefaultMembersTest, ExceptionsBecomeResults) {
+  io_->Raise("Query *IDN?", [] { throw std::bad_alloc(); });
+  EXPECT_EQ(driver_->QueryInstrumentIdentity(), E_OUTOFMEMORY);
+  io_->Raise("Query *IDN?", [] { throw compat::ComException(static_cast<HRESULT>(0x80041234)); });
+  EXPECT_EQ(driver_->QueryInstrumentIdentity(), static_cast<HRESULT>(0x80041234));
+  io_->Raise("Close", [] { throw std::runtime_error("lost"); });
+  EXPECT_EQ(driver_->CloseInstrumentConnection(), E_FAIL);
 }
 
 TEST_F(DefaultMembersTest, ClearInstrumentStatusWritesClsUnlessSimulating) {
