@@ -15,7 +15,9 @@
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
 #include "compat/registry/HiveFormat.h"
+#include "compat/object/ComPtr.h"
 #include "compat/registry/Registry.h"
+#include "compat/typelib/TypeLib.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/TempRegistry.h"
 #include "module/DriverModule.h"
@@ -188,6 +190,25 @@ TEST_F(RegistrationTest, UnregistrationKeepsAppIdAndClsidAndTheClassIsGone) {
   // A second unregistration finds nothing to remove and still succeeds.
   EXPECT_EQ(module_.UnregisterServer(), S_OK);
   CoUninitialize();
+}
+
+// What a registration that stopped half-way leaves (the AppID rows) goes
+// when it is undone, although the type library was never registered.
+TEST_F(RegistrationTest, UnregistrationUndoesAHalfDoneRegistration) {
+  const std::string appIdKey = "SOFTWARE\\Classes\\AppID\\" + compat::FormatGuid(DriverAppId());
+  ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, appIdKey.c_str(), nullptr, "QARNFgenLib"), ERROR_SUCCESS);
+  ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\AppID\\QarnFgen.dll", "AppID", "x"), ERROR_SUCCESS);
+  EXPECT_EQ(module_.UnregisterServer(), S_OK);
+  EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), (Rows{"AppID"}));
+}
+
+TEST_F(RegistrationTest, TypeLibraryIsRegisteredWithTheServer) {
+  ASSERT_EQ(module_.RegisterServer(), S_OK);
+  compat::ComPtr<ITypeLib> library;
+  EXPECT_EQ(LoadRegTypeLib(DriverLibraryId(), 3, 13, 0x409, library.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(module_.UnregisterServer(), S_OK);
+  EXPECT_EQ(LoadRegTypeLib(DriverLibraryId(), 3, 13, 0x409, library.ReleaseAndGetAddressOf()),
+            TYPE_E_LIBNOTREGISTERED);
 }
 
 TEST_F(RegistrationTest, RegisteredClassIsCreatedThroughActivation) {

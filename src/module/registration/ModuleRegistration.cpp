@@ -7,6 +7,7 @@
 #include "compat/registrar/ThreadLocale.h"
 #include "module/registration/ModulePath.h"
 #include "module/registration/RegistrationScripts.h"
+#include "module/registration/TypeLibraryRegistration.h"
 #include "module/server/ServerIds.h"
 
 #include <string_view>
@@ -66,8 +67,10 @@ HRESULT RegisterServer() noexcept {
   try {
     const compat::ThreadLocaleScope locale(GetSystemDefaultLCID());
     const compat::Registrar registrar = MakeRegistrar();
+    const bool perUser = compat::PerUserRegistration();
     return RunSteps([&] { return RunScript(registrar, kAppIdScriptId, Direction::Register); },
-                    [&] { return RunScript(registrar, kClassScriptId, Direction::Register); });
+                    [&] { return RunScript(registrar, kClassScriptId, Direction::Register); },
+                    [&] { return RegisterTypeLibrary(perUser); });
   } catch (...) {
     return compat::HResultFromCurrentException();
   }
@@ -77,7 +80,9 @@ HRESULT UnregisterServer() noexcept {
   try {
     const compat::ThreadLocaleScope locale(GetSystemDefaultLCID());
     const compat::Registrar registrar = MakeRegistrar();
+    const bool perUser = compat::PerUserRegistration();
     return RunSteps([&] { return RunScript(registrar, kClassScriptId, Direction::Unregister); },
+                    [&] { return UnregisterTypeLibrary(perUser); },
                     [&] { return RunScript(registrar, kAppIdScriptId, Direction::Unregister); });
   } catch (...) {
     return compat::HResultFromCurrentException();

@@ -1,25 +1,16 @@
 #include "module/registration/RegistrationScripts.h"
 
-#include <array>
-#include <utility>
+#include "compat/resources/Resources.h"
 
 namespace qarn::module {
 
-// Compiled in from res/registration/.
-extern const std::string_view kAppIdScript;
-extern const std::string_view kClassScript;
-
 std::optional<std::string_view> FindRegistrationScript(int id) {
-  const std::array<std::pair<int, std::string_view>, 2> scripts{{
-      {kAppIdScriptId, kAppIdScript},
-      {kClassScriptId, kClassScript},
-  }};
-  for (const auto& [scriptId, text] : scripts) {
-    if (scriptId == id) {
-      return text;
-    }
+  const compat::ModuleHandle self = compat::ModuleOfAddress(reinterpret_cast<const void*>(&FindRegistrationScript));
+  const auto bytes = compat::FindModuleResource(self, "REGISTRY", static_cast<uint32_t>(id));
+  if (!bytes) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
 }  // namespace qarn::module

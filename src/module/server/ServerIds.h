@@ -1,15 +1,15 @@
 #pragma once
-// The ids the module registers: the coclass, its type library and the AppID.
+// The ids the module registers: the coclass, its type library and the AppID
+// (fixed once in the interface description).
 
-#include "compat/base/Guid.h"
+#include "interfaces/QARNFgenInterfaces.h"
 
 namespace qarn::module {
 
-inline constexpr CLSID kServerClassId = {
-    0x3B7E51A0, 0x6C2D, 0x4F1E, {0x9A, 0x0B, 0x51, 0x4E, 0x47, 0x65, 0x6E, 0x01}};
-inline constexpr GUID kServerLibraryId = {
-    0x3B7E51A1, 0x6C2D, 0x4F1E, {0x9A, 0x0B, 0x51, 0x4E, 0x47, 0x65, 0x6E, 0x01}};
-inline constexpr GUID kServerAppId = {
-    0x3B7E51A2, 0x6C2D, 0x4F1E, {0x9A, 0x0B, 0x51, 0x4E, 0x47, 0x65, 0x6E, 0x01}};
+inline constexpr const CLSID& kServerClassId = CLSID_QARNFgen;
+inline constexpr const GUID& kServerLibraryId = LIBID_QARNFgenLib;
+inline constexpr const GUID& kServerAppId = APPID_QARNFgenLib;
+inline constexpr WORD kLibraryMajor = 3;
+inline constexpr WORD kLibraryMinor = 13;
 
 }  // namespace qarn::module
