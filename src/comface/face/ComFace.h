@@ -1,7 +1,7 @@
 #pragma once
 // The COM face of the coclass: every interface of the 28 through its shim
 // (each slot runs the member wrapper), the object's interface table, and
-// the error-information support. The driver class D derives from it, from
+// the error-information and class-information support. The driver class D derives from it, from
 // the framework's _Driver<D> and from QARNFgenOperations.
 
 #include <span>
@@ -9,6 +9,7 @@
 #include "compat/automation/ErrorInfo.h"
 #include "compat/base/HResults.h"
 #include "compat/object/InterfaceMap.h"
+#include "comface/face/ClassInfo.h"
 #include "comface/wrapper/MemberInvoke.h"
 #include "interfaces/QARNFgenShims.h"
 
@@ -16,6 +17,7 @@ namespace qarn::comface {
 
 template <class D>
 class ComFace : public ISupportErrorInfo,
+                public IProvideClassInfo2,
                 public interfaces::IQARNFgenShim<D>,
                 public interfaces::IIviDriverOperationShim<D>,
                 public interfaces::IIviDriverIdentityShim<D>,
@@ -56,6 +58,8 @@ class ComFace : public ISupportErrorInfo,
     using compat::InterfaceEntry;
     static constexpr compat::InterfaceMapEntry map[] = {
         InterfaceEntry<D, ISupportErrorInfo>(),
+        InterfaceEntry<D, IProvideClassInfo, IProvideClassInfo2>(),
+        InterfaceEntry<D, IProvideClassInfo2>(),
         InterfaceEntry<D, IIviDriver, IQARNFgen>(),
         InterfaceEntry<D, IIviDriverOperation>(),
         InterfaceEntry<D, IIviDriverIdentity>(),
@@ -100,6 +104,9 @@ class ComFace : public ISupportErrorInfo,
     return S_FALSE;
   }
 
+  HRESULT GetClassInfo(ITypeInfo** info) override { return classInfo_.Get(info); }
+  HRESULT GetGUID(DWORD kind, GUID* guid) override { return ClassGuid(kind, guid); }
+
   // A driver-class operation; D implements QARNFgenOperations. (Tests hide
   // this to stand other operations in.)
   template <const interfaces::MemberInfo& Member, class... Args>
@@ -117,6 +124,9 @@ class ComFace : public ISupportErrorInfo,
  protected:
   ComFace() = default;
   ~ComFace() = default;
+
+ private:
+  ClassInfo classInfo_;
 };
 
 }  // namespace qarn::comface

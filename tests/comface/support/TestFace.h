@@ -27,7 +27,10 @@ class TestFace : public TestDriver, public comface::ComFace<TestFace> {
   template <const interfaces::MemberInfo& Member, class... Args>
   HRESULT CallOperation(Args... args) {
     const Running running(*this);
-    const HRESULT hr = (operations_.*comface::Operation<Member>::kMember)(args...);
+    HRESULT hr = (operations_.*comface::Operation<Member>::kMember)(args...);
+    if (const auto report = reports_.find(&Member); report != reports_.end()) {
+      hr = ReportError(report->second);
+    }
     if constexpr (sizeof...(Args) > 0) {
       WriteScriptedOutput(Member, args...);
     }
@@ -37,6 +40,8 @@ class TestFace : public TestDriver, public comface::ComFace<TestFace> {
   interfaces::RecordingOperations& Operations() { return operations_; }
   // The value the operation of a getter writes into its last parameter.
   void ScriptOutput(const interfaces::MemberInfo& member, int32_t value) { outputs_[&member] = value; }
+  // The operation reports the message as the driver class would.
+  void ScriptReport(const interfaces::MemberInfo& member, framework::MessageId id) { reports_[&member] = id; }
   // How long each operation takes, to let calls meet.
   void SetOperationTime(std::chrono::milliseconds time) { operationTime_ = time; }
   int MostAtOnce() const { return mostAtOnce_; }
@@ -68,6 +73,7 @@ class TestFace : public TestDriver, public comface::ComFace<TestFace> {
 
   interfaces::RecordingOperations operations_;
   std::map<const interfaces::MemberInfo*, int32_t> outputs_;
+  std::map<const interfaces::MemberInfo*, framework::MessageId> reports_;
   std::chrono::milliseconds operationTime_{0};
   std::atomic<int> atOnce_{0};
   std::atomic<int> mostAtOnce_{0};
