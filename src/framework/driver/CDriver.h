@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -189,9 +190,10 @@ class CDriver : public CNode {
   // Keys as given: repeated capability, "!!", name.
   TextTable qualifiedNames_;
   CDriverIdentity identity_;
-  std::unique_ptr<CoercionRecordList> coercionRecords_;
-  std::unique_ptr<TraceContext> trace_;
+  // Destroyed in the reverse order: coercion records, trace, call contexts.
   CallContextStack callContexts_;
+  std::unique_ptr<TraceContext> trace_;
+  std::unique_ptr<CoercionRecordList> coercionRecords_;
 
  private:
   class SessionOptionServices;
@@ -200,6 +202,10 @@ class CDriver : public CNode {
   HRESULT StartSession();
   using ComponentsGetter = std::function<HRESULT(IIviDataComponentCollection**)>;
   HRESULT LoadSettingsStructure(const ComponentsGetter& getComponents);
+  // A copy of the setting changed to the type; nothing when absent or when
+  // it does not convert.
+  std::optional<compat::ComVariant> ConvertedInitialSetting(std::string_view name,
+                                                            VARTYPE type) const;
   HRESULT ReportNull(const char* member, const char* parameter);
   HRESULT TextOut(const char* member, BSTR* val, std::string_view text);
   HRESULT FlagOut(const char* member, VARIANT_BOOL* val, bool flag);

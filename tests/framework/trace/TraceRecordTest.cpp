@@ -409,6 +409,9 @@ TEST_F(TraceRecords, AnExistingFileIsReplacedAndAMissingFolderFails) {
   EXPECT_EQ(trace_.StartTraceFile(), static_cast<HRESULT>(0x80070002));
   EXPECT_EQ(trace_.state, TraceState::Closed);
   EXPECT_FALSE(trace_.file.IsOpen());
+  // The system's own limits apply: a name longer than a file name may be.
+  trace_.traceName = std::string(300, 'n');
+  EXPECT_EQ(trace_.StartTraceFile(), static_cast<HRESULT>(0x800700CE));
 }
 
 TEST_F(TraceRecords, TheStylesheetInstructionStaysWellFormed) {
