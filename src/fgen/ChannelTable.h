@@ -18,8 +18,9 @@ inline constexpr std::int32_t kMaxChannelCount = 9;
 std::string ChannelNameOf(std::int32_t index);
 
 // Replaces the channel table by channels 1 to count; when simulating the
-// count comes from the card's module name instead. A count below 1 leaves
-// the table as it was.
+// count comes from the card's module name instead. A count below 1 or above
+// 9 throws 0x80047059: names have one digit, and a card without channels
+// cannot be driven.
 void BuildChannelTable(ImpFgenState& state, std::int32_t count);
 
 // 8 for "mq5400_7108", 4 for "mq5400_7104"; anything else throws 0xFFFF4005.

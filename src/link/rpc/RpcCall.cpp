@@ -1,5 +1,6 @@
 #include "link/rpc/RpcCall.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,6 +86,23 @@ LinkStatus DropDataFrame(RpcHandle& handle, std::int32_t link) {
   return RpcSkipFrame(&handle);
 }
 
+LinkStatus ReadFrameCounting(RpcHandle* handle, std::int32_t* link, const char* format, RpcArgList args,
+                             std::int32_t* carried) {
+  if (const LinkStatus selected = RpcSelectFrame(handle, link); selected < 0) return selected;
+  RpcUnpackOperation unpack(*handle, *handle->Link(*link)->connection);
+  const LinkStatus items = RpcWalkFormat(format, args, unpack);
+  if (carried != nullptr) *carried = unpack.Carried();
+  return items;
+}
+
+// A reply without its data frame names the format's items and carries none.
+void CountMissingItems(const char* format, RpcArgList args, RpcReplyItems* items) {
+  if (items == nullptr) return;
+  RpcCountOperation count;
+  items->named = std::max<LinkStatus>(RpcWalkFormat(format, args, count), 0);
+  items->carried = 0;
+}
+
 }  // namespace
 
 LinkStatus RpcWriteFrame(RpcHandle* handle, std::int32_t link, const char* format, RpcArgList args) {
@@ -117,9 +135,7 @@ LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t funct
 }
 
 LinkStatus RpcReadFrame(RpcHandle* handle, std::int32_t* link, const char* format, RpcArgList args) {
-  if (const LinkStatus selected = RpcSelectFrame(handle, link); selected < 0) return selected;
-  RpcUnpackOperation unpack(*handle, *handle->Link(*link)->connection);
-  return RpcWalkFormat(format, args, unpack);
+  return ReadFrameCounting(handle, link, format, args, nullptr);
 }
 
 LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16_t* flags, std::uint32_t replyId) {
@@ -148,13 +164,19 @@ LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16
 }
 
 LinkStatus RpcReplyArgs(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId, const char* format,
-                        RpcArgList args) {
+                        RpcArgList args, RpcReplyItems* counted) {
+  if (counted != nullptr) *counted = {};
   if (handle == nullptr) return kRpcInvalidHandle;
   if ((handle->flags & kRpcFlagNoIo) != 0) return kSuccess;
   std::uint16_t flags = 0;
   if (const LinkStatus header = RpcReadReplyHeader(handle, link, &flags, replyId); header < 0) return header;
-  if ((flags & kHeaderHasData) == 0) return kSuccess;
-  const LinkStatus items = RpcReadFrame(handle, link, format, args);
+  if ((flags & kHeaderHasData) == 0) {
+    CountMissingItems(format, args, counted);
+    return kSuccess;
+  }
+  std::int32_t carried = 0;
+  const LinkStatus items = ReadFrameCounting(handle, link, format, args, &carried);
+  if (counted != nullptr && items >= 0) *counted = {items, carried};
   // The next reply starts on a frame boundary, also when this one carried
   // more than its format covers (a newer firmware's extra fields, say).
   const LinkStatus skipped = RpcSkipFrame(handle);

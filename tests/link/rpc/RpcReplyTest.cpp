@@ -49,6 +49,38 @@ TEST_F(RpcReplyTest, ShortDataFrameKeepsTheRestOfTheVariables) {
   EXPECT_EQ(second, 99);
 }
 
+// What a reply carried against what its format names, for the callers'
+// check that a reply cut short is no success.
+TEST_F(RpcReplyTest, CountedRepliesTellTheItemsTheyCarried) {
+  struct Case {
+    bool dataFrame;
+    Bytes data;
+    std::int32_t carried;
+  };
+  const Case cases[] = {
+      {false, {}, 0},
+      {true, {}, 0},
+      {true, Join({Be32(1), Be32(2), {0, 0, 0}}), 2},
+      {true, Join({Be32(1), Be32(2), Be32(3)}), 3},
+  };
+  std::uint32_t frames = 0;
+  for (const Case& c : cases) {
+    if (frames > 0) {
+      ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+    }
+    peer->Send(c.dataFrame ? Reply(5, frames, ~kQuery, c.data) : ReplyWithoutData(5, frames, ~kQuery));
+    frames += c.dataFrame ? 2 : 1;
+    std::int32_t values[3] = {};
+    std::int32_t link = 0;
+    RpcReplyItems items{-1, -1};
+    ASSERT_GE(RpcReplyCounted(handle.get(), &link, ~kQuery, &items, "%4 %4 %4", &values[0], &values[1], &values[2]),
+              0);
+    EXPECT_EQ(items.named, 3);
+    EXPECT_EQ(items.carried, c.carried);
+    EXPECT_EQ(items.Complete(), c.carried == 3);
+  }
+}
+
 TEST_F(RpcReplyTest, FrameEndingInsideAnElementDropsThatElement) {
   peer->Send(Reply(5, 0, ~kQuery, {0, 0, 0, 1, 0xAB, 0xCD}));
   std::int32_t status = -1;
