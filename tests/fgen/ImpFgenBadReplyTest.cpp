@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -141,6 +142,31 @@ INSTANTIATE_TEST_SUITE_P(
                       InitializeCase{"ModuleTypeHeaderOnly", emu::fid::kModuleType, kHeaderOnly, true},
                       InitializeCase{"ModuleTypeStatusOnly", emu::fid::kModuleType, Short(4), true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class MalformedReplies : public BadReplies, public ::testing::WithParamInterface<emu::FaultKind> {};
+
+// A reply that breaks the byte stream gives the connection up: later calls
+// fail at once as a lost connection, and a new Initialize starts afresh.
+TEST_P(MalformedReplies, LoseTheConnectionUntilTheNextInitialize) {
+  ASSERT_EQ(Initialize(), kSuccess);
+  mainframe_.FaultNextReplies(1, {GetParam()});
+  double value = 0;
+  EXPECT_EQ(StatusOf([&] { return lib_.Output->get_Value("CH1", &value); }), kRpcDecodeFailed);
+  const auto start = std::chrono::steady_clock::now();
+  for (int call = 0; call < 2; ++call) {
+    EXPECT_EQ(StatusOf([&] { return lib_.Output->get_Value("CH1", &value); }), kRpcConnectionLost);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(StatusOf([&] { return lib_.Close(); }), kSuccess);
+  EXPECT_EQ(Initialize(), kSuccess);
+  EXPECT_EQ(StatusOf([&] { return lib_.Output->get_Value("CH1", &value); }), kSuccess);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MalformedReplies,
+                         ::testing::Values(emu::FaultKind::kBadMarker, emu::FaultKind::kBadLength),
+                         [](const auto& info) {
+                           return std::string(info.param == emu::FaultKind::kBadMarker ? "BadMarker" : "BadLength");
+                         });
 
 TEST_F(BadReplies, ACardThatSendsNoChannelCountIsRefused) {
   mainframe_.FaultFunction(emu::fid::kChannelCount, Short(4));

@@ -165,7 +165,7 @@ std::int32_t RpcRecv(RpcConnection* connection, std::uint8_t* buffer, std::int32
 std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std::int32_t minimum,
                             std::int32_t room, RpcDeadline* deadline, bool waitFirst) {
   if (minimum < 1) return 0;
-  if (!connection.socket.IsOpen()) return kRpcInvalidSocket;
+  if (connection.GivenUp()) return kRpcConnectionLost;
   const int fd = connection.socket.Fd();
   std::int32_t received = 0;
   for (bool wait = waitFirst;; wait = true) {
