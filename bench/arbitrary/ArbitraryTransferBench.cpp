@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "emulator/Mainframe.h"
-#include "fgen/ImpFgen.h"
-#include "fgen/LibFgenArbitrary.h"
-#include "fgen/LibFgenArbitraryWaveform.h"
+#include "fgen/root/ImpFgen.h"
+#include "fgen/interfaces/LibFgenArbitrary.h"
+#include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 #include "link/rpc/SendCounter.h"
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
