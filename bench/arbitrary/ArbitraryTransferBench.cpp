@@ -36,7 +36,7 @@
 #include "fgen/root/ImpFgen.h"
 #include "fgen/interfaces/LibFgenArbitrary.h"
 #include "fgen/interfaces/LibFgenArbitraryWaveform.h"
-#include "link/rpc/SendCounter.h"
+#include "support/SendCounter.h"
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
 

@@ -1,4 +1,4 @@
-#include "link/rpc/SendCounter.h"
+#include "support/SendCounter.h"
 
 #include <sys/socket.h>
 #include <sys/syscall.h>

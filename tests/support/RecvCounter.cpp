@@ -1,4 +1,4 @@
-#include "link/rpc/RecvCounter.h"
+#include "support/RecvCounter.h"
 
 #include <sys/socket.h>
 #include <sys/syscall.h>
