@@ -11,9 +11,9 @@
 #include "emulator/Mainframe.h"
 #include "emulator/card/FunctionGroups.h"
 #include "emulator/wire/FunctionIds.h"
-#include "fgen/LibFgenOutput.h"
-#include "fgen/LibFgenPlatform.h"
-#include "fgen/LibInherentCapabilityUtility.h"
+#include "fgen/interfaces/LibFgenOutput.h"
+#include "fgen/interfaces/LibFgenPlatform.h"
+#include "fgen/interfaces/LibInherentCapabilityUtility.h"
 #include "FgenTestSupport.h"
 
 namespace qarn::fgen {
