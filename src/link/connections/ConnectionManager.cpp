@@ -174,12 +174,8 @@ LinkStatus ConnectionManager::ScanMainframe(const std::string& host, std::vector
     if (RpcAddEntry(&entries, EntryText(host, slot)) == nullptr) return status::kRpcInvalidAddress;
   }
   std::unique_ptr<RpcHandle> handle;
-  LinkStatus result = RpcOpen(handle, 0, &entries, &connected, &failed);
+  LinkStatus result = RpcOpen(handle, 0, &entries, &connected, &failed, scanTimeout_);
   if (result < 0) return result;
-  result = RpcSetTimeout(handle.get(), &scanTimeout_);
-  if (result != status::kSuccess) return result;
-
-  result = status::kSuccess;
   for (const RpcEntry& entry : failed) {
     if (entry.status != status::kSuccess) result = entry.status;
   }
