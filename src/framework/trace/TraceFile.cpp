@@ -89,8 +89,9 @@ HRESULT TraceContext::FlushTraceFile() {
     return S_OK;
   }
   if (!file.IsOpen() || ::fsync(file.Get()) != 0) {
-    const HRESULT failed =
-        file.IsOpen() ? LastSystemError() : HRESULT_FROM_WIN32(static_cast<uint32_t>(ERROR_INVALID_HANDLE));
+    const HRESULT failed = file.IsOpen()
+                               ? LastSystemError()
+                               : HRESULT_FROM_WIN32(static_cast<uint32_t>(ERROR_INVALID_HANDLE));
     lastFlush = now;
     return failed;
   }

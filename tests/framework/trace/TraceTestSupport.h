@@ -15,9 +15,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compat/platform/TempRegistry.h"
+#include "framework/trace/TraceContext.h"
 
 extern char** environ;
 
@@ -83,15 +85,9 @@ inline std::string ReadFile(const std::filesystem::path& file) {
   return text.str();
 }
 
-inline bool HasXmlLint() { return ::access("/usr/bin/xmllint", X_OK) == 0 || ::access("/bin/xmllint", X_OK) == 0; }
-
-// Whether xmllint accepts the file; none when xmllint is not installed.
-inline std::optional<bool> IsWellFormedXml(const std::filesystem::path& file) {
-  if (!HasXmlLint()) {
-    return std::nullopt;
-  }
-  std::vector<std::string> arguments = {::access("/usr/bin/xmllint", X_OK) == 0 ? "/usr/bin/xmllint" : "/bin/xmllint",
-                                        "--noout", "--nonet", file.string()};
+// Runs a program with the test's environment; its exit code, or -1 when it
+// could not run or did not exit.
+inline int RunProgram(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) {
     argv.push_back(argument.data());
@@ -99,10 +95,24 @@ inline std::optional<bool> IsWellFormedXml(const std::filesystem::path& file) {
   argv.push_back(nullptr);
   pid_t child = 0;
   if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return std::nullopt;
+    return -1;
   }
   int status = 0;
-  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline bool HasXmlLint() {
+  return ::access("/usr/bin/xmllint", X_OK) == 0 || ::access("/bin/xmllint", X_OK) == 0;
+}
+
+// Whether xmllint accepts the file; none when xmllint is not installed.
+inline std::optional<bool> IsWellFormedXml(const std::filesystem::path& file) {
+  if (!HasXmlLint()) {
+    return std::nullopt;
+  }
+  const char* xmllint =
+      ::access("/usr/bin/xmllint", X_OK) == 0 ? "/usr/bin/xmllint" : "/bin/xmllint";
+  return RunProgram({xmllint, "--noout", "--nonet", file.string()}) == 0;
 }
 
 // Every ".xml" file below the folder passes xmllint (when it is installed).
@@ -111,7 +121,8 @@ inline void ExpectAllTraceFilesWellFormed(const std::filesystem::path& dir) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, error)) {
     if (entry.path().extension() == ".xml") {
       const auto wellFormed = IsWellFormedXml(entry.path());
-      EXPECT_NE(wellFormed, std::optional<bool>(false)) << entry.path() << ":\n" << ReadFile(entry.path());
+      EXPECT_NE(wellFormed, std::optional<bool>(false)) << entry.path() << ":\n"
+                                                        << ReadFile(entry.path());
     }
   }
 }
@@ -127,6 +138,25 @@ inline std::string MaskTimes(const std::string& text) {
   masked = std::regex_replace(masked, thread, R"(Thread="N")");
   masked = std::regex_replace(masked, stamp, R"(Timestamp="N")");
   return std::regex_replace(masked, execution, R"(ExecutionTime="d.dddddde-XX")");
+}
+
+// A trace file of the test driver's get_Revision, times masked.
+inline constexpr std::string_view kRevisionTraceFile =
+    "<?xml version=\"1.0\"?>\r\n<TraceRecords>\r\n"
+    "\t<Method Name=\"get_Revision\" Interface=\"IIviComponentIdentity\" StartTime=\"H:M:S:MS\" "
+    "Thread=\"N\" Timestamp=\"N\">\r\n"
+    "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"3.13.13.0\" DataType=\"String\"/>\r\n"
+    "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+    "\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
+    "\t</Method>\r\n</TraceRecords>\r\n";
+
+// A trace context set up as the tests use it: recording starts with
+// StartTraceFile into "run.xml", every record is flushed.
+inline void SetUpTestTrace(framework::TraceContext& trace) {
+  trace.trace = 1;
+  trace.traceSaveInterval = 0;
+  trace.sessionName = "QARNFgen";
+  trace.traceName = "run";
 }
 
 // A working folder, a registry and no IVI root of the user's, and every

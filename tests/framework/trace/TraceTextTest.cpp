@@ -7,15 +7,15 @@
 #include <regex>
 #include <string>
 
+#include "compat/platform/RegistryTestHelpers.h"
 #include "compat/registry/Registry.h"
 #include "compat/text/SysString.h"
 #include "framework/trace/TraceFilePath.h"
 #include "framework/trace/TraceStylesheet.h"
+#include "framework/trace/TraceTestSupport.h"
 #include "framework/trace/TraceValueText.h"
 #include "framework/trace/TraceXmlText.h"
 #include "framework/version/ModuleVersion.h"
-#include "compat/platform/RegistryTestHelpers.h"
-#include "framework/trace/TraceTestSupport.h"
 
 namespace {
 
@@ -175,7 +175,8 @@ TEST_F(TraceStylesheet, FoundUnderTheRootAndTheVendor) {
   const auto root = (cwd_.Dir() / "ivi").string();
   const qarn::test::ScopedEnv rootDir("IVI_STANDARD_ROOT_DIR", root.c_str());
   // Without the vendor's folder the fallback folder is used, even when it is missing too.
-  EXPECT_EQ(qarn::framework::ResolveTraceStylesheet(""), root + "/Components/Corvel Toolworks/trace.xslt");
+  EXPECT_EQ(qarn::framework::ResolveTraceStylesheet(""),
+            root + "/Components/Corvel Toolworks/trace.xslt");
   const auto stylesheet = MakeStylesheet("Kelvane Instruments Corporation", "trace.xslt");
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet(""), stylesheet.string());
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet("mine"),
@@ -183,14 +184,16 @@ TEST_F(TraceStylesheet, FoundUnderTheRootAndTheVendor) {
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet("mine.XSL"),
             root + "/Components/Kelvane Instruments Corporation/mine.XSL");
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet("some/where"), "some/where");
-  EXPECT_EQ(qarn::framework::StylesheetInstruction(stylesheet.string()),
-            "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + stylesheet.string() + "\"?>\r\n");
+  EXPECT_EQ(
+      qarn::framework::StylesheetInstruction(stylesheet.string()),
+      "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + stylesheet.string() + "\"?>\r\n");
   EXPECT_EQ(qarn::framework::StylesheetInstruction(root + "/missing.xslt"), "");
 }
 
 TEST_F(TraceStylesheet, TheRegistryNamesTheRootWhenTheEnvironmentDoesNot) {
   const auto root = (cwd_.Dir() / "ivi").string();
-  ASSERT_EQ(qarn::test::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\IVI", "IviStandardRootDir", root, REG_EXPAND_SZ),
+  ASSERT_EQ(qarn::test::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\IVI", "IviStandardRootDir", root,
+                                  REG_EXPAND_SZ),
             ERROR_SUCCESS);
   const auto stylesheet = MakeStylesheet("Corvel Toolworks", "trace.xslt");
   EXPECT_EQ(qarn::framework::IviStandardRootDir(), root);
