@@ -446,3 +446,33 @@ TEST_F(TraceRecords, TheStylesheetInstructionStaysWellFormed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TraceRecords, TwoStartsInOneSecondShareTheirTimeStampedFile) {
+  trace_.traceName.clear();
+  // Retried when the clock moves on to the next second between the starts.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    for (const auto& entry : std::filesystem::directory_iterator(cwd_.Dir())) {
+      std::filesystem::remove(entry.path());
+    }
+    const std::time_t before = std::time(nullptr);
+    Start();
+    Call({});
+    Start();
+    if (std::time(nullptr) != before) {
+      continue;
+    }
+    ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(cwd_.Dir())) {
+      files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(ReadFile(files[0]), "<?xml version=\"1.0\"?>\r\n<TraceRecords/>\r\n");
+    return;
+  }
+  GTEST_SKIP() << "the clock kept crossing second boundaries";
+}
+
+}  // namespace

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -127,17 +126,52 @@ inline void ExpectAllTraceFilesWellFormed(const std::filesystem::path& dir) {
   }
 }
 
+// Whether the text has the shape, where '9' stands for one digit and '#'
+// for one or more digits.
+inline bool HasShape(std::string_view text, std::string_view shape) {
+  std::size_t at = 0;
+  for (const char expected : shape) {
+    const auto isDigit = [&] { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    if (expected == '9' || expected == '#') {
+      if (!isDigit()) {
+        return false;
+      }
+      do {
+        ++at;
+      } while (expected == '#' && isDigit());
+    } else if (at >= text.size() || text[at++] != expected) {
+      return false;
+    }
+  }
+  return at == text.size();
+}
+
 // The text with its times replaced: StartTime, Thread, Timestamp and
-// ExecutionTime match by pattern.
-inline std::string MaskTimes(const std::string& text) {
-  static const std::regex start(R"(StartTime="\d{1,2}:\d{1,2}:\d{1,2}:\d{1,3}")");
-  static const std::regex thread(R"(Thread="\d+")");
-  static const std::regex stamp(R"(Timestamp="\d+")");
-  static const std::regex execution(R"(ExecutionTime="\d\.\d{6}e[-+]\d{2,3}")");
-  std::string masked = std::regex_replace(text, start, R"(StartTime="H:M:S:MS")");
-  masked = std::regex_replace(masked, thread, R"(Thread="N")");
-  masked = std::regex_replace(masked, stamp, R"(Timestamp="N")");
-  return std::regex_replace(masked, execution, R"(ExecutionTime="d.dddddde-XX")");
+// ExecutionTime values of the right shape become fixed marks.
+inline std::string MaskTimes(std::string text) {
+  const struct {
+    std::string_view attribute;
+    std::string_view shapes[2];
+    std::string_view mask;
+  } times[] = {
+      {"StartTime=\"", {"#:#:#:#"}, "H:M:S:MS"},
+      {"Thread=\"", {"#"}, "N"},
+      {"Timestamp=\"", {"#"}, "N"},
+      {"ExecutionTime=\"", {"9.999999e-99", "9.999999e+99"}, "d.dddddde-XX"},
+  };
+  for (const auto& time : times) {
+    for (std::size_t at = text.find(time.attribute); at != std::string::npos;
+         at = text.find(time.attribute, at + 1)) {
+      const std::size_t value = at + time.attribute.size();
+      const std::size_t end = text.find('"', value);
+      const std::string_view found = std::string_view(text).substr(value, end - value);
+      if (end != std::string::npos &&
+          (HasShape(found, time.shapes[0]) || (!time.shapes[1].empty() && HasShape(found, time.shapes[1])))) {
+        text.replace(value, end - value, time.mask);
+      }
+    }
+  }
+  return text;
 }
 
 // A trace file of the test driver's get_Revision, times masked.

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
-#include <regex>
 #include <string>
 
 #include "compat/platform/RegistryTestHelpers.h"
@@ -149,8 +148,10 @@ TEST_F(TraceFilePath, AnEmptyNameIsTheSessionAndTheStartTime) {
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
   EXPECT_EQ(qarn::framework::TraceFilePath("", "QARNFgen", now),
             std::filesystem::current_path().string() + "/QARNFgen_" + stamp + ".xml");
-  EXPECT_TRUE(std::regex_match(qarn::framework::TraceFilePath("", "S", now),
-                               std::regex(R"(.*/S_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.xml)")));
+  EXPECT_TRUE(qarn::test::HasShape(std::filesystem::path(qarn::framework::TraceFilePath("", "S", now))
+                                        .filename()
+                                        .string(),
+                                    "S_9999-99-99_99-99-99.xml"));
 }
 
 TEST(ModuleVersion, CompanyNameOfTheFirstTranslation) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,8 +81,7 @@ TEST_F(TraceThroughDriver, RevisionRecordByteForByte) {
   ASSERT_EQ(Trace().CloseTraceFile(), S_OK);
 
   const auto file = SessionFile();
-  EXPECT_TRUE(std::regex_match(file.filename().string(),
-                               std::regex(R"(QARNFgen_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.xml)")));
+  EXPECT_TRUE(HasShape(file.filename().string(), "QARNFgen_9999-99-99_99-99-99.xml"));
   EXPECT_EQ(MaskTimes(ReadFile(file)), kRevisionTraceFile);
 }
 
