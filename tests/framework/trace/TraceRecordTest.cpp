@@ -351,13 +351,26 @@ TEST_F(TraceRecords, TheSizeIsCheckedOnlyWhenTheSaveIntervalHasPassed) {
   Call({});
   EXPECT_EQ(trace_.state, TraceState::Stopped);
 
-  trace_.state = TraceState::Recording;
-  trace_.lastFlush = std::time(nullptr) - 59;
-  Call({});
-  EXPECT_EQ(trace_.state, TraceState::Recording);
-  trace_.lastFlush = std::time(nullptr) - 60;
-  Call({});
-  EXPECT_EQ(trace_.state, TraceState::Stopped);
+  // Whole minutes since the last flush against the interval (a second of
+  // slack where the clock may tick during the call).
+  const struct {
+    int32_t interval;
+    int64_t secondsAgo;
+    TraceState after;
+  } rows[] = {
+      {1, 58, TraceState::Recording},     {1, 60, TraceState::Stopped},
+      {60, 3598, TraceState::Recording},  {60, 3600, TraceState::Stopped},
+      {90, 5398, TraceState::Recording},  {90, 5400, TraceState::Stopped},
+      {-5, 0, TraceState::Stopped},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.interval) + " minutes, " + std::to_string(row.secondsAgo) + " s");
+    trace_.state = TraceState::Recording;
+    trace_.traceSaveInterval = row.interval;
+    trace_.lastFlush = std::time(nullptr) - row.secondsAgo;
+    Call({});
+    EXPECT_EQ(trace_.state, row.after);
+  }
 }
 
 TEST_F(TraceRecords, ABigFileWhileTraceIsOffIsReportedToTheRecordOnly) {
