@@ -4,8 +4,6 @@
 // that they are well-formed XML.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
 #include "framework/trace/TraceContext.h"
+#include "link/session/TempFolder.h"
 
-extern char** environ;
 
 namespace qarn::test {
 
@@ -55,50 +54,21 @@ class ScopedEnv {
 // A fresh folder that is the current directory for the life of the object.
 class TempWorkingDir {
  public:
-  TempWorkingDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qarn-trace-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+  TempWorkingDir() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder_.Path());
   }
-  ~TempWorkingDir() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~TempWorkingDir() { std::filesystem::current_path(previous_); }
   TempWorkingDir(const TempWorkingDir&) = delete;
   TempWorkingDir& operator=(const TempWorkingDir&) = delete;
 
-  const std::filesystem::path& Dir() const { return dir_; }
+  const std::filesystem::path& Dir() const { return folder_.Path(); }
 
  private:
-  std::filesystem::path dir_;
+  link::testing::TempFolder folder_;
   std::filesystem::path previous_;
 };
 
-inline std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs a program with the test's environment; its exit code, or -1 when it
-// could not run or did not exit.
-inline int RunProgram(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return -1;
-  }
-  int status = 0;
-  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using link::testing::ReadFile;
 
 inline bool HasXmlLint() {
   return ::access("/usr/bin/xmllint", X_OK) == 0 || ::access("/bin/xmllint", X_OK) == 0;
