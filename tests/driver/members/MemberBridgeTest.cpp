@@ -10,30 +10,10 @@
 
 #include "compat/debug/DebugCounters.h"
 #include "driver/members/MemberCases.h"
-#include "driver/members/MockLib.h"
-#include "driver/members/RunMember.h"
-#include "framework/errors/MessageId.h"
+#include "driver/members/BridgeHost.h"
 
 namespace qarn::driver::testing {
 namespace {
-
-// Stands in for the driver object: its implementation is the mock, and a
-// failing record comes back as its own code.
-class BridgeHost {
- public:
-  MockLib lib;
-
-  fgen::LibFgen& Implementation() { return lib; }
-  HRESULT ReportResult(const link::QARNException& record) { return record.code >= 0 ? S_OK : record.code; }
-  template <class... Inserts>
-  HRESULT ReportError(framework::MessageId, Inserts&&...) {
-    return static_cast<HRESULT>(0x80047056);
-  }
-  template <const MemberInfo& M, class... Args>
-  HRESULT Call(Args... args) {
-    return RunMember<M>(*this, args...);
-  }
-};
 
 using Case = MemberCase<BridgeHost>;
 

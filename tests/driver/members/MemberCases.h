@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -281,6 +282,11 @@ struct MemberCase {
   bool hasOutputs;
   std::function<Outcome(Host&)> run;
 };
+
+template <class Host>
+void PrintTo(const MemberCase<Host>& c, std::ostream* out) {
+  *out << c.name;
+}
 
 template <const MemberInfo& M, class Host, class... P, std::size_t... I>
 Outcome RunCase(Host& host, std::index_sequence<I...>) {
