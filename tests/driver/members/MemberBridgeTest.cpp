@@ -57,10 +57,20 @@ TEST_P(MemberBridge, ArgumentsReachTheImplementationUnchanged) {
   EXPECT_EQ(lines(), std::vector<std::string>{outcome.expectedLine});
 }
 
-TEST_P(MemberBridge, FilledOutputsComeBackConverted) {
-  if (!GetParam().hasOutputs) {
-    GTEST_SKIP() << "no output";
+// The rows with outputs.
+class MemberOutputs : public MemberBridge {};
+
+std::vector<Case> WithOutputs() {
+  std::vector<Case> cases;
+  for (const Case& c : CapabilityCases<BridgeHost>()) {
+    if (c.hasOutputs) {
+      cases.push_back(c);
+    }
   }
+  return cases;
+}
+
+TEST_P(MemberOutputs, FilledOutputsComeBackConverted) {
   script().fill = true;
   const Outcome outcome = Run();
   ASSERT_EQ(outcome.hr, S_OK);
@@ -78,7 +88,7 @@ TEST_P(MemberBridge, FilledOutputsComeBackConverted) {
   }
 }
 
-TEST_P(MemberBridge, AFalseBooleanComesBackAsZero) {
+TEST_P(MemberOutputs, AFalseBooleanComesBackAsZero) {
   script().fill = true;
   script().flag = false;
   for (const Output& output : Run().outputs) {
@@ -89,10 +99,7 @@ TEST_P(MemberBridge, AFalseBooleanComesBackAsZero) {
 }
 
 // Locals start at 0 and false; the caller's own variables keep what they held.
-TEST_P(MemberBridge, OutputsTheImplementationLeavesAlone) {
-  if (!GetParam().hasOutputs) {
-    GTEST_SKIP() << "no output";
-  }
+TEST_P(MemberOutputs, OutputsTheImplementationLeavesAlone) {
   const Outcome outcome = Run();
   ASSERT_EQ(outcome.hr, S_OK);
   for (const Output& output : outcome.outputs) {
@@ -150,8 +157,10 @@ TEST_P(MemberBridge, AReturnedFailureIsDroppedUnlessTheMemberKeepsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MemberBridge, ::testing::ValuesIn(CapabilityCases<BridgeHost>()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+std::string RowName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Rows, MemberBridge, ::testing::ValuesIn(CapabilityCases<BridgeHost>()), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, MemberOutputs, ::testing::ValuesIn(WithOutputs()), RowName);
 
 TEST(MemberTable, HoldsEveryCapabilityMemberButTheTwoChildGetters) {
   EXPECT_EQ(CapabilityCases<BridgeHost>().size(), 144u);
