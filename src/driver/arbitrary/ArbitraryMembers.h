@@ -1,32 +1,28 @@
 #pragma once
-// IQARNFgenArbitrary: the member table rows. Gain, offset and sample rates of arbitrary output, and the two child interfaces.
+// IQARNFgenArbitrary: one row per member, in the interface's order. Gain, offset and sample rates
+// of arbitrary output, and the two child interfaces.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenArbitrary.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::arbitrary {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_ClearMemory>
-    : Row<Shape::Put, Group::Arbitrary, &fgen::LibFgenArbitrary::ClearMemory> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_get_Gain>
-    : Row<Shape::Get, Group::Arbitrary, &fgen::LibFgenArbitrary::get_Gain> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_put_Gain>
-    : Row<Shape::Put, Group::Arbitrary, &fgen::LibFgenArbitrary::put_Gain> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_get_Offset>
-    : Row<Shape::Get, Group::Arbitrary, &fgen::LibFgenArbitrary::get_Offset> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_put_Offset>
-    : Row<Shape::Put, Group::Arbitrary, &fgen::LibFgenArbitrary::put_Offset> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_get_SampleRate>
-    : Row<Shape::Get, Group::Arbitrary, &fgen::LibFgenArbitrary::get_SampleRate> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_put_SampleRate>
-    : Row<Shape::Put, Group::Arbitrary, &fgen::LibFgenArbitrary::put_SampleRate> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_get_Sequence> : ChildRow<IQARNFgenArbitrarySequence> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_get_Waveform> : ChildRow<IQARNFgenArbitraryWaveform> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_get_ChannelSampleRate>
-    : Row<Shape::Get, Group::Arbitrary, &fgen::LibFgenArbitrary::get_ChannelSampleRate> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrary_put_ChannelSampleRate>
-    : Row<Shape::Put, Group::Arbitrary, &fgen::LibFgenArbitrary::put_ChannelSampleRate> {};
-// clang-format on
+using Lib = fgen::LibFgenArbitrary;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenArbitrary_ClearMemory, groups::Arbitrary, &Lib::ClearMemory, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrary_get_Gain, groups::Arbitrary, &Lib::get_Gain, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrary_put_Gain, groups::Arbitrary, &Lib::put_Gain, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrary_get_Offset, groups::Arbitrary, &Lib::get_Offset, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrary_put_Offset, groups::Arbitrary, &Lib::put_Offset, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrary_get_SampleRate, groups::Arbitrary, &Lib::get_SampleRate, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrary_put_SampleRate, groups::Arbitrary, &Lib::put_SampleRate, kDropped>,
+    ChildRow<m::IQARNFgenArbitrary_get_Sequence, IQARNFgenArbitrarySequence>,
+    ChildRow<m::IQARNFgenArbitrary_get_Waveform, IQARNFgenArbitraryWaveform>,
+    BridgeRow<m::IQARNFgenArbitrary_get_ChannelSampleRate, groups::Arbitrary, &Lib::get_ChannelSampleRate, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrary_put_ChannelSampleRate, groups::Arbitrary, &Lib::put_ChannelSampleRate, kDropped>>;
+
+}  // namespace qarn::driver::capability::arbitrary

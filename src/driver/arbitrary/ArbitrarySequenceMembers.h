@@ -1,34 +1,29 @@
 #pragma once
-// IQARNFgenArbitrarySequence: the member table rows. Sequences of waveforms with loop counts in the card's memory.
+// IQARNFgenArbitrarySequence: one row per member, in the interface's order. Sequences of waveforms
+// with loop counts in the card's memory.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/arbitrary/ArrayProcedures.h"
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenArbitrarySequence.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::arbitrarySequence {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_Create>
-    : Row<Shape::HandleResult, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::Create> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_Clear>
-    : Row<Shape::Put, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::Clear> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_Configure>
-    : Row<Shape::Put, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::Configure> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_GetList>
-    : Row<Shape::ArrayResult, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::GetList> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_Retrieve>
-    : Row<Shape::ArrayResult, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::Retrieve> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_get_LengthMax>
-    : Row<Shape::Get, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::get_LengthMax> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_get_LengthMin>
-    : Row<Shape::Get, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::get_LengthMin> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_get_LoopCountMax>
-    : Row<Shape::Get, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::get_LoopCountMax> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_get_NumberSequencesMax>
-    : Row<Shape::Get, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::get_NumberSequencesMax> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_get_AsyncAdvance>
-    : Row<Shape::Get, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::get_AsyncAdvance> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitrarySequence_put_AsyncAdvance>
-    : Row<Shape::Put, Group::ArbitrarySequence, &fgen::LibFgenArbitrarySequence::put_AsyncAdvance> {};
-// clang-format on
+using Lib = fgen::LibFgenArbitrarySequence;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    ArrayRow<m::IQARNFgenArbitrarySequence_Create, groups::ArbitrarySequence, &Lib::Create, procedures::CreateSequence>,
+    BridgeRow<m::IQARNFgenArbitrarySequence_Clear, groups::ArbitrarySequence, &Lib::Clear, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrarySequence_Configure, groups::ArbitrarySequence, &Lib::Configure, kDropped>,
+    ArrayRow<m::IQARNFgenArbitrarySequence_GetList, groups::ArbitrarySequence, &Lib::GetList, procedures::HandleList>,
+    ArrayRow<m::IQARNFgenArbitrarySequence_Retrieve, groups::ArbitrarySequence, &Lib::Retrieve, procedures::RetrieveSequence>,
+    BridgeRow<m::IQARNFgenArbitrarySequence_get_LengthMax, groups::ArbitrarySequence, &Lib::get_LengthMax, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrarySequence_get_LengthMin, groups::ArbitrarySequence, &Lib::get_LengthMin, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrarySequence_get_LoopCountMax, groups::ArbitrarySequence, &Lib::get_LoopCountMax, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrarySequence_get_NumberSequencesMax, groups::ArbitrarySequence, &Lib::get_NumberSequencesMax, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrarySequence_get_AsyncAdvance, groups::ArbitrarySequence, &Lib::get_AsyncAdvance, kDropped>,
+    BridgeRow<m::IQARNFgenArbitrarySequence_put_AsyncAdvance, groups::ArbitrarySequence, &Lib::put_AsyncAdvance, kDropped>>;
+
+}  // namespace qarn::driver::capability::arbitrarySequence

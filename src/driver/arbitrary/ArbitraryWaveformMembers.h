@@ -1,36 +1,30 @@
 #pragma once
-// IQARNFgenArbitraryWaveform: the member table rows. Waveforms in the card's memory.
+// IQARNFgenArbitraryWaveform: one row per member, in the interface's order. Waveforms in the
+// card's memory.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/arbitrary/ArrayProcedures.h"
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::arbitraryWaveform {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_Create>
-    : Row<Shape::HandleResult, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::Create> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_Clear>
-    : Row<Shape::Put, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::Clear> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_Configure>
-    : Row<Shape::Put, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::Configure> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_Retrieve>
-    : Row<Shape::ArrayResult, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::Retrieve> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_GetList>
-    : Row<Shape::ArrayResult, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::GetList> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_get_Frequency>
-    : Row<Shape::Get, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::get_Frequency> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_put_Frequency>
-    : Row<Shape::Put, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::put_Frequency> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_get_NumberWaveformsMax>
-    : Row<Shape::Get, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::get_NumberWaveformsMax> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_get_Quantum>
-    : Row<Shape::Get, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::get_Quantum> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_get_SizeMax>
-    : Row<Shape::Get, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::get_SizeMax> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_get_SizeMin>
-    : Row<Shape::Get, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::get_SizeMin> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenArbitraryWaveform_get_Handle>
-    : Row<Shape::Get, Group::ArbitraryWaveform, &fgen::LibFgenArbitraryWaveform::get_Handle> {};
-// clang-format on
+using Lib = fgen::LibFgenArbitraryWaveform;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    ArrayRow<m::IQARNFgenArbitraryWaveform_Create, groups::ArbitraryWaveform, &Lib::Create, procedures::CreateWaveform>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_Clear, groups::ArbitraryWaveform, &Lib::Clear, kDropped>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_Configure, groups::ArbitraryWaveform, &Lib::Configure, kDropped>,
+    ArrayRow<m::IQARNFgenArbitraryWaveform_Retrieve, groups::ArbitraryWaveform, &Lib::Retrieve, procedures::RetrieveWaveform>,
+    ArrayRow<m::IQARNFgenArbitraryWaveform_GetList, groups::ArbitraryWaveform, &Lib::GetList, procedures::HandleList>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_get_Frequency, groups::ArbitraryWaveform, &Lib::get_Frequency, kDropped>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_put_Frequency, groups::ArbitraryWaveform, &Lib::put_Frequency, kDropped>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_get_NumberWaveformsMax, groups::ArbitraryWaveform, &Lib::get_NumberWaveformsMax, kDropped>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_get_Quantum, groups::ArbitraryWaveform, &Lib::get_Quantum, kDropped>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_get_SizeMax, groups::ArbitraryWaveform, &Lib::get_SizeMax, kDropped>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_get_SizeMin, groups::ArbitraryWaveform, &Lib::get_SizeMin, kDropped>,
+    BridgeRow<m::IQARNFgenArbitraryWaveform_get_Handle, groups::ArbitraryWaveform, &Lib::get_Handle, kDropped>>;
+
+}  // namespace qarn::driver::capability::arbitraryWaveform

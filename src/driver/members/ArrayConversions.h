@@ -1,5 +1,6 @@
 #pragma once
-// Between one-dimensional COM arrays and the implementation's lists.
+// Stand-in for the bridge's array conversions until the driver class
+// lands; the same names and behaviour.
 
 #include <cstdint>
 #include <type_traits>
@@ -12,40 +13,25 @@
 namespace qarn::driver {
 
 template <class T>
-constexpr VARTYPE kElementType = std::is_same_v<T, double> ? VT_R8 : VT_I4;
-
-// An input array as far as it could be read, and the status of the last access.
-template <class T>
-struct ArrayRead {
+struct ArrayReading {
   std::vector<T> list;
   HRESULT status = S_OK;
 };
 
-// A present array that is not one-dimensional of the member's element type
-// is refused before anything is called; a null one passes (the bound read
-// then fails).
 template <class T>
-bool AcceptableInput(SAFEARRAY* array) noexcept {
-  if (array == nullptr) {
-    return true;
-  }
-  VARTYPE vt = VT_EMPTY;
-  return SafeArrayGetDim(array) == 1 && SUCCEEDED(SafeArrayGetVartype(array, &vt)) && vt == kElementType<T>;
-}
-
-// Reads from the lower to the upper bound; an element that cannot be read
-// ends the list there.
-template <class T>
-ArrayRead<T> SafeArrayToVector(SAFEARRAY* array) {
-  ArrayRead<T> read;
+ArrayReading<T> SafeArrayToVector(SAFEARRAY* array) {
+  ArrayReading<T> read;
   LONG lower = 0;
   LONG upper = 0;
+  VARTYPE vt = VT_EMPTY;
+  if (array != nullptr && (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &vt)) ||
+                           vt != (std::is_same_v<T, double> ? VT_R8 : VT_I4))) {
+    read.status = E_INVALIDARG;
+    return read;
+  }
   if (FAILED(read.status = SafeArrayGetLBound(array, 1, &lower)) ||
       FAILED(read.status = SafeArrayGetUBound(array, 1, &upper))) {
     return read;
-  }
-  if (upper >= lower) {
-    read.list.reserve(static_cast<std::size_t>(std::int64_t{upper} - lower + 1));
   }
   for (std::int64_t index = lower; index <= upper; ++index) {
     const LONG at = static_cast<LONG>(index);
@@ -58,13 +44,9 @@ ArrayRead<T> SafeArrayToVector(SAFEARRAY* array) {
   return read;
 }
 
-// A new array of the list (lower bound 0) replaces the caller's pointer,
-// whose old array is neither read nor destroyed. The node reports a failed
-// creation as message 20; a failed store destroys the new array and
-// leaves null.
 template <class Node, class T>
-HRESULT VectorToSafeArray(Node& node, const std::vector<T>& list, SAFEARRAY** out) {
-  *out = SafeArrayCreateVector(kElementType<T>, 0, static_cast<ULONG>(list.size()));
+HRESULT VectorToSafeArray(Node& node, const std::vector<T>& list, VARTYPE type, SAFEARRAY** out) {
+  *out = SafeArrayCreateVector(type, 0, static_cast<ULONG>(list.size()));
   if (*out == nullptr) {
     return node.ReportError(framework::messages::kOutOfMemory);
   }

@@ -1,66 +1,70 @@
 #pragma once
-// The member bridge of the capability members, chosen by the row's shape:
-// a result record, the converted call inside a catch of QARNException, the
-// outputs stored after a normal return, and ReportResult of the record.
-//
-// The driver object D gives: Implementation() (its LibFgen), ReportResult,
-// ReportError and GetInterfaceMap (for the child getters).
+// Stand-in for the driver class's RunMember until it lands: runs a
+// capability member's row on a driver object D that gives Implementation()
+// (its LibFgen pointer), ReportResult, ReportError and GetInterfaceMap.
 
-#include <cstdint>
-#include <functional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "comface/face/ChildInterface.h"
-#include "driver/arbitrary/ArrayMembers.h"
 #include "driver/members/Converters.h"
-#include "driver/members/MemberRows.h"
-#include "driver/members/WithRecord.h"
-#include "driver/storage/LinearFit.h"
+#include "driver/members/InstrumentMembers.h"
+#include "link/status/QARNException.h"
 
 namespace qarn::driver {
 
-// Calls the row's operation with every converted argument, or with all
-// but the last one for the shapes whose last output is the result.
+template <class R, class C, class... A>
+constexpr bool ReturnsStatus(R (C::*)(A...)) {
+  return std::is_same_v<R, link::LinkStatus>;
+}
+
+// The operation with the first N converted arguments.
+template <class Row, class Group, class Converted, std::size_t... I>
+auto CallWith(Group& group, Converted& converted, std::index_sequence<I...>) {
+  return (group.*Row::kOperation)(std::get<I>(converted).Lib()...);
+}
+
 template <class Row, class D, class... ComArgs>
-HRESULT Bridge(D& self, ComArgs... args) {
-  return WithRecord(self, [&](link::QARNException& record) {
+HRESULT RunBridge(D& self, ComArgs... args) {
+  auto* group = self.Implementation() != nullptr ? Row::GroupType::Of(*self.Implementation()) : nullptr;
+  if (group == nullptr) {
+    return E_POINTER;
+  }
+  constexpr std::size_t count = sizeof...(ComArgs);
+  link::QARNException record;
+  try {
     auto converted = std::make_tuple(Convert(args)...);
-    auto& group = GroupFor<Row>(self);
-    if constexpr (Row::shape == Shape::TextResult) {
-      static_assert(sizeof...(ComArgs) == 2, "a text result follows one input");
-      *std::get<1>(converted).Lib() = std::invoke(Row::operation, group, std::get<0>(converted).Lib());
-    } else if constexpr (Row::shape == Shape::PropertyText) {
-      static_assert(sizeof...(ComArgs) == 1, "a text property has its output only");
-      *std::get<0>(converted).Lib() = (group.*Row::operation).Get();
-    } else {
-      const link::LinkStatus status =
-          std::apply([&](auto&... each) { return std::invoke(Row::operation, group, each.Lib()...); }, converted);
-      if constexpr (Row::shape == Shape::StatusStored) {
+    if constexpr (ReturnsStatus(Row::kOperation)) {
+      const link::LinkStatus status = CallWith<Row>(*group, converted, std::make_index_sequence<count>());
+      if constexpr (Row::kStatus == Status::Stored) {
         record.code = status;
         if (status < 0) {
-          return S_OK;  // a failing status leaves no text behind
+          return self.ReportResult(record);  // a failing status leaves no text behind
         }
       }
+    } else {
+      // The operation returns the value of the last output itself.
+      *std::get<count - 1>(converted).Lib() = CallWith<Row>(*group, converted, std::make_index_sequence<count - 1>());
     }
     std::apply([](const auto&... each) { (each.Store(), ...); }, converted);
-    return S_OK;
-  });
+  } catch (const link::QARNException& thrown) {
+    record = thrown;
+  }
+  return self.ReportResult(record);
 }
 
 template <const interfaces::MemberInfo& Member, class D, class... ComArgs>
 HRESULT RunMember(D& self, ComArgs... args) {
-  using Row = MemberRow<Member>;
-  if constexpr (Row::shape == Shape::Child) {
-    return comface::GetChildInterface<typename Row::Child>(&self, args...);
-  } else if constexpr (Row::shape == Shape::HandleResult) {
-    return CreateFromArrays<Row>(self, args...);
-  } else if constexpr (Row::shape == Shape::ArrayResult) {
-    return ArraysFromLists<Row>(self, args...);
-  } else if constexpr (Row::shape == Shape::LinearFit) {
-    return FitToArray<Row>(self, args...);
+  constexpr std::size_t index = RowIndex<Member>(static_cast<const InstrumentMemberTable*>(nullptr));
+  static_assert(index < std::tuple_size_v<InstrumentMemberTable>, "no row for this member");
+  using Row = std::tuple_element_t<index, InstrumentMemberTable>;
+  if constexpr (Row::kShape == Shape::ChildGetter) {
+    return comface::GetChildInterface<typename Row::InterfaceType>(&self, args...);
+  } else if constexpr (Row::kShape == Shape::Arrays) {
+    return Row::ProcedureType::template Run<Row>(self, args...);
   } else {
-    return Bridge<Row>(self, args...);
+    return RunBridge<Row>(self, args...);
   }
 }
 

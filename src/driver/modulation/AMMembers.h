@@ -1,34 +1,28 @@
 #pragma once
-// IQARNFgenAM: the member table rows. Amplitude modulation; the implementation refuses every member.
+// IQARNFgenAM: one row per member, in the interface's order. Amplitude modulation; the
+// implementation refuses every member.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenAM.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::am {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_ConfigureInternal>
-    : Row<Shape::Put, Group::AM, &fgen::LibFgenAM::ConfigureInternal> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_get_Enabled>
-    : Row<Shape::Get, Group::AM, &fgen::LibFgenAM::get_Enabled> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_put_Enabled>
-    : Row<Shape::Put, Group::AM, &fgen::LibFgenAM::put_Enabled> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_get_Source>
-    : Row<Shape::Get, Group::AM, &fgen::LibFgenAM::get_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_put_Source>
-    : Row<Shape::Put, Group::AM, &fgen::LibFgenAM::put_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_get_InternalDepth>
-    : Row<Shape::Get, Group::AM, &fgen::LibFgenAM::get_InternalDepth> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_put_InternalDepth>
-    : Row<Shape::Put, Group::AM, &fgen::LibFgenAM::put_InternalDepth> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_get_InternalFrequency>
-    : Row<Shape::Get, Group::AM, &fgen::LibFgenAM::get_InternalFrequency> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_put_InternalFrequency>
-    : Row<Shape::Put, Group::AM, &fgen::LibFgenAM::put_InternalFrequency> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_get_InternalWaveform>
-    : Row<Shape::Get, Group::AM, &fgen::LibFgenAM::get_InternalWaveform> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenAM_put_InternalWaveform>
-    : Row<Shape::Put, Group::AM, &fgen::LibFgenAM::put_InternalWaveform> {};
-// clang-format on
+using Lib = fgen::LibFgenAM;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenAM_ConfigureInternal, groups::AM, &Lib::ConfigureInternal, kDropped>,
+    BridgeRow<m::IQARNFgenAM_get_Enabled, groups::AM, &Lib::get_Enabled, kDropped>,
+    BridgeRow<m::IQARNFgenAM_put_Enabled, groups::AM, &Lib::put_Enabled, kDropped>,
+    BridgeRow<m::IQARNFgenAM_get_Source, groups::AM, &Lib::get_Source, kDropped>,
+    BridgeRow<m::IQARNFgenAM_put_Source, groups::AM, &Lib::put_Source, kDropped>,
+    BridgeRow<m::IQARNFgenAM_get_InternalDepth, groups::AM, &Lib::get_InternalDepth, kDropped>,
+    BridgeRow<m::IQARNFgenAM_put_InternalDepth, groups::AM, &Lib::put_InternalDepth, kDropped>,
+    BridgeRow<m::IQARNFgenAM_get_InternalFrequency, groups::AM, &Lib::get_InternalFrequency, kDropped>,
+    BridgeRow<m::IQARNFgenAM_put_InternalFrequency, groups::AM, &Lib::put_InternalFrequency, kDropped>,
+    BridgeRow<m::IQARNFgenAM_get_InternalWaveform, groups::AM, &Lib::get_InternalWaveform, kDropped>,
+    BridgeRow<m::IQARNFgenAM_put_InternalWaveform, groups::AM, &Lib::put_InternalWaveform, kDropped>>;
+
+}  // namespace qarn::driver::capability::am

@@ -1,34 +1,28 @@
 #pragma once
-// IQARNFgenFM: the member table rows. Frequency modulation; the implementation refuses every member.
+// IQARNFgenFM: one row per member, in the interface's order. Frequency modulation; the
+// implementation refuses every member.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenFM.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::fm {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_ConfigureInternal>
-    : Row<Shape::Put, Group::FM, &fgen::LibFgenFM::ConfigureInternal> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_get_Enabled>
-    : Row<Shape::Get, Group::FM, &fgen::LibFgenFM::get_Enabled> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_put_Enabled>
-    : Row<Shape::Put, Group::FM, &fgen::LibFgenFM::put_Enabled> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_get_Source>
-    : Row<Shape::Get, Group::FM, &fgen::LibFgenFM::get_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_put_Source>
-    : Row<Shape::Put, Group::FM, &fgen::LibFgenFM::put_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_get_InternalDeviation>
-    : Row<Shape::Get, Group::FM, &fgen::LibFgenFM::get_InternalDeviation> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_put_InternalDeviation>
-    : Row<Shape::Put, Group::FM, &fgen::LibFgenFM::put_InternalDeviation> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_get_InternalFrequency>
-    : Row<Shape::Get, Group::FM, &fgen::LibFgenFM::get_InternalFrequency> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_put_InternalFrequency>
-    : Row<Shape::Put, Group::FM, &fgen::LibFgenFM::put_InternalFrequency> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_get_InternalWaveform>
-    : Row<Shape::Get, Group::FM, &fgen::LibFgenFM::get_InternalWaveform> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenFM_put_InternalWaveform>
-    : Row<Shape::Put, Group::FM, &fgen::LibFgenFM::put_InternalWaveform> {};
-// clang-format on
+using Lib = fgen::LibFgenFM;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenFM_ConfigureInternal, groups::FM, &Lib::ConfigureInternal, kDropped>,
+    BridgeRow<m::IQARNFgenFM_get_Enabled, groups::FM, &Lib::get_Enabled, kDropped>,
+    BridgeRow<m::IQARNFgenFM_put_Enabled, groups::FM, &Lib::put_Enabled, kDropped>,
+    BridgeRow<m::IQARNFgenFM_get_Source, groups::FM, &Lib::get_Source, kDropped>,
+    BridgeRow<m::IQARNFgenFM_put_Source, groups::FM, &Lib::put_Source, kDropped>,
+    BridgeRow<m::IQARNFgenFM_get_InternalDeviation, groups::FM, &Lib::get_InternalDeviation, kDropped>,
+    BridgeRow<m::IQARNFgenFM_put_InternalDeviation, groups::FM, &Lib::put_InternalDeviation, kDropped>,
+    BridgeRow<m::IQARNFgenFM_get_InternalFrequency, groups::FM, &Lib::get_InternalFrequency, kDropped>,
+    BridgeRow<m::IQARNFgenFM_put_InternalFrequency, groups::FM, &Lib::put_InternalFrequency, kDropped>,
+    BridgeRow<m::IQARNFgenFM_get_InternalWaveform, groups::FM, &Lib::get_InternalWaveform, kDropped>,
+    BridgeRow<m::IQARNFgenFM_put_InternalWaveform, groups::FM, &Lib::put_InternalWaveform, kDropped>>;
+
+}  // namespace qarn::driver::capability::fm

@@ -1,28 +1,25 @@
 #pragma once
-// IQARNFgenEvent: the member table rows. The backplane event output. get_SourceChannel is the one member whose returned status is its result.
+// IQARNFgenEvent: one row per member, in the interface's order. The backplane event output.
+// get_SourceChannel is the one member whose returned status is its result.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenEvent.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::event {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenEvent_get_Source>
-    : Row<Shape::Get, Group::Event, &fgen::LibFgenEvent::get_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenEvent_put_Source>
-    : Row<Shape::Put, Group::Event, &fgen::LibFgenEvent::put_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenEvent_get_Destination>
-    : Row<Shape::Get, Group::Event, &fgen::LibFgenEvent::get_Destination> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenEvent_put_Destination>
-    : Row<Shape::Put, Group::Event, &fgen::LibFgenEvent::put_Destination> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenEvent_get_SourceChannel>
-    : Row<Shape::StatusStored, Group::Event, &fgen::LibFgenEvent::get_SourceChannel> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenEvent_put_SourceChannel>
-    : Row<Shape::Put, Group::Event, &fgen::LibFgenEvent::put_SourceChannel> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenEvent_get_Slope>
-    : Row<Shape::Get, Group::Event, &fgen::LibFgenEvent::get_Slope> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenEvent_put_Slope>
-    : Row<Shape::Put, Group::Event, &fgen::LibFgenEvent::put_Slope> {};
-// clang-format on
+using Lib = fgen::LibFgenEvent;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenEvent_get_Source, groups::Event, &Lib::get_Source, kDropped>,
+    BridgeRow<m::IQARNFgenEvent_put_Source, groups::Event, &Lib::put_Source, kDropped>,
+    BridgeRow<m::IQARNFgenEvent_get_Destination, groups::Event, &Lib::get_Destination, kDropped>,
+    BridgeRow<m::IQARNFgenEvent_put_Destination, groups::Event, &Lib::put_Destination, kDropped>,
+    BridgeRow<m::IQARNFgenEvent_get_SourceChannel, groups::Event, &Lib::get_SourceChannel, kStored>,
+    BridgeRow<m::IQARNFgenEvent_put_SourceChannel, groups::Event, &Lib::put_SourceChannel, kDropped>,
+    BridgeRow<m::IQARNFgenEvent_get_Slope, groups::Event, &Lib::get_Slope, kDropped>,
+    BridgeRow<m::IQARNFgenEvent_put_Slope, groups::Event, &Lib::put_Slope, kDropped>>;
+
+}  // namespace qarn::driver::capability::event

@@ -1,32 +1,27 @@
 #pragma once
-// IQARNFgenMarker: the member table rows. The card's marker output; no member takes a channel name.
+// IQARNFgenMarker: one row per member, in the interface's order. The card's marker output; no
+// member takes a channel name.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenMarker.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::marker {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_get_Enabled>
-    : Row<Shape::Get, Group::Marker, &fgen::LibFgenMarker::get_Enabled> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_put_Enabled>
-    : Row<Shape::Put, Group::Marker, &fgen::LibFgenMarker::put_Enabled> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_get_Slope>
-    : Row<Shape::Get, Group::Marker, &fgen::LibFgenMarker::get_Slope> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_put_Slope>
-    : Row<Shape::Put, Group::Marker, &fgen::LibFgenMarker::put_Slope> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_get_Source>
-    : Row<Shape::Get, Group::Marker, &fgen::LibFgenMarker::get_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_put_Source>
-    : Row<Shape::Put, Group::Marker, &fgen::LibFgenMarker::put_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_get_Width>
-    : Row<Shape::Get, Group::Marker, &fgen::LibFgenMarker::get_Width> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_put_Width>
-    : Row<Shape::Put, Group::Marker, &fgen::LibFgenMarker::put_Width> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_get_Position>
-    : Row<Shape::Get, Group::Marker, &fgen::LibFgenMarker::get_Position> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenMarker_put_Position>
-    : Row<Shape::Put, Group::Marker, &fgen::LibFgenMarker::put_Position> {};
-// clang-format on
+using Lib = fgen::LibFgenMarker;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenMarker_get_Enabled, groups::Marker, &Lib::get_Enabled, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_put_Enabled, groups::Marker, &Lib::put_Enabled, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_get_Slope, groups::Marker, &Lib::get_Slope, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_put_Slope, groups::Marker, &Lib::put_Slope, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_get_Source, groups::Marker, &Lib::get_Source, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_put_Source, groups::Marker, &Lib::put_Source, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_get_Width, groups::Marker, &Lib::get_Width, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_put_Width, groups::Marker, &Lib::put_Width, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_get_Position, groups::Marker, &Lib::get_Position, kDropped>,
+    BridgeRow<m::IQARNFgenMarker_put_Position, groups::Marker, &Lib::put_Position, kDropped>>;
+
+}  // namespace qarn::driver::capability::marker

@@ -1,38 +1,30 @@
 #pragma once
-// IQARNFgenStandardWaveform: the member table rows. The built-in waveform of each channel.
+// IQARNFgenStandardWaveform: one row per member, in the interface's order. The built-in waveform
+// of each channel.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenStandardWaveform.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::standardWaveform {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_Configure>
-    : Row<Shape::Put, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::Configure> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_get_DutyCycleHigh>
-    : Row<Shape::Get, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::get_DutyCycleHigh> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_put_DutyCycleHigh>
-    : Row<Shape::Put, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::put_DutyCycleHigh> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_get_Amplitude>
-    : Row<Shape::Get, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::get_Amplitude> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_put_Amplitude>
-    : Row<Shape::Put, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::put_Amplitude> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_get_DCOffset>
-    : Row<Shape::Get, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::get_DCOffset> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_put_DCOffset>
-    : Row<Shape::Put, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::put_DCOffset> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_get_Frequency>
-    : Row<Shape::Get, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::get_Frequency> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_put_Frequency>
-    : Row<Shape::Put, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::put_Frequency> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_get_StartPhase>
-    : Row<Shape::Get, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::get_StartPhase> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_put_StartPhase>
-    : Row<Shape::Put, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::put_StartPhase> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_get_Waveform>
-    : Row<Shape::Get, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::get_Waveform> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenStandardWaveform_put_Waveform>
-    : Row<Shape::Put, Group::StandardWaveform, &fgen::LibFgenStandardWaveform::put_Waveform> {};
-// clang-format on
+using Lib = fgen::LibFgenStandardWaveform;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenStandardWaveform_Configure, groups::StandardWaveform, &Lib::Configure, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_get_DutyCycleHigh, groups::StandardWaveform, &Lib::get_DutyCycleHigh, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_put_DutyCycleHigh, groups::StandardWaveform, &Lib::put_DutyCycleHigh, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_get_Amplitude, groups::StandardWaveform, &Lib::get_Amplitude, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_put_Amplitude, groups::StandardWaveform, &Lib::put_Amplitude, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_get_DCOffset, groups::StandardWaveform, &Lib::get_DCOffset, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_put_DCOffset, groups::StandardWaveform, &Lib::put_DCOffset, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_get_Frequency, groups::StandardWaveform, &Lib::get_Frequency, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_put_Frequency, groups::StandardWaveform, &Lib::put_Frequency, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_get_StartPhase, groups::StandardWaveform, &Lib::get_StartPhase, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_put_StartPhase, groups::StandardWaveform, &Lib::put_StartPhase, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_get_Waveform, groups::StandardWaveform, &Lib::get_Waveform, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_put_Waveform, groups::StandardWaveform, &Lib::put_Waveform, kDropped>>;
+
+}  // namespace qarn::driver::capability::standardWaveform

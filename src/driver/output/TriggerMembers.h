@@ -1,34 +1,28 @@
 #pragma once
-// IQARNFgenTrigger: the member table rows. Trigger source, slope and burst count, and the software trigger.
+// IQARNFgenTrigger: one row per member, in the interface's order. Trigger source, slope and burst
+// count, and the software trigger.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenTrigger.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::trigger {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_SendSoftwareTrigger>
-    : Row<Shape::Put, Group::Trigger, &fgen::LibFgenTrigger::SendSoftwareTrigger> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_get_BurstCount>
-    : Row<Shape::Get, Group::Trigger, &fgen::LibFgenTrigger::get_BurstCount> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_put_BurstCount>
-    : Row<Shape::Put, Group::Trigger, &fgen::LibFgenTrigger::put_BurstCount> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_get_InternalRate>
-    : Row<Shape::Get, Group::Trigger, &fgen::LibFgenTrigger::get_InternalRate> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_put_InternalRate>
-    : Row<Shape::Put, Group::Trigger, &fgen::LibFgenTrigger::put_InternalRate> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_get_Source>
-    : Row<Shape::Get, Group::Trigger, &fgen::LibFgenTrigger::get_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_put_Source>
-    : Row<Shape::Put, Group::Trigger, &fgen::LibFgenTrigger::put_Source> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_get_Slope>
-    : Row<Shape::Get, Group::Trigger, &fgen::LibFgenTrigger::get_Slope> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_put_Slope>
-    : Row<Shape::Put, Group::Trigger, &fgen::LibFgenTrigger::put_Slope> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_get_BackplaneSource>
-    : Row<Shape::Get, Group::Trigger, &fgen::LibFgenTrigger::get_BackplaneSource> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenTrigger_put_BackplaneSource>
-    : Row<Shape::Put, Group::Trigger, &fgen::LibFgenTrigger::put_BackplaneSource> {};
-// clang-format on
+using Lib = fgen::LibFgenTrigger;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenTrigger_SendSoftwareTrigger, groups::Trigger, &Lib::SendSoftwareTrigger, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_get_BurstCount, groups::Trigger, &Lib::get_BurstCount, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_put_BurstCount, groups::Trigger, &Lib::put_BurstCount, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_get_InternalRate, groups::Trigger, &Lib::get_InternalRate, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_put_InternalRate, groups::Trigger, &Lib::put_InternalRate, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_get_Source, groups::Trigger, &Lib::get_Source, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_put_Source, groups::Trigger, &Lib::put_Source, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_get_Slope, groups::Trigger, &Lib::get_Slope, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_put_Slope, groups::Trigger, &Lib::put_Slope, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_get_BackplaneSource, groups::Trigger, &Lib::get_BackplaneSource, kDropped>,
+    BridgeRow<m::IQARNFgenTrigger_put_BackplaneSource, groups::Trigger, &Lib::put_BackplaneSource, kDropped>>;
+
+}  // namespace qarn::driver::capability::trigger

@@ -1,38 +1,31 @@
 #pragma once
-// IQARNFgenCalibration: the member table rows. Calibration sets, constants, raw DACs, the DMM route and the fit. The password passes unchanged and is written nowhere here.
+// IQARNFgenCalibration: one row per member, in the interface's order. Calibration sets, constants,
+// raw DACs, the DMM route and the fit. The password passes unchanged and is written nowhere here.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "driver/storage/CalibrationFit.h"
+#include "fgen/interfaces/LibFgenCalibration.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::calibration {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_Save>
-    : Row<Shape::Put, Group::Calibration, &fgen::LibFgenCalibration::Save> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_Load>
-    : Row<Shape::Put, Group::Calibration, &fgen::LibFgenCalibration::Load> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_Read>
-    : Row<Shape::Get, Group::Calibration, &fgen::LibFgenCalibration::Read> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_Write>
-    : Row<Shape::Put, Group::Calibration, &fgen::LibFgenCalibration::Write> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_LinearFit>
-    : Row<Shape::LinearFit, Group::Calibration, &fgen::LibFgenCalibration::LinearFit> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_get_DacRaw>
-    : Row<Shape::Get, Group::Calibration, &fgen::LibFgenCalibration::get_DacRaw> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_put_DacRaw>
-    : Row<Shape::Put, Group::Calibration, &fgen::LibFgenCalibration::put_DacRaw> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_get_OffsetDacRaw>
-    : Row<Shape::Get, Group::Calibration, &fgen::LibFgenCalibration::get_OffsetDacRaw> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_put_OffsetDacRaw>
-    : Row<Shape::Put, Group::Calibration, &fgen::LibFgenCalibration::put_OffsetDacRaw> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_get_File>
-    : Row<Shape::Get, Group::Calibration, &fgen::LibFgenCalibration::get_File> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_put_File>
-    : Row<Shape::Put, Group::Calibration, &fgen::LibFgenCalibration::put_File> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_get_RouteToInternalDmm>
-    : Row<Shape::Get, Group::Calibration, &fgen::LibFgenCalibration::get_RouteToInternalDmm> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenCalibration_put_RouteToInternalDmm>
-    : Row<Shape::Put, Group::Calibration, &fgen::LibFgenCalibration::put_RouteToInternalDmm> {};
-// clang-format on
+using Lib = fgen::LibFgenCalibration;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenCalibration_Save, groups::Calibration, &Lib::Save, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_Load, groups::Calibration, &Lib::Load, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_Read, groups::Calibration, &Lib::Read, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_Write, groups::Calibration, &Lib::Write, kDropped>,
+    ArrayRow<m::IQARNFgenCalibration_LinearFit, groups::Calibration, &Lib::LinearFit, procedures::LinearFit>,
+    BridgeRow<m::IQARNFgenCalibration_get_DacRaw, groups::Calibration, &Lib::get_DacRaw, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_put_DacRaw, groups::Calibration, &Lib::put_DacRaw, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_get_OffsetDacRaw, groups::Calibration, &Lib::get_OffsetDacRaw, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_put_OffsetDacRaw, groups::Calibration, &Lib::put_OffsetDacRaw, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_get_File, groups::Calibration, &Lib::get_File, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_put_File, groups::Calibration, &Lib::put_File, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_get_RouteToInternalDmm, groups::Calibration, &Lib::get_RouteToInternalDmm, kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_put_RouteToInternalDmm, groups::Calibration, &Lib::put_RouteToInternalDmm, kDropped>>;
+
+}  // namespace qarn::driver::capability::calibration

@@ -1,26 +1,24 @@
 #pragma once
-// IQARNFgenConfiguration: the member table rows. Settings stored on the card under a name.
+// IQARNFgenConfiguration: one row per member, in the interface's order. Settings stored on the
+// card under a name.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenConfiguration.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::configuration {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenConfiguration_Delete>
-    : Row<Shape::Put, Group::Configuration, &fgen::LibFgenConfiguration::Delete> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenConfiguration_DeleteAll>
-    : Row<Shape::Put, Group::Configuration, &fgen::LibFgenConfiguration::DeleteAll> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenConfiguration_Exists>
-    : Row<Shape::Get, Group::Configuration, &fgen::LibFgenConfiguration::Exists> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenConfiguration_Load>
-    : Row<Shape::Put, Group::Configuration, &fgen::LibFgenConfiguration::Load> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenConfiguration_Save>
-    : Row<Shape::Put, Group::Configuration, &fgen::LibFgenConfiguration::Save> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenConfiguration_get_Count>
-    : Row<Shape::Get, Group::Configuration, &fgen::LibFgenConfiguration::get_Count> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenConfiguration_get_List>
-    : Row<Shape::PropertyText, Group::Configuration, &fgen::LibFgenConfiguration::List> {};
-// clang-format on
+using Lib = fgen::LibFgenConfiguration;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenConfiguration_Delete, groups::Configuration, &Lib::Delete, kDropped>,
+    BridgeRow<m::IQARNFgenConfiguration_DeleteAll, groups::Configuration, &Lib::DeleteAll, kDropped>,
+    BridgeRow<m::IQARNFgenConfiguration_Exists, groups::Configuration, &Lib::Exists, kDropped>,
+    BridgeRow<m::IQARNFgenConfiguration_Load, groups::Configuration, &Lib::Load, kDropped>,
+    BridgeRow<m::IQARNFgenConfiguration_Save, groups::Configuration, &Lib::Save, kDropped>,
+    BridgeRow<m::IQARNFgenConfiguration_get_Count, groups::Configuration, &Lib::get_Count, kDropped>,
+    BridgeRow<m::IQARNFgenConfiguration_get_List, groups::Configuration, &Lib::get_List, kDropped>>;
+
+}  // namespace qarn::driver::capability::configuration

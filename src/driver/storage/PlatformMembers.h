@@ -1,20 +1,21 @@
 #pragma once
-// IQARNFgenPlatform: the member table rows. Call log, serial number and generation state.
+// IQARNFgenPlatform: one row per member, in the interface's order. Call log, serial number and
+// generation state.
 
-#include "driver/members/MemberRow.h"
+#include <tuple>
+
+#include "driver/members/MemberRowKinds.h"
+#include "fgen/interfaces/LibFgenPlatform.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver {
+namespace qarn::driver::capability::platform {
 
-// clang-format off
-template <> struct MemberRow<interfaces::members::IQARNFgenPlatform_CloseLogFile>
-    : Row<Shape::Put, Group::Platform, &fgen::LibFgenPlatform::CloseLogFile> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenPlatform_OpenLogFile>
-    : Row<Shape::Put, Group::Platform, &fgen::LibFgenPlatform::OpenLogFile> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenPlatform_get_SerialNumber>
-    : Row<Shape::PropertyText, Group::Platform, &fgen::LibFgenPlatform::SerialNumber> {};
-template <> struct MemberRow<interfaces::members::IQARNFgenPlatform_get_State>
-    : Row<Shape::Get, Group::Platform, &fgen::LibFgenPlatform::get_State> {};
-// clang-format on
+using Lib = fgen::LibFgenPlatform;
 
-}  // namespace qarn::driver
+using Table = std::tuple<
+    BridgeRow<m::IQARNFgenPlatform_CloseLogFile, groups::Platform, &Lib::CloseLogFile, kDropped>,
+    BridgeRow<m::IQARNFgenPlatform_OpenLogFile, groups::Platform, &Lib::OpenLogFile, kDropped>,
+    BridgeRow<m::IQARNFgenPlatform_get_SerialNumber, groups::Platform, &Lib::get_SerialNumber, kDropped>,
+    BridgeRow<m::IQARNFgenPlatform_get_State, groups::Platform, &Lib::get_State, kDropped>>;
+
+}  // namespace qarn::driver::capability::platform

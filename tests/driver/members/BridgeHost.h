@@ -15,7 +15,7 @@ class BridgeHost {
  public:
   MockLib lib;
 
-  fgen::LibFgen& Implementation() { return lib; }
+  fgen::LibFgen* Implementation() { return &lib; }
   HRESULT ReportResult(const link::QARNException& record) { return record.code >= 0 ? S_OK : record.code; }
   // Message 20, the only report the array members make themselves.
   template <class... Inserts>

@@ -27,18 +27,18 @@ class MemberBridge : public ::testing::TestWithParam<Case> {
   }
   Script& script() { return host_.lib.log.script; }
   const std::vector<std::string>& lines() { return host_.lib.log.lines; }
-  Shape shape() const { return GetParam().shape; }
+  Kind shape() const { return GetParam().kind; }
 
   BridgeHost host_;
 };
 
 // What a filled output comes back as, by kind and shape.
-std::string Filled(OutKind kind, Shape shape, std::size_t arrayIndex) {
+std::string Filled(OutKind kind, Kind shape, std::size_t arrayIndex) {
   switch (kind) {
     case OutKind::Bool:
       return "-1";
     case OutKind::Long:
-      return shape == Shape::HandleResult ? "77" : "1000";
+      return shape == Kind::Handle ? "77" : "1000";
     case OutKind::Double:
       return "2.5";
     case OutKind::Enum:
@@ -108,7 +108,7 @@ TEST_P(MemberOutputs, OutputsTheImplementationLeavesAlone) {
         EXPECT_EQ(output.value, "0");
         break;
       case OutKind::Long:
-        EXPECT_EQ(output.value, shape() == Shape::HandleResult ? "77" : "0");
+        EXPECT_EQ(output.value, shape() == Kind::Handle ? "77" : "0");
         break;
       case OutKind::Double:
         EXPECT_EQ(output.value, "99.5");
@@ -117,7 +117,7 @@ TEST_P(MemberOutputs, OutputsTheImplementationLeavesAlone) {
         EXPECT_EQ(output.value, std::to_string(kEnumSentinel));
         break;
       case OutKind::Text:
-        EXPECT_EQ(output.value, shape() == Shape::TextResult ? "\"CH2\"" : "\"\"");
+        EXPECT_EQ(output.value, shape() == Kind::TextResult ? "\"CH2\"" : "\"\"");
         break;
       case OutKind::Array:
         EXPECT_TRUE(output.value == "R8{}" || output.value == "I4{}") << output.value;
@@ -148,7 +148,7 @@ TEST_P(MemberBridge, AReturnedFailureIsDroppedUnlessTheMemberKeepsIt) {
   script().status = static_cast<link::LinkStatus>(0xFFFF4001);
   script().fill = true;
   const Outcome outcome = Run();
-  if (shape() == Shape::StatusStored) {
+  if (shape() == Kind::Stored) {
     EXPECT_EQ(outcome.hr, static_cast<HRESULT>(0xFFFF4001));
     ASSERT_EQ(outcome.outputs.size(), 1u);
     EXPECT_EQ(outcome.outputs[0].value, "\"old\"");

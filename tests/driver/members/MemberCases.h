@@ -20,7 +20,7 @@
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "comface/OperationDispatch.h"
-#include "driver/members/MemberRows.h"
+#include "driver/members/InstrumentMembers.h"
 #include "interfaces/QARNFgenMembers.h"
 
 namespace qarn::driver::testing {
@@ -275,10 +275,43 @@ inline std::string ExpectedLine(const MemberInfo& member, const std::vector<std:
   return line + ")";
 }
 
+// The row of a member in the capability table.
+template <const MemberInfo& M>
+using RowOf =
+    std::tuple_element_t<RowIndex<M>(static_cast<const InstrumentMemberTable*>(nullptr)), InstrumentMemberTable>;
+
+// What the output tests tell apart.
+enum class Kind {
+  Plain,       // outputs from the operation's own outputs, status dropped
+  Stored,      // the operation's status is the result
+  TextResult,  // the operation returns the text
+  Handle,      // Create: the operation returns the handle
+  Arrays,      // Retrieve, GetList, LinearFit
+};
+
+template <class R, class C, class... A>
+constexpr bool ReturnsStatus(R (C::*)(A...)) {
+  return std::is_same_v<R, link::LinkStatus>;
+}
+
+template <const MemberInfo& M>
+constexpr Kind KindOf() {
+  using Row = RowOf<M>;
+  if constexpr (Row::kShape == Shape::Arrays) {
+    return M.name == "Create" ? Kind::Handle : Kind::Arrays;
+  } else if constexpr (Row::kStatus == Status::Stored) {
+    return Kind::Stored;
+  } else if constexpr (!ReturnsStatus(Row::kOperation)) {
+    return Kind::TextResult;
+  } else {
+    return Kind::Plain;
+  }
+}
+
 template <class Host>
 struct MemberCase {
   std::string name;  // the operation, e.g. "IQARNFgenOutput_get_Enabled"
-  Shape shape;
+  Kind kind;
   bool hasOutputs;
   std::function<Outcome(Host&)> run;
 };
@@ -301,7 +334,7 @@ Outcome RunCase(Host& host, std::index_sequence<I...>) {
 template <const MemberInfo& M, class Host, class... P>
 MemberCase<Host> MakeCase(HRESULT (interfaces::QARNFgenOperations::*)(P...)) {
   constexpr bool outputs = ((std::is_pointer_v<P> && !std::is_same_v<P, BSTR>) || ...);
-  return {std::string(M.operation), MemberRow<M>::shape, outputs,
+  return {std::string(M.operation), KindOf<M>(), outputs,
           [](Host& host) { return RunCase<M, Host, P...>(host, std::index_sequence_for<P...>()); }};
 }
 
@@ -324,7 +357,7 @@ std::vector<MemberCase<Host>> CapabilityCases(std::index_sequence<I...>) {
   std::vector<MemberCase<Host>> cases;
   const auto add = [&cases]<std::size_t J>(std::integral_constant<std::size_t, J>) {
     if constexpr (IsCapabilityMember(*interfaces::kMemberTable[J])) {
-      if constexpr (MemberRow<*interfaces::kMemberTable[J]>::shape != Shape::Child) {
+      if constexpr (RowOf<*interfaces::kMemberTable[J]>::kShape != Shape::ChildGetter) {
         cases.push_back(MakeCase<*interfaces::kMemberTable[J], Host>(
             comface::Operation<*interfaces::kMemberTable[J]>::kMember));
       }
