@@ -10,7 +10,7 @@
 
 #include "compat/automation/SafeArray.h"
 #include "compat/base/HResults.h"
-#include "driver/members/ArrayConversions.h"
+#include "driver/arrays/SafeArrayConversion.h"
 #include "link/status/QARNException.h"
 
 namespace qarn::driver::procedures {

@@ -3,7 +3,8 @@
 // kinds, and ArrayRow for the members whose arrays need steps of their own
 // around the one operation (Procedure::Run).
 
-#include "driver/members/ProvisionalRows.h"
+#include "driver/bridge/Groups.h"
+#include "driver/bridge/MemberRows.h"
 #include "interfaces/MemberInfo.h"
 #include "interfaces/QARNFgenMembers.h"
 

@@ -101,4 +101,11 @@ LinkStatus ImpInherent::get_Initialized(bool* val) {
   return access.Report(link::status::kSuccess);
 }
 
+LinkStatus ImpInherent::ClearErrorQueue() {
+  const LinkAccess access = Access();
+  access.Trace("ImpInherent::ClearErrorQueue");
+  session_->GetErrorManager().ClearErrors();
+  return link::status::kSuccess;
+}
+
 }  // namespace qarn::fgen

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "compat/automation/ErrorInfo.h"
 #include "compat/debug/DebugCounters.h"
-#include "driver/members/BridgeHost.h"
+#include "driver/members/DriverOnMock.h"
 #include "driver/members/MemberCases.h"
 
 namespace qarn::driver::testing {
@@ -29,7 +30,7 @@ struct Arrays {
 struct ArrayCase {
   std::string name;
   std::function<void(Arrays&, Script&)> arrange;
-  std::function<HRESULT(BridgeHost&, Arrays&)> call;
+  std::function<HRESULT(DriverOnMock&, Arrays&)> call;
   HRESULT result;
   std::vector<std::string> lines;
   std::string first;  // what each parameter holds afterwards ("caller's" for the array passed in)
@@ -50,30 +51,31 @@ link::QARNException CardRefusal() {
   return link::QARNException(static_cast<link::LinkStatus>(0x80068003), "Driver error code 0x80068003 : Invalid value.");
 }
 
-HRESULT CreateWaveform(BridgeHost& host, Arrays& a) {
+HRESULT CreateWaveform(DriverOnMock& host, Arrays& a) {
   return host.Call<m::IQARNFgenArbitraryWaveform_Create>(&a.first, &a.val);
 }
-HRESULT CreateSequence(BridgeHost& host, Arrays& a) {
+HRESULT CreateSequence(DriverOnMock& host, Arrays& a) {
   return host.Call<m::IQARNFgenArbitrarySequence_Create>(&a.first, &a.second, &a.val);
 }
-HRESULT RetrieveWaveform(BridgeHost& host, Arrays& a) {
+HRESULT RetrieveWaveform(DriverOnMock& host, Arrays& a) {
   return host.Call<m::IQARNFgenArbitraryWaveform_Retrieve>(LONG{9}, &a.first);
 }
-HRESULT WaveformList(BridgeHost& host, Arrays& a) {
+HRESULT WaveformList(DriverOnMock& host, Arrays& a) {
   return host.Call<m::IQARNFgenArbitraryWaveform_GetList>(&a.first);
 }
-HRESULT SequenceList(BridgeHost& host, Arrays& a) {
+HRESULT SequenceList(DriverOnMock& host, Arrays& a) {
   return host.Call<m::IQARNFgenArbitrarySequence_GetList>(&a.first);
 }
-HRESULT RetrieveSequence(BridgeHost& host, Arrays& a) {
+HRESULT RetrieveSequence(DriverOnMock& host, Arrays& a) {
   return host.Call<m::IQARNFgenArbitrarySequence_Retrieve>(LONG{9}, &a.first, &a.second);
 }
-HRESULT Fit(BridgeHost& host, Arrays& a) {
+HRESULT Fit(DriverOnMock& host, Arrays& a) {
   return host.Call<m::IQARNFgenCalibration_LinearFit>(&a.first, &a.second, LONG{4}, &a.third);
 }
 
 constexpr HRESULT kInvalidArg = E_INVALIDARG;
-constexpr HRESULT kCard = static_cast<HRESULT>(0x80068003);
+// A card status is in neither library table: message 50.
+constexpr HRESULT kCard = static_cast<HRESULT>(0x80044002);
 const std::string kCallers = "R8@5{42}";
 
 void Nothing(Arrays&, Script&) {}
@@ -172,13 +174,13 @@ class ArrayMembers : public ::testing::TestWithParam<ArrayCase> {};
 
 TEST_P(ArrayMembers, Behave) {
   const ArrayCase& c = GetParam();
+  DriverOnMock host;
   const compat::debug::LiveCounts before = compat::debug::TakeLiveCounts();
-  BridgeHost host;
   Arrays arrays;
-  c.arrange(arrays, host.lib.log.script);
+  c.arrange(arrays, host.script());
   const Arrays passed = arrays;
   EXPECT_EQ(c.call(host, arrays), c.result);
-  EXPECT_EQ(host.lib.log.lines, c.lines);
+  EXPECT_EQ(host.Lib().log.lines, c.lines);
   // The in-out parameters of the output members, the inputs elsewhere
   // (Coefficient is the third).
   const bool fit = c.name.rfind("Fit", 0) == 0;
@@ -205,6 +207,7 @@ TEST_P(ArrayMembers, Behave) {
   SafeArrayDestroy(arrays.first);
   SafeArrayDestroy(arrays.second);
   SafeArrayDestroy(arrays.third);
+  SetErrorInfo(0, nullptr);
   EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
 }
 

@@ -8,28 +8,30 @@
 #include <string>
 #include <vector>
 
+#include "compat/automation/ErrorInfo.h"
 #include "compat/debug/DebugCounters.h"
 #include "driver/members/MemberCases.h"
-#include "driver/members/BridgeHost.h"
+#include "driver/members/DriverOnMock.h"
 
 namespace qarn::driver::testing {
 namespace {
 
-using Case = MemberCase<BridgeHost>;
+using Case = MemberCase<DriverOnMock>;
 
 class MemberBridge : public ::testing::TestWithParam<Case> {
  protected:
   Outcome Run() {
     const compat::debug::LiveCounts before = compat::debug::TakeLiveCounts();
     Outcome outcome = GetParam().run(host_);
+    SetErrorInfo(0, nullptr);  // the thread's error information holds its own text
     EXPECT_EQ(compat::debug::TakeLiveCounts(), before) << "a BSTR or array outlived the call";
     return outcome;
   }
-  Script& script() { return host_.lib.log.script; }
-  const std::vector<std::string>& lines() { return host_.lib.log.lines; }
+  Script& script() { return host_.script(); }
+  const std::vector<std::string>& lines() { return host_.Lib().log.lines; }
   Kind shape() const { return GetParam().kind; }
 
-  BridgeHost host_;
+  DriverOnMock host_;
 };
 
 // What a filled output comes back as, by kind and shape.
@@ -62,7 +64,7 @@ class MemberOutputs : public MemberBridge {};
 
 std::vector<Case> WithOutputs() {
   std::vector<Case> cases;
-  for (const Case& c : CapabilityCases<BridgeHost>()) {
+  for (const Case& c : CapabilityCases<DriverOnMock>()) {
     if (c.hasOutputs) {
       cases.push_back(c);
     }
@@ -149,9 +151,9 @@ TEST_P(MemberBridge, AReturnedFailureIsDroppedUnlessTheMemberKeepsIt) {
   script().fill = true;
   const Outcome outcome = Run();
   if (shape() == Kind::Stored) {
-    EXPECT_EQ(outcome.hr, static_cast<HRESULT>(0xFFFF4001));
+    EXPECT_EQ(outcome.hr, static_cast<HRESULT>(0x80044002));
     ASSERT_EQ(outcome.outputs.size(), 1u);
-    EXPECT_EQ(outcome.outputs[0].value, "\"old\"");
+    EXPECT_EQ(outcome.outputs[0].value, "null");
   } else {
     EXPECT_EQ(outcome.hr, S_OK);
   }
@@ -159,11 +161,11 @@ TEST_P(MemberBridge, AReturnedFailureIsDroppedUnlessTheMemberKeepsIt) {
 
 std::string RowName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MemberBridge, ::testing::ValuesIn(CapabilityCases<BridgeHost>()), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, MemberBridge, ::testing::ValuesIn(CapabilityCases<DriverOnMock>()), RowName);
 INSTANTIATE_TEST_SUITE_P(Rows, MemberOutputs, ::testing::ValuesIn(WithOutputs()), RowName);
 
 TEST(MemberTable, HoldsEveryCapabilityMemberButTheTwoChildGetters) {
-  EXPECT_EQ(CapabilityCases<BridgeHost>().size(), 144u);
+  EXPECT_EQ(CapabilityCases<DriverOnMock>().size(), 144u);
 }
 
 }  // namespace

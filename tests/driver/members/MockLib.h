@@ -406,6 +406,7 @@ class MockLib : public fgen::LibFgen {
     *val = true;
     return 0;
   }
+  link::LinkStatus ClearErrorQueue() override { return 0; }
   link::LinkStatus AbortGeneration() override { return 0; }
   link::LinkStatus InitiateGeneration() override { return 0; }
 
