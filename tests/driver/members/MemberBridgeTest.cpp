@@ -170,3 +170,48 @@ TEST(MemberTable, HoldsEveryCapabilityMemberButTheTwoChildGetters) {
 
 }  // namespace
 }  // namespace qarn::driver::testing
+
+namespace qarn::driver::testing {
+namespace {
+
+namespace m = interfaces::members;
+
+// The two child getters hand out the driver object's own interfaces.
+TEST(ChildGetters, GiveTheObjectsOwnInterfaceWithAReferenceEach) {
+  DriverOnMock host;
+  IQARNFgenArbitrarySequence* first = nullptr;
+  IQARNFgenArbitrarySequence* second = nullptr;
+  EXPECT_EQ(host.Call<m::IQARNFgenArbitrary_get_Sequence>(&first), S_OK);
+  EXPECT_EQ(host.Call<m::IQARNFgenArbitrary_get_Sequence>(&second), S_OK);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  IQARNFgenArbitraryWaveform* waveform = nullptr;
+  EXPECT_EQ(host.Call<m::IQARNFgenArbitrary_get_Waveform>(&waveform), S_OK);
+  ASSERT_NE(waveform, nullptr);
+  // Each getter added one reference: releasing them leaves the test's own.
+  first->Release();
+  second->Release();
+  EXPECT_EQ(waveform->Release(), 1u);
+  EXPECT_TRUE(host.Lib().log.lines.empty());
+}
+
+// A warning returned by get_SourceChannel is success with the text; a
+// failing status returned leaves no text (the other rows drop both).
+TEST(SourceChannel, KeepsItsReturnedStatus) {
+  DriverOnMock host;
+  host.script().fill = true;
+  host.script().status = 0x7FFF4001;
+  BSTR text = nullptr;
+  EXPECT_EQ(host.Call<m::IQARNFgenEvent_get_SourceChannel>(&text), S_OK);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(compat::Utf8FromBstr(text), "CH2");
+  SysFreeString(text);
+  host.script().status = static_cast<link::LinkStatus>(0x80047020);
+  text = nullptr;
+  EXPECT_EQ(host.Call<m::IQARNFgenEvent_get_SourceChannel>(&text), static_cast<HRESULT>(0x80047020));
+  EXPECT_EQ(text, nullptr);
+  SetErrorInfo(0, nullptr);
+}
+
+}  // namespace
+}  // namespace qarn::driver::testing
