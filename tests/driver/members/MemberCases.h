@@ -5,6 +5,7 @@
 // them, and it renders each output after the call.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -47,11 +48,11 @@ struct Outcome {
   std::vector<Output> outputs;
 };
 
+// As the mock prints a double.
 inline std::string Number(double value) {
-  std::ostringstream text;
-  text.precision(15);
-  text << value;
-  return text.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 template <class T>
@@ -247,7 +248,7 @@ class Arg<M, I, SAFEARRAY**> {
   SAFEARRAY** Get() { return &array_; }
   std::optional<std::string> Expected() const {
     if constexpr (kInput) {
-      return kReals ? "{0.5, -0.5}" : "{3, -4}";
+      return kReals ? "[0.5,-0.5]" : "[3,-4]";
     } else {
       return std::nullopt;
     }
@@ -262,9 +263,18 @@ class Arg<M, I, SAFEARRAY**> {
   SAFEARRAY* array_ = nullptr;
 };
 
-inline std::string ExpectedLine(const MemberInfo& member, const std::vector<std::optional<std::string>>& inputs) {
+// The mock's name of the operation a member calls: its group and its name.
+inline std::string MockName(const MemberInfo& member) {
   constexpr std::string_view prefix = "IQARNFgen";
-  std::string line = std::string(member.interfaceName.substr(prefix.size())) + "." + std::string(member.name) + "(";
+  std::string group(member.interfaceName.substr(prefix.size()));
+  if (group == "ArbitraryWaveform" || group == "ArbitrarySequence") {
+    group.insert(std::string_view("Arbitrary").size(), ".");
+  }
+  return group + "." + std::string(member.name);
+}
+
+inline std::string ExpectedLine(const MemberInfo& member, const std::vector<std::optional<std::string>>& inputs) {
+  std::string line = MockName(member) + "(";
   bool first = true;
   for (const auto& input : inputs) {
     if (input) {
@@ -311,6 +321,7 @@ constexpr Kind KindOf() {
 template <class Host>
 struct MemberCase {
   std::string name;  // the operation, e.g. "IQARNFgenOutput_get_Enabled"
+  std::string mockName;  // what the mock calls the operation it reaches
   Kind kind;
   bool hasOutputs;
   std::function<Outcome(Host&)> run;
@@ -334,7 +345,7 @@ Outcome RunCase(Host& host, std::index_sequence<I...>) {
 template <const MemberInfo& M, class Host, class... P>
 MemberCase<Host> MakeCase(HRESULT (interfaces::QARNFgenOperations::*)(P...)) {
   constexpr bool outputs = ((std::is_pointer_v<P> && !std::is_same_v<P, BSTR>) || ...);
-  return {std::string(M.operation), KindOf<M>(), outputs,
+  return {std::string(M.operation), MockName(M), KindOf<M>(), outputs,
           [](Host& host) { return RunCase<M, Host, P...>(host, std::index_sequence_for<P...>()); }};
 }
 
