@@ -239,9 +239,9 @@ const std::vector<PairCase>& Pairs() {
       Pair<&IQARNFgenMarker::put_Width, &IQARNFgenMarker::get_Width>("MarkerWidth", 0.25, "0.25"),
       Pair<&IQARNFgenArbitrary::put_Gain, &IQARNFgenArbitrary::get_Gain>("Gain", 0.5, "0.5", Channel{}),
       Pair<&IQARNFgenArbitrary::put_Offset, &IQARNFgenArbitrary::get_Offset>("Offset", 0.125, "0.125", Channel{}),
-      Pair<&IQARNFgenArbitrary::put_SampleRate, &IQARNFgenArbitrary::get_SampleRate>("SampleRate", 1.0e6, "1000000"),
+      Pair<&IQARNFgenArbitrary::put_SampleRate, &IQARNFgenArbitrary::get_SampleRate>("SampleRate", 1.0e6, "1e+06"),
       Pair<&IQARNFgenArbitrary::put_ChannelSampleRate, &IQARNFgenArbitrary::get_ChannelSampleRate>(
-          "ChannelSampleRate", 2.0e6, "2000000", Channel{}),
+          "ChannelSampleRate", 2.0e6, "2e+06", Channel{}),
       Pair<&IQARNFgenArbitraryWaveform::put_Frequency, &IQARNFgenArbitraryWaveform::get_Frequency>(
           "ArbitraryFrequency", 500.0, "500", Channel{}),
       Pair<&IQARNFgenArbitrarySequence::put_AsyncAdvance, &IQARNFgenArbitrarySequence::get_AsyncAdvance>(
