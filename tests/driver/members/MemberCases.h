@@ -155,52 +155,48 @@ class Arg<M, I, E> {
   void Render(std::vector<Output>&) const {}
 };
 
-template <const MemberInfo& M, std::size_t I>
-class Arg<M, I, VARIANT_BOOL*> {
- public:
-  VARIANT_BOOL* Get() { return &value_; }
-  std::optional<std::string> Expected() const { return std::nullopt; }
-  void Render(std::vector<Output>& out) const { out.push_back({OutKind::Bool, std::to_string(value_)}); }
-
- private:
-  VARIANT_BOOL value_ = kBoolSentinel;
+// What a number or enumeration output starts from, and how it is shown.
+template <class T>
+struct OutputOf;
+template <>
+struct OutputOf<VARIANT_BOOL> {
+  static constexpr VARIANT_BOOL kStart = kBoolSentinel;
+  static constexpr OutKind kKind = OutKind::Bool;
 };
-
-template <const MemberInfo& M, std::size_t I>
-class Arg<M, I, LONG*> {
- public:
-  LONG* Get() { return &value_; }
-  std::optional<std::string> Expected() const { return std::nullopt; }
-  void Render(std::vector<Output>& out) const { out.push_back({OutKind::Long, std::to_string(value_)}); }
-
- private:
-  LONG value_ = kLongSentinel;
+template <>
+struct OutputOf<LONG> {
+  static constexpr LONG kStart = kLongSentinel;
+  static constexpr OutKind kKind = OutKind::Long;
 };
-
 // Read's Value is [in,out]: the caller's own variable, not logged.
-template <const MemberInfo& M, std::size_t I>
-class Arg<M, I, double*> {
- public:
-  double* Get() { return &value_; }
-  std::optional<std::string> Expected() const { return std::nullopt; }
-  void Render(std::vector<Output>& out) const { out.push_back({OutKind::Double, Number(value_)}); }
-
- private:
-  double value_ = kDoubleSentinel;
+template <>
+struct OutputOf<double> {
+  static constexpr double kStart = kDoubleSentinel;
+  static constexpr OutKind kKind = OutKind::Double;
+};
+template <class E>
+  requires std::is_enum_v<E>
+struct OutputOf<E> {
+  static constexpr E kStart = static_cast<E>(kEnumSentinel);
+  static constexpr OutKind kKind = OutKind::Enum;
 };
 
-template <const MemberInfo& M, std::size_t I, class E>
-  requires std::is_enum_v<E>
-class Arg<M, I, E*> {
+template <const MemberInfo& M, std::size_t I, class T>
+  requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+class Arg<M, I, T*> {
  public:
-  E* Get() { return &value_; }
+  T* Get() { return &value_; }
   std::optional<std::string> Expected() const { return std::nullopt; }
   void Render(std::vector<Output>& out) const {
-    out.push_back({OutKind::Enum, std::to_string(static_cast<std::int32_t>(value_))});
+    if constexpr (std::is_same_v<T, double>) {
+      out.push_back({OutputOf<T>::kKind, Number(value_)});
+    } else {
+      out.push_back({OutputOf<T>::kKind, std::to_string(static_cast<std::int32_t>(value_))});
+    }
   }
 
  private:
-  E value_ = static_cast<E>(kEnumSentinel);
+  T value_ = OutputOf<T>::kStart;
 };
 
 // A text output starts as a BSTR of the test's; a new one replaces it.
