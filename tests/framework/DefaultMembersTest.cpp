@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
+#include "compat/base/ComException.h"
 #include "compat/base/HResults.h"
 #include "compat/text/Bstr.h"
 #include "framework/cache/CacheEntry.h"
@@ -45,7 +49,8 @@ TEST_F(DefaultMembersTest, FlagsReadAsVariantBooleans) {
     EXPECT_EQ(value, expected ? -1 : 0);
   }
   EXPECT_EQ(driver_->get_Cache(nullptr), static_cast<HRESULT>(0x80047058));
-  EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'get_Cache', parameter 'val'.");
+  EXPECT_EQ(Description(),
+            "QARNFgen: Null pointer passed for method 'get_Cache', parameter 'val'.");
 }
 
 TEST_F(DefaultMembersTest, IdentityTexts) {
@@ -64,12 +69,14 @@ TEST_F(DefaultMembersTest, IdentityTexts) {
   EXPECT_EQ(major, 3);
 
   EXPECT_EQ(driver_->get_Revision(nullptr), static_cast<HRESULT>(0x80047058));
-  EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'get_Revision', parameter 'val'.");
+  EXPECT_EQ(Description(),
+            "QARNFgen: Null pointer passed for method 'get_Revision', parameter 'val'.");
 }
 
 TEST_F(DefaultMembersTest, UnsupportedMembersReportTheirMessages) {
   EXPECT_EQ(driver_->LockObject(), static_cast<HRESULT>(0x80047011));
-  EXPECT_EQ(Description(), "QARNFgen: Does not support this class-compliant feature: method 'LockObject'.");
+  EXPECT_EQ(Description(),
+            "QARNFgen: Does not support this class-compliant feature: method 'LockObject'.");
   EXPECT_EQ(driver_->UnlockObject(), static_cast<HRESULT>(0x80047011));
   EXPECT_EQ(Description(),
             "QARNFgen: Does not support this class-compliant feature: method 'UnlockObject'.");
@@ -77,9 +84,10 @@ TEST_F(DefaultMembersTest, UnsupportedMembersReportTheirMessages) {
   EXPECT_EQ(driver_->get_NativeCHandle(&handle), static_cast<HRESULT>(0x80047012));
   EXPECT_EQ(handle, 0);
   EXPECT_EQ(driver_->put_InterchangeCheck(VARIANT_TRUE), static_cast<HRESULT>(0x80047013));
-  EXPECT_EQ(Description(),
-            "QARNFgen: Does not support this class-compliant feature: Enumeration value "
-            "'VARIANT_TRUE' passed as the value for parameter 'val' in method 'put_InterchangeCheck'.");
+  EXPECT_EQ(
+      Description(),
+      "QARNFgen: Does not support this class-compliant feature: Enumeration value "
+      "'VARIANT_TRUE' passed as the value for parameter 'val' in method 'put_InterchangeCheck'.");
   EXPECT_FALSE(driver_->IsInterchangeCheckEnabled());
 }
 
@@ -163,7 +171,8 @@ TEST_F(DefaultMembersTest, ResetQueriesThenResetsAndInvalidatesTheTree) {
   harness_->hooks.clear();
   io_->Fail("Query *RST;*OPC?", E_ABORT);
   EXPECT_EQ(driver_->Reset(), E_ABORT);
-  EXPECT_EQ(harness_->hooks, (std::vector<std::string>{"ResetNode", "ResetNode C1", "ResetNode C2"}));
+  EXPECT_EQ(harness_->hooks,
+            (std::vector<std::string>{"ResetNode", "ResetNode C1", "ResetNode C2"}));
   EXPECT_FALSE(framework::FindCacheEntry(*driver_, "k")->IsValid());
   EXPECT_EQ(io_->Queries().back().timeoutMs, 30000);
   EXPECT_EQ(framework::ReleaseNodeTree(*driver_), S_OK);
@@ -195,6 +204,15 @@ TEST_F(DefaultMembersTest, WithoutAnIOObjectFailuresAreResultsNotExceptions) {
   EXPECT_EQ(Description(), "QARNFgen: IO error: IO not available.");
   driver_->flags_.simulate = true;
   EXPECT_EQ(driver_->put_QueryInstrumentStatus(VARIANT_TRUE), S_OK);
+}
+
+TEST_F(DefaultMembersTest, ExceptionsBecomeResults) {
+  io_->Raise("Query *IDN?", [] { throw std::bad_alloc(); });
+  EXPECT_EQ(driver_->QueryInstrumentIdentity(), E_OUTOFMEMORY);
+  io_->Raise("Query *IDN?", [] { throw compat::ComException(static_cast<HRESULT>(0x80041234)); });
+  EXPECT_EQ(driver_->QueryInstrumentIdentity(), static_cast<HRESULT>(0x80041234));
+  io_->Raise("Close", [] { throw std::runtime_error("lost"); });
+  EXPECT_EQ(driver_->CloseInstrumentConnection(), E_FAIL);
 }
 
 TEST_F(DefaultMembersTest, ClearInstrumentStatusWritesClsUnlessSimulating) {

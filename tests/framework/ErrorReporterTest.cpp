@@ -74,14 +74,18 @@ struct ValueCase {
 };
 
 const ValueCase kValues[] = {
-    {"UInt8", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", uint8_t{200}); }, "200"},
-    {"Int16", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", int16_t{-3}); }, "-3"},
-    {"Int32", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", int32_t{-2147483647 - 1}); },
+    {"UInt8", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", uint8_t{200}); },
+     "200"},
+    {"Int16", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", int16_t{-3}); },
+     "-3"},
+    {"Int32",
+     [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", int32_t{-2147483647 - 1}); },
      "-2147483648"},
     {"Float", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 0.1f); },
      "0.100000001490116"},
     {"Double", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 0.1); }, "0.1"},
-    {"LargeDouble", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 1e300); }, "1e+300"},
+    {"LargeDouble", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 1e300); },
+     "1e+300"},
     {"Narrow", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", "x y"); }, "x y"},
     {"Utf16", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", u"Ω1"); }, "Ω1"},
     {"ResourceId",
@@ -142,7 +146,8 @@ TEST_F(ErrorReporterTest, ContextReportsNameTheRunningMemberWithItsPrefix) {
   const framework::CallContextScope scope(*driver_, &member);
   framework::CQARNFgenErrorReporter& reporter = *driver_->Reporter();
   reporter.ReportNullPointer("val", "");
-  EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'get_Enabled', parameter 'val'.");
+  EXPECT_EQ(Description(),
+            "QARNFgen: Null pointer passed for method 'get_Enabled', parameter 'val'.");
   reporter.ReportPropertyNotSupported("");
   EXPECT_EQ(Description(),
             "QARNFgen: Does not support this class-compliant feature: property 'get_Enabled'.");
@@ -151,7 +156,8 @@ TEST_F(ErrorReporterTest, ContextReportsNameTheRunningMemberWithItsPrefix) {
             "QARNFgen: Does not support this class-compliant feature: Enumeration value '5' passed "
             "as the value for parameter 'Waveform' in method 'get_Enabled'.");
   reporter.ReportInvalidValue("Gain", true, "");
-  EXPECT_EQ(Description(), "QARNFgen: Invalid value 'True' for method 'get_Enabled', parameter 'Gain'.");
+  EXPECT_EQ(Description(),
+            "QARNFgen: Invalid value 'True' for method 'get_Enabled', parameter 'Gain'.");
 }
 
 TEST_F(ErrorReporterTest, IOErrorCarriesTheCurrentDescription) {

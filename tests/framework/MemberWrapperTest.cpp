@@ -52,7 +52,8 @@ class MemberWrapperTest : public ::testing::Test {
 TEST_F(MemberWrapperTest, NotInitialisedComesBeforeTheMember) {
   EXPECT_EQ(LockObject(), static_cast<HRESULT>(0x8004701D));
   auto info = TakeThreadErrorInfo();
-  EXPECT_EQ(info->description, "QARNFgen: A connection to the instrument has not been established.");
+  EXPECT_EQ(info->description,
+            "QARNFgen: A connection to the instrument has not been established.");
   EXPECT_EQ(info->interfaceId, kUtilityIid);
   EXPECT_EQ(CountingTrace::started, 0);
 
@@ -94,7 +95,8 @@ TEST_F(MemberWrapperTest, AcceptedCallClearsStaleErrorInformation) {
 
 TEST_F(MemberWrapperTest, ContextIsPoppedWhenTheMemberThrows) {
   driver_->initialized_ = true;
-  const HRESULT hr = RunMember(*driver_, {kLockObject}, []() -> HRESULT { throw std::bad_alloc(); });
+  const HRESULT hr =
+      RunMember(*driver_, {kLockObject}, []() -> HRESULT { throw std::bad_alloc(); });
   EXPECT_EQ(hr, E_OUTOFMEMORY);
   EXPECT_TRUE(driver_->CallContexts().IsEmpty());
 }

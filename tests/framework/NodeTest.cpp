@@ -10,6 +10,7 @@
 #include "compat/automation/ComVariant.h"
 #include "compat/base/HResults.h"
 #include "compat/debug/DebugCounters.h"
+#include "compat/object/Creator.h"
 #include "compat/text/SysString.h"
 #include "framework/cache/CacheEntry.h"
 #include "framework/node/NodeTree.h"
@@ -42,6 +43,19 @@ TEST(DriverCreation, FailingImplementationDestroysTheObjectOnce) {
   EXPECT_TRUE(harness->coercionListMade);
   EXPECT_EQ(harness->hooks, (Hooks{"FinalConstruct", "CreateImplementation", "FinalRelease",
                                    "ReleaseImplementation"}));
+  EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
+}
+
+TEST(DriverCreation, ClassFactoryCreatorMakesTheDriver) {
+  const auto before = compat::debug::TakeLiveCounts();
+  IUnknown* object = nullptr;
+  ASSERT_EQ(compat::CComCreator<TestDriver>::CreateInstance(nullptr, IID_IUnknown,
+                                                            reinterpret_cast<void**>(&object)),
+            S_OK);
+  auto* driver = static_cast<TestDriver*>(static_cast<framework::CNode*>(object));
+  EXPECT_EQ(driver->Harness().hooks, (Hooks{"FinalConstruct", "CreateImplementation"}));
+  EXPECT_EQ(driver->Identity().identifier, "QARNFgen");
+  EXPECT_EQ(object->Release(), 0u);
   EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
 }
 
@@ -212,6 +226,18 @@ TEST_F(NodeTest, TreeWalksVisitInOrderAndCountsReturnToStart) {
 
   EXPECT_EQ(framework::ReleaseNodeTree(*driver_), S_OK);
   EXPECT_TRUE(driver_->Children().empty());
+  EXPECT_EQ(ReferenceCount(driver_.Get()), start);
+  EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
+}
+
+TEST_F(NodeTest, BuildingAgainWithoutReleaseLetsTheEarlierChildrenGo) {
+  const auto before = compat::debug::TakeLiveCounts();
+  const ULONG start = ReferenceCount(driver_.Get());
+  ASSERT_EQ(framework::InitializeNodeTree(*driver_), S_OK);
+  ASSERT_EQ(framework::InitializeNodeTree(*driver_), S_OK);
+  EXPECT_EQ(ReferenceCount(driver_.Get()), start + 4);
+  EXPECT_EQ(compat::debug::LiveObjectCount(), before.objects + 2);
+  EXPECT_EQ(framework::ReleaseNodeTree(*driver_), S_OK);
   EXPECT_EQ(ReferenceCount(driver_.Get()), start);
   EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
 }

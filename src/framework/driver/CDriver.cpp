@@ -16,9 +16,8 @@ namespace {
 
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) {
-    return static_cast<char>(std::tolower(c));
-  });
+  std::ranges::transform(lower, lower.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower;
 }
 
@@ -50,7 +49,9 @@ void CDriver::FinalRelease() {
   CNode::FinalRelease();
 }
 
-std::string CDriver::GetInstrumentModel() { return initialized_ ? instrumentModel_ : std::string(); }
+std::string CDriver::GetInstrumentModel() {
+  return initialized_ ? instrumentModel_ : std::string();
+}
 
 std::string CDriver::GetOptionValue(std::string_view name) {
   return LookUp(optionPairs_, LowerCase(name), {});
@@ -79,42 +80,40 @@ bool CDriver::GetInitialSettingString(std::string_view name, std::string& value)
 }
 
 bool CDriver::GetInitialSettingInt32(std::string_view name, int32_t& value) {
-  const auto found = initialSettings_.find(LowerCase(name));
-  if (found == initialSettings_.end()) {
-    return false;
+  const auto converted = ConvertedInitialSetting(name, VT_I4);
+  if (converted) {
+    value = converted->Get().lVal;
   }
-  compat::ComVariant copy(found->second);
-  if (FAILED(copy.ChangeType(VT_I4))) {
-    return false;
-  }
-  value = copy.Get().lVal;
-  return true;
+  return converted.has_value();
 }
 
 bool CDriver::GetInitialSettingReal(std::string_view name, double& value) {
-  const auto found = initialSettings_.find(LowerCase(name));
-  if (found == initialSettings_.end()) {
-    return false;
+  const auto converted = ConvertedInitialSetting(name, VT_R8);
+  if (converted) {
+    value = converted->Get().dblVal;
   }
-  compat::ComVariant copy(found->second);
-  if (FAILED(copy.ChangeType(VT_R8))) {
-    return false;
-  }
-  value = copy.Get().dblVal;
-  return true;
+  return converted.has_value();
 }
 
 bool CDriver::GetInitialSettingBool(std::string_view name, bool& value) {
+  const auto converted = ConvertedInitialSetting(name, VT_BOOL);
+  if (converted) {
+    value = converted->Get().boolVal != VARIANT_FALSE;
+  }
+  return converted.has_value();
+}
+
+std::optional<compat::ComVariant> CDriver::ConvertedInitialSetting(std::string_view name,
+                                                                   VARTYPE type) const {
   const auto found = initialSettings_.find(LowerCase(name));
   if (found == initialSettings_.end()) {
-    return false;
+    return std::nullopt;
   }
   compat::ComVariant copy(found->second);
-  if (FAILED(copy.ChangeType(VT_BOOL))) {
-    return false;
+  if (FAILED(copy.ChangeType(type))) {
+    return std::nullopt;
   }
-  value = copy.Get().boolVal != VARIANT_FALSE;
-  return true;
+  return copy;
 }
 
 std::string CDriver::GetPhysicalName(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -205,6 +206,10 @@ class CDriver : public CNode {
   HRESULT FlagOut(const char* member, VARIANT_BOOL* val, bool flag);
   HRESULT Int32Out(const char* member, LONG* val, int32_t value);
   HRESULT QueryInstrument(std::string_view command, int32_t timeoutMs, std::string& reply);
+  // A copy of the setting changed to the type; nothing when absent or when
+  // it does not convert.
+  std::optional<compat::ComVariant> ConvertedInitialSetting(std::string_view name,
+                                                            VARTYPE type) const;
 };
 
 }  // namespace qarn::framework

@@ -18,7 +18,9 @@ constexpr std::size_t kInternalErrorLimit = 500;
 constexpr const char* kUnknownIdReason = "The message id is not in the message table.";
 
 std::string InternalErrorText(MessageId id, std::string_view reason) {
-  std::string text = "Internal Error: Unable to retrieve and format error message from message table.\nResource ID = ";
+  std::string text =
+      "Internal Error: Unable to retrieve and format error message from message table.\nResource "
+      "ID = ";
   text += std::to_string(id);
   text += "\nLanguage ID = 0\nReason = '";
   text += reason;
@@ -83,7 +85,7 @@ HRESULT CErrorReporter::FormatMessageText(MessageId id, MessageInserts inserts, 
 IID CErrorReporter::ContextInterfaceId() const {
   try {
     return provider_ != nullptr ? provider_->GetCallContext()->InterfaceId() : IID_NULL;
-  } catch (const compat::ComException&) {
+  } catch (...) {
     return IID_NULL;
   }
 }
@@ -91,7 +93,7 @@ IID CErrorReporter::ContextInterfaceId() const {
 std::string CErrorReporter::ContextMember() const {
   try {
     return provider_ != nullptr ? provider_->GetCallContext()->MemberName() : std::string();
-  } catch (const compat::ComException&) {
+  } catch (...) {
     return {};
   }
 }

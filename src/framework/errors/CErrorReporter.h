@@ -52,8 +52,8 @@ class CErrorReporter : public IErrorReporter {
   virtual HRESULT ReportMethodNotSupported(std::string_view extra) = 0;
   virtual HRESULT ReportPropertyNotSupported(std::string_view property, std::string_view extra) = 0;
   virtual HRESULT ReportPropertyNotSupported(std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, bool value,
-                                     std::string_view extra) = 0;
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
+                                     bool value, std::string_view extra) = 0;
   virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
                                      int32_t value, std::string_view extra) = 0;
   virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,

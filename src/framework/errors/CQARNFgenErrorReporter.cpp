@@ -7,6 +7,7 @@
 #include "compat/text/Bstr.h"
 #include "compat/text/TextConversion.h"
 #include "framework/errors/ErrorInfoSetter.h"
+#include "framework/driver/Guarded.h"
 #include "framework/errors/MessageTable.h"
 #include "framework/errors/Messages.h"
 #include "framework/errors/ValueText.h"
@@ -59,10 +60,10 @@ HRESULT CQARNFgenErrorReporter::SetErrorInfoForMessage(MessageId id, std::string
 }
 
 HRESULT CQARNFgenErrorReporter::ReportIOError(std::string_view extra) {
-  return ReportMessageEx(m::kIOError, extra, CurrentErrorDescription());
+  return Guarded([&] { return ReportMessageEx(m::kIOError, extra, CurrentErrorDescription()); });
 }
 HRESULT CQARNFgenErrorReporter::ReportIOTimeout(std::string_view extra) {
-  return ReportMessageEx(m::kIOTimeout, extra, CurrentErrorDescription());
+  return Guarded([&] { return ReportMessageEx(m::kIOTimeout, extra, CurrentErrorDescription()); });
 }
 HRESULT CQARNFgenErrorReporter::ReportModelNotSupported(std::string_view feature,
                                                         std::string_view extra) {
@@ -73,40 +74,49 @@ HRESULT CQARNFgenErrorReporter::ReportMethodNotSupported(std::string_view method
   return ReportMessageEx(m::kMethodNotSupported, extra, method);
 }
 HRESULT CQARNFgenErrorReporter::ReportMethodNotSupported(std::string_view extra) {
-  return ReportMessageEx(m::kMethodNotSupported, extra, ContextMember());
+  return Guarded([&] { return ReportMessageEx(m::kMethodNotSupported, extra, ContextMember()); });
 }
 HRESULT CQARNFgenErrorReporter::ReportPropertyNotSupported(std::string_view property,
                                                            std::string_view extra) {
   return ReportMessageEx(m::kPropertyNotSupported, extra, property);
 }
 HRESULT CQARNFgenErrorReporter::ReportPropertyNotSupported(std::string_view extra) {
-  return ReportMessageEx(m::kPropertyNotSupported, extra, ContextMember());
+  return Guarded([&] { return ReportMessageEx(m::kPropertyNotSupported, extra, ContextMember()); });
 }
 
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
                                                    std::string_view parameter, bool value,
                                                    std::string_view extra) {
-  return ReportMessageEx(m::kInvalidValue, extra, BoolText(value), method, parameter);
+  return Guarded(
+      [&] { return ReportMessageEx(m::kInvalidValue, extra, BoolText(value), method, parameter); });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
                                                    std::string_view parameter, int32_t value,
                                                    std::string_view extra) {
-  return ReportMessageEx(m::kInvalidValue, extra, Int32Text(value), method, parameter);
+  return Guarded([&] {
+    return ReportMessageEx(m::kInvalidValue, extra, Int32Text(value), method, parameter);
+  });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
                                                    std::string_view parameter, double value,
                                                    std::string_view extra) {
-  return ReportMessageEx(m::kInvalidValue, extra, DoubleText(value), method, parameter);
+  return Guarded([&] {
+    return ReportMessageEx(m::kInvalidValue, extra, DoubleText(value), method, parameter);
+  });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
                                                    std::string_view parameter, const char* value,
                                                    std::string_view extra) {
-  return ReportMessageEx(m::kInvalidValue, extra, NarrowText(value), method, parameter);
+  return Guarded([&] {
+    return ReportMessageEx(m::kInvalidValue, extra, NarrowText(value), method, parameter);
+  });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
                                                    std::string_view parameter,
                                                    const char16_t* value, std::string_view extra) {
-  return ReportMessageEx(m::kInvalidValue, extra, Utf16Text(value), method, parameter);
+  return Guarded([&] {
+    return ReportMessageEx(m::kInvalidValue, extra, Utf16Text(value), method, parameter);
+  });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
                                                    std::string_view parameter,
@@ -116,28 +126,28 @@ HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, bool value,
                                                    std::string_view extra) {
-  return ReportInvalidValue(ContextMember(), parameter, value, extra);
+  return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, int32_t value,
                                                    std::string_view extra) {
-  return ReportInvalidValue(ContextMember(), parameter, value, extra);
+  return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, double value,
                                                    std::string_view extra) {
-  return ReportInvalidValue(ContextMember(), parameter, value, extra);
+  return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, const char* value,
                                                    std::string_view extra) {
-  return ReportInvalidValue(ContextMember(), parameter, value, extra);
+  return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter,
                                                    const char16_t* value, std::string_view extra) {
-  return ReportInvalidValue(ContextMember(), parameter, value, extra);
+  return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter,
                                                    const std::string& value,
                                                    std::string_view extra) {
-  return ReportInvalidValue(ContextMember(), parameter, value, extra);
+  return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
 
 HRESULT CQARNFgenErrorReporter::ReportAlreadyInitialized(std::string_view extra) {
@@ -201,7 +211,8 @@ HRESULT CQARNFgenErrorReporter::ReportNotInitialized(std::string_view extra) {
 }
 HRESULT CQARNFgenErrorReporter::ReportNullPointer(std::string_view parameter,
                                                   std::string_view extra) {
-  return ReportMessageEx(m::kNullPointer, extra, ContextMember(), parameter);
+  return Guarded(
+      [&] { return ReportMessageEx(m::kNullPointer, extra, ContextMember(), parameter); });
 }
 HRESULT CQARNFgenErrorReporter::ReportNullPointer(std::string_view method,
                                                   std::string_view parameter,
@@ -244,7 +255,9 @@ HRESULT CQARNFgenErrorReporter::ReportUnknownPhysicalSelector(std::string_view e
 HRESULT CQARNFgenErrorReporter::ReportEnumValueNotSupported(std::string_view value,
                                                             std::string_view parameter,
                                                             std::string_view extra) {
-  return ReportMessageEx(m::kEnumValueNotSupported, extra, value, parameter, ContextMember());
+  return Guarded([&] {
+    return ReportMessageEx(m::kEnumValueNotSupported, extra, value, parameter, ContextMember());
+  });
 }
 HRESULT CQARNFgenErrorReporter::ReportEnumValueNotSupported(std::string_view value,
                                                             std::string_view parameter,

@@ -23,8 +23,8 @@ class CQARNFgenErrorReporter : public CErrorReporter {
                              std::string_view extra) override;
   HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, double value,
                              std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                             const char* value, std::string_view extra) override;
+  HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const char* value,
+                             std::string_view extra) override;
   HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
                              const char16_t* value, std::string_view extra) override;
   HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,

@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::string_view kNoExtra;
 
+// A node without a reporter (the driver before its FinalConstruct) cannot
+// describe anything.
+template <class Report>
+HRESULT WithReporter(CErrorReporter* reporter, Report&& report) {
+  return reporter != nullptr ? report(*reporter) : E_UNEXPECTED;
+}
+
 }  // namespace
 
 CNode::CNode() = default;
@@ -87,13 +94,15 @@ HRESULT CNode::GetRepeatedCapabilityNames(std::string_view, std::vector<std::str
 }
 
 HRESULT CNode::ReportErrorV(MessageId id, MessageInserts inserts) {
-  CErrorReporter* reporter = GetErrorReporter();
-  return reporter != nullptr ? reporter->ReportMessageV(id, inserts) : E_UNEXPECTED;
+  return WithReporter(GetErrorReporter(), [&](CErrorReporter& reporter) {
+    return reporter.ReportMessageV(id, inserts);
+  });
 }
 
 HRESULT CNode::ReportErrorExV(MessageId id, std::string_view extra, MessageInserts inserts) {
-  CErrorReporter* reporter = GetErrorReporter();
-  return reporter != nullptr ? reporter->ReportMessageExV(id, extra, inserts) : E_UNEXPECTED;
+  return WithReporter(GetErrorReporter(), [&](CErrorReporter& reporter) {
+    return reporter.ReportMessageExV(id, extra, inserts);
+  });
 }
 
 HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
@@ -108,9 +117,7 @@ HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view para
 
 HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
                                   int32_t value) {
-  CErrorReporter* reporter = GetErrorReporter();
-  return reporter != nullptr ? reporter->ReportInvalidValue(method, parameter, value, kNoExtra)
-                             : E_UNEXPECTED;
+  return ReportValue(method, parameter, value);
 }
 
 HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
@@ -120,33 +127,34 @@ HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view para
 
 HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
                                   double value) {
-  CErrorReporter* reporter = GetErrorReporter();
-  return reporter != nullptr ? reporter->ReportInvalidValue(method, parameter, value, kNoExtra)
-                             : E_UNEXPECTED;
+  return ReportValue(method, parameter, value);
 }
 
 HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
                                   const char* value) {
-  CErrorReporter* reporter = GetErrorReporter();
-  return reporter != nullptr ? reporter->ReportInvalidValue(method, parameter, value, kNoExtra)
-                             : E_UNEXPECTED;
+  return ReportValue(method, parameter, value);
 }
 
 HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
                                   const char16_t* value) {
-  CErrorReporter* reporter = GetErrorReporter();
-  return reporter != nullptr ? reporter->ReportInvalidValue(method, parameter, value, kNoExtra)
-                             : E_UNEXPECTED;
+  return ReportValue(method, parameter, value);
 }
 
 HRESULT CNode::ReportIOError() {
-  CErrorReporter* reporter = GetErrorReporter();
-  return reporter != nullptr ? reporter->ReportIOError(kNoExtra) : E_UNEXPECTED;
+  return WithReporter(GetErrorReporter(),
+                      [](CErrorReporter& reporter) { return reporter.ReportIOError(kNoExtra); });
 }
 
 HRESULT CNode::ReportIOTimeout() {
-  CErrorReporter* reporter = GetErrorReporter();
-  return reporter != nullptr ? reporter->ReportIOTimeout(kNoExtra) : E_UNEXPECTED;
+  return WithReporter(GetErrorReporter(),
+                      [](CErrorReporter& reporter) { return reporter.ReportIOTimeout(kNoExtra); });
+}
+
+template <class Value>
+HRESULT CNode::ReportValue(std::string_view method, std::string_view parameter, Value value) {
+  return WithReporter(GetErrorReporter(), [&](CErrorReporter& reporter) {
+    return reporter.ReportInvalidValue(method, parameter, value, kNoExtra);
+  });
 }
 
 void CNode::SetRepeatedCapability(std::string name, std::size_t index) {

@@ -66,7 +66,8 @@ class CNode : public IUnknown, public IInstrErrorPoller, public ICallContextProv
   virtual bool GetInitialSetting(std::string_view name, VARIANT& value) = 0;
   virtual std::string GetPhysicalName(std::string_view name) = 0;
   virtual std::string GetMappedName(std::string_view name) = 0;
-  virtual std::string GetQualifiedName(std::string_view repeatedCapability, std::string_view name) = 0;
+  virtual std::string GetQualifiedName(std::string_view repeatedCapability,
+                                       std::string_view name) = 0;
   virtual bool IsInitialized() const = 0;
   virtual bool IsCacheEnabled() const = 0;
   virtual bool IsInterchangeCheckEnabled() const = 0;
@@ -131,6 +132,9 @@ class CNode : public IUnknown, public IInstrErrorPoller, public ICallContextProv
   void SetRepeatedCapability(std::string name, std::size_t index);
 
  private:
+  template <class Value>
+  HRESULT ReportValue(std::string_view method, std::string_view parameter, Value value);
+
   CNode* parent_ = nullptr;
   CNode* owner_ = nullptr;
   ChildMap children_;

@@ -5,6 +5,11 @@
 namespace qarn::test {
 
 bool ScriptedIO::TakeFailure(const std::string& operation, HRESULT& hr) {
+  if (const auto raiser = raisers_.find(operation); raiser != raisers_.end()) {
+    void (*thrower)() = raiser->second;
+    raisers_.erase(raiser);
+    thrower();
+  }
   const auto found = failures_.find(operation);
   if (found == failures_.end()) {
     return false;

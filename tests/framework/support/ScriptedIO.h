@@ -26,6 +26,8 @@ class ScriptedIO : public framework::IFormattedIO {
   // The next operation named ("Open", "Close", "Write <cmd>", "Query <cmd>")
   // returns hr instead.
   void Fail(const std::string& operation, HRESULT hr) { failures_[operation] = hr; }
+  // The next operation named raises what thrower throws.
+  void Raise(const std::string& operation, void (*thrower)()) { raisers_[operation] = thrower; }
 
   HRESULT Open(std::string_view resourceDescriptor, framework::IInstrErrorPoller* poller,
                framework::CErrorReporter* reporter) override;
@@ -44,6 +46,7 @@ class ScriptedIO : public framework::IFormattedIO {
 
   std::map<std::string, std::deque<std::string>> replies_;
   std::map<std::string, HRESULT> failures_;
+  std::map<std::string, void (*)()> raisers_;
   std::vector<std::string> writes_;
   std::vector<Exchange> queries_;
   std::string opened_;
