@@ -38,3 +38,6 @@
 #include "compat/ivi/IviSession.h"
 #include "compat/ivi/IviTypes.h"
 #include "compat/registry/Registry.h"
+#include "compat/resources/Resources.h"
+#include "compat/typelib/TypeInfo.h"
+#include "compat/typelib/TypeLib.h"
