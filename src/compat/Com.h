@@ -10,6 +10,7 @@
 #include "compat/automation/VarType.h"
 #include "compat/automation/Variant.h"
 #include "compat/base/Apartment.h"
+#include "compat/categories/ComponentCategories.h"
 #include "compat/base/ComException.h"
 #include "compat/base/Export.h"
 #include "compat/base/Guid.h"

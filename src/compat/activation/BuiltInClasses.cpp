@@ -2,6 +2,7 @@
 
 #include "compat/base/HResults.h"
 #include "compat/base/Unknown.h"
+#include "compat/categories/ComponentCategories.h"
 #include "compat/git/GlobalInterfaceTable.h"
 
 namespace qarn::compat {
@@ -39,12 +40,14 @@ private:
 };
 
 BuiltInFactory globalInterfaceTable(&GetStdGlobalInterfaceTable);
+BuiltInFactory componentCategoriesManager(&CreateStdComponentCategoriesMgr);
 
 const struct {
     const CLSID& clsid;
     BuiltInFactory& factory;
 } kBuiltInClasses[] = {
     {CLSID_StdGlobalInterfaceTable, globalInterfaceTable},
+    {CLSID_StdComponentCategoriesMgr, componentCategoriesManager},
 };
 
 }  // namespace

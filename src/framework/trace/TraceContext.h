@@ -1,12 +1,14 @@
 #pragma once
 // The trace settings and the state of the trace file of one driver object,
-// with their initial values. Dropping it closes an open file (without the end
-// of the root element) and releases the listeners.
+// with their initial values, the XML writer of the trace and the trace
+// listeners. Dropping it ends the root element of an open file, closes it
+// and releases the listeners.
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compat/automation/Dispatch.h"
@@ -22,8 +24,38 @@ struct TraceElement {
   bool hasChildren = false;
 };
 
+class CDriver;
+
 class TraceContext {
  public:
+  TraceContext() = default;
+  // Ends the root element of a file still open before closing it.
+  ~TraceContext();
+  TraceContext(const TraceContext&) = delete;
+  TraceContext& operator=(const TraceContext&) = delete;
+
+  // Session start: the session name, the listeners, and the file when Trace is on.
+  HRESULT InitTrace(CDriver& driver);
+  // Opens a new file (closing one still open first) and starts recording.
+  HRESULT StartTraceFile();
+  HRESULT OpenTraceFile(const std::string& path);
+  // After each record: flushes at most once per TraceSaveInterval minutes
+  // and stops recording once the file exceeds TraceSizeMax.
+  HRESULT FlushTraceFile();
+  // Ends every open element and closes the file; the state becomes closed.
+  HRESULT CloseTraceFile();
+  bool IsRecording() const;
+
+  // The XML writer; forListeners marks what belongs to a "Method" record.
+  void WriteStartElement(std::string_view name, bool forListeners);
+  void WriteAttribute(std::string_view name, std::string_view value);
+  void WriteEndElement(bool forListeners);
+
+  HRESULT LoadTraceListeners();
+  HRESULT FireTraceEvent(int32_t kind, std::string_view text);
+  // Hands a finished outermost record to the listeners.
+  void SendPendingTraceText();
+
   std::string traceName;
   std::string sessionName;
   std::string traceTransform;
@@ -43,6 +75,11 @@ class TraceContext {
   std::string pendingText;
   std::vector<TraceElement> elementStack;
   std::vector<compat::ComPtr<IDispatch>> listeners;
+
+ private:
+  // One system write per tag or attribute; failures are not reported.
+  void WriteText(std::string_view text);
+  void Emit(std::string_view text, bool forListeners);
 };
 
 }  // namespace qarn::framework
