@@ -9,6 +9,7 @@
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/TempRegistry.h"
 #include "compat/base/Guid.h"
+#include "compat/object/ComPtr.h"
 #include "compat/resources/Resources.h"
 #include "compat/text/TextConversion.h"
 #include "compat/typelib/TypeLib.h"
@@ -26,22 +27,7 @@ const std::string kLib = compat::FormatGuid(LIBID_QARNFgenLib);
 const std::string kPlantedIvi = "Interface\\{47ED5184-A398-11D4-BA58-000064657374}";
 const std::string kIviLibrary = "{47ED5120-A398-11D4-BA58-000064657374}";
 
-class Library {
-public:
-    Library() = default;
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    ~Library() {
-        if (lib_ != nullptr) {
-            lib_->Release();
-        }
-    }
-    ITypeLib** Out() { return &lib_; }
-    ITypeLib* Get() const { return lib_; }
-
-private:
-    ITypeLib* lib_ = nullptr;
-};
+using Library = compat::ComPtr<ITypeLib>;
 
 GUID LibraryId(ITypeLib* lib) {
     TLIBATTR* attr = nullptr;
@@ -53,11 +39,11 @@ GUID LibraryId(ITypeLib* lib) {
 
 TEST(TypeLibLoading, FromTheModuleAndFromTheFile) {
     Library fromModule;
-    ASSERT_EQ(LoadTypeLib(kModule.c_str(), fromModule.Out()), S_OK);
+    ASSERT_EQ(LoadTypeLib(kModule.c_str(), fromModule.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(LibraryId(fromModule.Get()), LIBID_QARNFgenLib);
     Library fromFile;
     const std::u16string file = compat::Utf8ToUtf16(QARN_TYPELIB_FILE);
-    ASSERT_EQ(LoadTypeLib(file.c_str(), fromFile.Out()), S_OK);
+    ASSERT_EQ(LoadTypeLib(file.c_str(), fromFile.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(fromFile.Get()->GetTypeInfoCount(), fromModule.Get()->GetTypeInfoCount());
 }
 
@@ -82,13 +68,13 @@ TEST(TypeLibLoading, UnreadableLibrariesAreRefused) {
                                     std::string(QARN_COMPAT_LIBRARY)}) {
         Library lib;
         const std::u16string wide = compat::Utf8ToUtf16(path);
-        EXPECT_EQ(LoadTypeLib(wide.c_str(), lib.Out()), TYPE_E_CANTLOADLIBRARY) << path;
+        EXPECT_EQ(LoadTypeLib(wide.c_str(), lib.ReleaseAndGetAddressOf()), TYPE_E_CANTLOADLIBRARY) << path;
         EXPECT_EQ(lib.Get(), nullptr);
     }
     std::filesystem::remove(text);
     EXPECT_EQ(LoadTypeLib(kModule.c_str(), nullptr), E_INVALIDARG);
     Library lib;
-    EXPECT_EQ(LoadTypeLib(nullptr, lib.Out()), E_INVALIDARG);
+    EXPECT_EQ(LoadTypeLib(nullptr, lib.ReleaseAndGetAddressOf()), E_INVALIDARG);
 }
 
 struct Scope {
@@ -122,9 +108,9 @@ TEST_P(Registration, WritesTheLibraryAndItsOwnInterfacesAndRemovesExactlyThose) 
     ASSERT_EQ(SetString(scope.hive, Key(kPlantedIvi).c_str(), nullptr, "IIviDriver"), ERROR_SUCCESS);
     ASSERT_EQ(SetString(scope.hive, Key(kPlantedIvi + "\\TypeLib").c_str(), nullptr, kIviLibrary), ERROR_SUCCESS);
     Library lib;
-    EXPECT_EQ(LoadRegTypeLib(LIBID_QARNFgenLib, 3, 13, 0, lib.Out()), TYPE_E_LIBNOTREGISTERED);
+    EXPECT_EQ(LoadRegTypeLib(LIBID_QARNFgenLib, 3, 13, 0, lib.ReleaseAndGetAddressOf()), TYPE_E_LIBNOTREGISTERED);
 
-    ASSERT_EQ(LoadTypeLib(kModule.c_str(), lib.Out()), S_OK);
+    ASSERT_EQ(LoadTypeLib(kModule.c_str(), lib.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_EQ(scope.registerLibrary(lib.Get(), kModule.c_str(), nullptr), S_OK);
 
     const std::string version = "TypeLib\\" + kLib + "\\3.d";
@@ -155,7 +141,7 @@ TEST_P(Registration, WritesTheLibraryAndItsOwnInterfacesAndRemovesExactlyThose) 
                                                  std::tuple{4, 0, TYPE_E_LIBNOTREGISTERED}}) {
         Library registered;
         EXPECT_EQ(LoadRegTypeLib(LIBID_QARNFgenLib, static_cast<WORD>(major), static_cast<WORD>(minor), 0,
-                                 registered.Out()),
+                                 registered.ReleaseAndGetAddressOf()),
                   expected)
             << major << "." << minor;
     }
@@ -170,14 +156,14 @@ TEST_P(Registration, WritesTheLibraryAndItsOwnInterfacesAndRemovesExactlyThose) 
     EXPECT_EQ(Read(kPlantedIvi).text, "IIviDriver");
     EXPECT_EQ(Read(kPlantedIvi + "\\TypeLib").text, kIviLibrary);
     Library after;
-    EXPECT_EQ(LoadRegTypeLib(LIBID_QARNFgenLib, 3, 13, 0, after.Out()), TYPE_E_LIBNOTREGISTERED);
+    EXPECT_EQ(LoadRegTypeLib(LIBID_QARNFgenLib, 3, 13, 0, after.ReleaseAndGetAddressOf()), TYPE_E_LIBNOTREGISTERED);
     EXPECT_EQ(scope.unregisterLibrary(LIBID_QARNFgenLib, 3, 13, 0, SYS_WIN64), TYPE_E_LIBNOTREGISTERED);
 }
 
 TEST_P(Registration, TheOtherHiveIsUntouched) {
     const Scope& scope = GetParam();
     Library lib;
-    ASSERT_EQ(LoadTypeLib(kModule.c_str(), lib.Out()), S_OK);
+    ASSERT_EQ(LoadTypeLib(kModule.c_str(), lib.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_EQ(scope.registerLibrary(lib.Get(), kModule.c_str(), u"/opt/help"), S_OK);
     EXPECT_EQ(Read("TypeLib\\" + kLib + "\\3.d\\HELPDIR").text, "/opt/help");
     const bool machine = scope.hive == HKEY_LOCAL_MACHINE;
@@ -188,7 +174,7 @@ TEST_P(Registration, TheOtherHiveIsUntouched) {
 
 TEST_P(Registration, AFailedRegistryWriteIsReported) {
     Library lib;
-    ASSERT_EQ(LoadTypeLib(kModule.c_str(), lib.Out()), S_OK);
+    ASSERT_EQ(LoadTypeLib(kModule.c_str(), lib.ReleaseAndGetAddressOf()), S_OK);
     // A registry folder that cannot be created.
     const std::filesystem::path blocker = registry_.Dir() / "file";
     test::TempRegistry::WriteFile(blocker, "x");
