@@ -13,6 +13,7 @@
 #include "compat/object/ComObjectRoot.h"
 #include "compat/object/ComPtr.h"
 #include "compat/text/Bstr.h"
+#include "compat/text/SysString.h"
 #include "compat/text/TextConversion.h"
 
 enum FakeModeEnum : int32_t { FakeModeOff = 0, FakeModeOn = 1, FakeModeBackplane = 1000 };
@@ -34,6 +35,12 @@ struct IFakeMembers : IUnknown {
   virtual HRESULT Trigger() = 0;
 };
 
+// The fake's root: what the open and the close call.
+struct IFakeRoot : IUnknown {
+  virtual HRESULT Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString) = 0;
+  virtual HRESULT Close() = 0;
+};
+
 // Never implemented by the fake: QueryInterface refuses it.
 struct IFakeAbsent : IUnknown {
   virtual HRESULT Nothing() = 0;
@@ -41,7 +48,11 @@ struct IFakeAbsent : IUnknown {
 
 inline constexpr IID IID_IFakeMembers = {0x5B0C7F10, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
 inline constexpr IID IID_IFakeAbsent = {0x5B0C7F11, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
+inline constexpr IID IID_IFakeRoot = {0x5B0C7F12, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
+// The class of the fake driver module.
+inline constexpr CLSID CLSID_FakeDriver = {0x5B0C7F13, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
 QARN_INTERFACE_ID(IFakeMembers, IID_IFakeMembers)
+QARN_INTERFACE_ID(IFakeRoot, IID_IFakeRoot)
 QARN_INTERFACE_ID(IFakeAbsent, IID_IFakeAbsent)
 
 namespace qarn::test {
@@ -180,15 +191,21 @@ private:
   HRESULT Record(FakeCall call) {
     calls.push_back(std::move(call));
     if (!description.empty()) {
-      compat::ComPtr<ICreateErrorInfo> create;
-      (void)CreateErrorInfo(create.ReleaseAndGetAddressOf());
-      const std::u16string text = compat::Utf8ToUtf16(description);
-      (void)create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
-      compat::ComPtr<IErrorInfo> info;
-      (void)create.As(&info);
-      (void)SetErrorInfo(0, info.Get());
+      LeaveErrorInfo(description);
     }
     return result;
+  }
+
+protected:
+  // What an error reporter does: the description on the thread.
+  static void LeaveErrorInfo(const std::string& description) {
+    compat::ComPtr<ICreateErrorInfo> create;
+    (void)CreateErrorInfo(create.ReleaseAndGetAddressOf());
+    const std::u16string text = compat::Utf8ToUtf16(description);
+    (void)create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
+    compat::ComPtr<IErrorInfo> info;
+    (void)create.As(&info);
+    (void)SetErrorInfo(0, info.Get());
   }
 };
 
