@@ -17,6 +17,7 @@
 #include "ivic/errors/IviCError.h"
 #include "ivic/exports/Adapters.h"
 #include "ivic/session/DriverInterface.h"
+#include "ivic/session/DriverObject.h"
 
 namespace qarn::ivic::exports {
 
@@ -44,6 +45,26 @@ constexpr auto PassingPositions() {
     }
   }
   return positions;
+}
+
+// Runs an export's body; no exception leaves it.
+template <class Body>
+ViStatus Guarded(ViSession vi, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return ReportStatus(vi, kStatusOutOfMemory);
+  } catch (...) {
+    return ReportStatus(vi, kStatusCannotRecover);
+  }
+}
+
+// Step 1: the output pointers, in parameter order; the first NULL refuses.
+template <class... Adapters>
+ViStatus CheckOutputs([[maybe_unused]] ViSession vi, const Adapters&... adapters) noexcept {
+  ViStatus status = VI_SUCCESS;
+  ((status = status == VI_SUCCESS ? adapters.Check(vi) : status), ...);
+  return status;
 }
 
 // Steps 3 to 6 with the interface in hand.
@@ -84,9 +105,8 @@ ViStatus CallWith(ViSession vi, Interface* object, const Adapters&... adapters) 
 template <auto Member, class Interface = typename MemberTraits<decltype(Member)>::Class,
           class... Adapters>
 [[nodiscard]] ViStatus CallMember(ViSession vi, const Adapters&... adapters) noexcept {
-  try {
-    ViStatus status = VI_SUCCESS;
-    ((status = status == VI_SUCCESS ? adapters.Check(vi) : status), ...);
+  return detail::Guarded(vi, [&] {
+    ViStatus status = detail::CheckOutputs(vi, adapters...);
     if (status != VI_SUCCESS) {
       return status;
     }
@@ -96,11 +116,33 @@ template <auto Member, class Interface = typename MemberTraits<decltype(Member)>
       return status;
     }
     return detail::CallWith<Member>(vi, object.Get(), adapters...);
-  } catch (const std::bad_alloc&) {
-    return ReportStatus(vi, kStatusOutOfMemory);
-  } catch (...) {
-    return ReportStatus(vi, kStatusCannotRecover);
-  }
+  });
+}
+
+// As CallMember, on a new object of the class made for this one call
+// instead of the session's object (identity questions without a session).
+template <auto Member, class Interface = typename MemberTraits<decltype(Member)>::Class,
+          class... Adapters>
+[[nodiscard]] ViStatus CallMemberOfNewObject(ViSession vi, REFCLSID classId,
+                                             const Adapters&... adapters) noexcept {
+  return detail::Guarded(vi, [&] {
+    ViStatus status = detail::CheckOutputs(vi, adapters...);
+    if (status != VI_SUCCESS) {
+      return status;
+    }
+    compat::ComPtr<IUnknown> made;
+    const HRESULT created = CreateDriverObject(classId, made.ReleaseAndGetAddressOf());
+    if (FAILED(created)) {
+      return ReportCreationFailure(vi, created);
+    }
+    compat::ComPtr<Interface> object;
+    const HRESULT asked = made.As(&object);
+    if (FAILED(asked) || !object) {
+      return HrToViStatusWithoutErrorInfo(vi, FAILED(asked) ? asked : E_NOINTERFACE);
+    }
+    made.Reset();
+    return detail::CallWith<Member>(vi, object.Get(), adapters...);
+  });
 }
 
 }  // namespace qarn::ivic::exports

@@ -13,11 +13,11 @@ HRESULT CreateDriverObject(REFCLSID classId, IUnknown** object) noexcept {
   return CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object));
 }
 
-ViStatus ReportCreationFailure(HRESULT hr) noexcept {
+ViStatus ReportCreationFailure(ViSession vi, HRESULT hr) noexcept {
   char text[96];
   std::snprintf(text, sizeof text, "Could not create the driver object (0x%08X); is the module registered?",
                 static_cast<unsigned>(hr));
-  return SetIviCError(0, kStatusUnmapped, text);
+  return SetIviCError(vi, kStatusUnmapped, text);
 }
 
 void CopyRecordedError(ViSession from, ViSession to) noexcept {

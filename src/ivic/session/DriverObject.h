@@ -18,8 +18,8 @@ namespace qarn::ivic {
 // A new, uninitialised object of the class, asked for IUnknown.
 [[nodiscard]] HRESULT CreateDriverObject(REFCLSID classId, IUnknown** object) noexcept;
 
-// Records on session 0 that the object could not be made; 0x80000000.
-ViStatus ReportCreationFailure(HRESULT hr) noexcept;
+// Records that the object could not be made; 0x80000000.
+ViStatus ReportCreationFailure(ViSession vi, HRESULT hr) noexcept;
 
 // Copies the error recorded on one session to another (session 0 keeps what
 // a session that is going away recorded).
@@ -72,7 +72,7 @@ template <class Root>
     compat::ComPtr<IUnknown> object;
     HRESULT hr = CreateDriverObject(classId, object.ReleaseAndGetAddressOf());
     if (FAILED(hr)) {
-      return ReportCreationFailure(hr);
+      return ReportCreationFailure(0, hr);
     }
     compat::ComPtr<Root> root;
     if (FAILED(hr = object.As(&root)) || !root) {
