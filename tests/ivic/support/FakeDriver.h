@@ -33,6 +33,8 @@ struct IFakeMembers : IUnknown {
   virtual HRESULT RetrievePair(LONG Handle, SAFEARRAY** First, SAFEARRAY** Second) = 0;
   virtual HRESULT Read(BSTR ChannelName, double* Value) = 0;
   virtual HRESULT Trigger() = 0;
+  virtual HRESULT get_Description(BSTR* val) = 0;
+  virtual HRESULT put_Description(BSTR val) = 0;
 };
 
 // The fake's root: what the open and the close call.
@@ -94,6 +96,7 @@ public:
   std::vector<double> samples{1.0, 2.0, 3.0, 4.0, 5.0};
   std::vector<int32_t> handles{10, 11, 12};
   VARTYPE retrieveType = VT_R8;
+  std::string descriptionValue = "Fake driver";
   std::vector<FakeCall> calls;
 
   HRESULT put_Flag(BSTR ChannelName, VARIANT_BOOL val) override {
@@ -155,6 +158,14 @@ public:
     return Record(call);
   }
   HRESULT Trigger() override { return Record({"Trigger"}); }
+  HRESULT get_Description(BSTR* val) override {
+    *val = compat::BstrFromUtf8(descriptionValue);
+    return Record({"get_Description"});
+  }
+  HRESULT put_Description(BSTR val) override {
+    descriptionValue = Text(val);
+    return Record({"put_Description", descriptionValue});
+  }
 
 private:
   static std::string Text(BSTR text) { return text == nullptr ? "<null>" : compat::Utf8FromBstr(text); }
