@@ -1,0 +1,7 @@
+#include "Writers.h"
+
+namespace qarn::idlgen {
+
+void WriteTypeLibrary(const Description&, const std::filesystem::path&) {}
+
+}  // namespace qarn::idlgen
