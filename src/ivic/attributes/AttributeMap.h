@@ -78,7 +78,8 @@ private:
   std::unordered_map<ViAttr, AttributeEntry> rows_;
 };
 
-// The driver's table, built on first use.
+// The driver's rows, and its table built from them on first use.
+std::span<const AttributeEntry> DriverAttributeRows() noexcept;
 CIviCAttributeMap& DriverAttributes();
 
 }  // namespace qarn::ivic
