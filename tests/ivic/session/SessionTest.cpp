@@ -117,6 +117,24 @@ TEST_F(Sessions, FetchesOnNoSessionFailWithTheSessionLibrarysStatus) {
   EXPECT_EQ(CloseSession(12345), kInvalidSession);
 }
 
+TEST_F(Sessions, ASessionThatCannotRegisterItsObjectIsDiscardedWithItsErrorKept) {
+  ASSERT_EQ(EnsureComInitialized(), S_OK);
+  ViSession made = 0;
+  EXPECT_EQ(CreateSession(nullptr, &made), static_cast<ViStatus>(0xBFFA0000u));
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(FakeSession::ErrorOf(made).second,
+            "Could not register IVI-COM driver pointer in global interface table.");
+  // What the open does with such a session: its error moves to session 0,
+  // the session goes.
+  CopyRecordedError(made, 0);
+  DiscardSession(made);
+  EXPECT_EQ(FakeSession::ErrorOf(0), std::make_pair(static_cast<ViStatus>(0xBFFA0000u),
+                                                    std::string("Could not register IVI-COM driver pointer in "
+                                                                "global interface table.")));
+  ViAddr data = nullptr;
+  EXPECT_EQ(IviSession_GetDataPtr(made, &data), kInvalidSession);
+}
+
 TEST_F(Sessions, AThreadThatNeverStartedComGetsAMultithreadedStart) {
   ViSession vi = 0;
   ASSERT_EQ(Open("ok", &vi), VI_SUCCESS);
