@@ -4,6 +4,7 @@
 #include "compat/base/Guid.h"
 #include "compat/object/ComPtr.h"
 #include "ivic/errors/IviCError.h"
+#include "ivic/session/DriverInterfaces.h"
 #include "ivic/session/Session.h"
 
 namespace qarn::ivic {
@@ -11,6 +12,7 @@ namespace qarn::ivic {
 // The session's driver object asked for I; the caller owns the reference.
 // A refused QueryInterface becomes 0x80000000, recorded on vi.
 template <class I>
+  requires kIsDriverInterface<I>
 [[nodiscard]] ViStatus GetDriverInterface(ViSession vi, compat::ComPtr<I>* out) noexcept {
   out->Reset();
   compat::ComPtr<IUnknown> driver;

@@ -26,6 +26,20 @@ private:
   std::unique_ptr<FakeSession> session_ = std::make_unique<FakeSession>();
 };
 
+// Adapters fit only the parameter types they were made for.
+static_assert(CarriesValuesOf<FakeModeEnum, ViInt32>);
+static_assert(CarriesValuesOf<LONG, ViInt32>);
+static_assert(!CarriesValuesOf<double, ViInt32>);
+static_assert(!CarriesValuesOf<ViInt32, ViReal64>);
+static_assert(!CarriesValuesOf<int16_t, ViInt32>);
+
+TEST_F(ExportCall, AnIgnoredParameterNeverReachesTheMember) {
+  ViBoolean flag = 0;
+  EXPECT_EQ(CallMember<&IFakeMembers::get_Flag>(vi(), Ignored{}, Text("CH2"), BoolOut(&flag, "Val")), VI_SUCCESS);
+  EXPECT_EQ(Driver().calls.back().text, "CH2");
+  EXPECT_EQ(flag, 1);
+}
+
 TEST_F(ExportCall, NullOutputsAreRefusedInOrderBeforeTheSessionIsLookedUp) {
   ViInt32 actual = 0;
   // An invalid session still gets the pointer refusal, not the session's.

@@ -15,6 +15,7 @@
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "compat/text/TextConversion.h"
+#include "ivic/session/DriverInterfaces.h"
 
 enum FakeModeEnum : int32_t { FakeModeOff = 0, FakeModeOn = 1, FakeModeBackplane = 1000 };
 
@@ -56,6 +57,12 @@ inline constexpr CLSID CLSID_FakeDriver = {0x5B0C7F13, 0x2A61, 0x4E0D, {0x8E, 0x
 QARN_INTERFACE_ID(IFakeMembers, IID_IFakeMembers)
 QARN_INTERFACE_ID(IFakeRoot, IID_IFakeRoot)
 QARN_INTERFACE_ID(IFakeAbsent, IID_IFakeAbsent)
+
+// The exports may fetch the fake's interfaces as they fetch the driver's.
+template <>
+inline constexpr bool qarn::ivic::kIsDriverInterface<IFakeMembers> = true;
+template <>
+inline constexpr bool qarn::ivic::kIsDriverInterface<IFakeAbsent> = true;
 
 namespace qarn::test {
 
