@@ -152,6 +152,24 @@ struct CheckedOut : AdapterBase {
   }
 };
 
+// An output the member writes into a local of its own type, stored into the
+// caller's variable afterwards; a VARIANT_BOOL arrives as 1 or 0.
+template <class C, class Local>
+struct LocalOutput : BoundBase {
+  explicit LocalOutput(C* target) : out(target) {}
+  Local* Arg() { return &local; }
+  ViStatus Deliver(ViSession) noexcept {
+    if constexpr (std::is_same_v<Local, VARIANT_BOOL>) {
+      *out = local != VARIANT_FALSE ? VI_TRUE : VI_FALSE;
+    } else {
+      *out = static_cast<C>(local);
+    }
+    return VI_SUCCESS;
+  }
+  C* out;
+  Local local{};
+};
+
 template <class T>
 struct NumberOutArg : CheckedOut {
   T* out;
@@ -164,15 +182,8 @@ NumberOutArg<T> NumberOut(T* out, const char* name) {
 
 template <class T, class Q>
   requires CarriesValuesOf<Q, T>
-struct Bound<NumberOutArg<T>, Q*> : BoundBase {
-  explicit Bound(const NumberOutArg<T>& in) : out(in.out) {}
-  Q* Arg() { return &local; }
-  ViStatus Deliver(ViSession) noexcept {
-    *out = static_cast<T>(local);
-    return VI_SUCCESS;
-  }
-  T* out;
-  Q local{};
+struct Bound<NumberOutArg<T>, Q*> : LocalOutput<T, Q> {
+  explicit Bound(const NumberOutArg<T>& in) : LocalOutput<T, Q>(in.out) {}
 };
 
 struct BoolOutArg : CheckedOut {
@@ -181,15 +192,8 @@ struct BoolOutArg : CheckedOut {
 inline BoolOutArg BoolOut(ViBoolean* out, const char* name) { return {{{}, out, name}, out}; }
 
 template <>
-struct Bound<BoolOutArg, VARIANT_BOOL*> : BoundBase {
-  explicit Bound(const BoolOutArg& in) : out(in.out) {}
-  VARIANT_BOOL* Arg() { return &local; }
-  ViStatus Deliver(ViSession) noexcept {
-    *out = local != VARIANT_FALSE ? VI_TRUE : VI_FALSE;
-    return VI_SUCCESS;
-  }
-  ViBoolean* out;
-  VARIANT_BOOL local = VARIANT_FALSE;
+struct Bound<BoolOutArg, VARIANT_BOOL*> : LocalOutput<ViBoolean, VARIANT_BOOL> {
+  explicit Bound(const BoolOutArg& in) : LocalOutput(in.out) {}
 };
 
 // An in/out double whose incoming value the caller cannot set: it starts at 0.
@@ -201,15 +205,8 @@ inline InOutDoubleArg InOutDouble(ViReal64* out, const char* name) {
 }
 
 template <>
-struct Bound<InOutDoubleArg, double*> : BoundBase {
-  explicit Bound(const InOutDoubleArg& in) : out(in.out) {}
-  double* Arg() { return &local; }
-  ViStatus Deliver(ViSession) noexcept {
-    *out = local;
-    return VI_SUCCESS;
-  }
-  ViReal64* out;
-  double local = 0.0;
+struct Bound<InOutDoubleArg, double*> : LocalOutput<ViReal64, double> {
+  explicit Bound(const InOutDoubleArg& in) : LocalOutput(in.out) {}
 };
 
 // A text buffer with its size; neither is checked, the copy rule judges them.

@@ -30,22 +30,13 @@ const std::array<AttributeEntry, 9> kRows = {
     AlsoWithoutSession<108, ViInt32, &IFakeMembers::get_Count, IFakeMembers, CLSID_FakeDriver>(),
 };
 
-class Attributes : public ::testing::Test {
+class Attributes : public qarn::test::RegisteredFakeSuite {
 protected:
-  static void SetUpTestSuite() { fake_ = new qarn::test::RegisteredFake(); }
-  static void TearDownTestSuite() {
-    delete fake_;
-    fake_ = nullptr;
-  }
-
   CIviCAttributeMap map_{kRows};
   LiveCountCheck counts_;
   FakeSession session_;
   ViSession vi() const { return session_.vi; }
-  static qarn::test::RegisteredFake* fake_;
 };
-
-qarn::test::RegisteredFake* Attributes::fake_ = nullptr;
 
 struct Refusal {
   Refusal(const char* n, std::function<ViStatus(CIviCAttributeMap&, ViSession)> c, uint32_t s, const char* t)

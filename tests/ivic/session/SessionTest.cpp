@@ -30,20 +30,12 @@ std::string NameOf(ViSession vi) {
   return name;
 }
 
-class Sessions : public ::testing::Test {
+class Sessions : public qarn::test::RegisteredFakeSuite {
 protected:
-  static void SetUpTestSuite() { fake_ = new qarn::test::RegisteredFake(); }
-  static void TearDownTestSuite() {
-    delete fake_;
-    fake_ = nullptr;
-  }
   void SetUp() override { (void)IviSession_SetError(0, 0x12345, "planted"); }
 
-  static qarn::test::RegisteredFake* fake_;
   LiveCountCheck counts_;
 };
-
-qarn::test::RegisteredFake* Sessions::fake_ = nullptr;
 
 TEST_F(Sessions, ANullSessionPointerCreatesAndRecordsNothing) {
   EXPECT_EQ(Open("ok", nullptr), static_cast<ViStatus>(0xBFFA0058u));
