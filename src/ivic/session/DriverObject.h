@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compat/activation/Activation.h"
+#include "compat/automation/ErrorInfo.h"
 #include "compat/ivi/IviSession.h"
 #include "compat/object/ComPtr.h"
 #include "compat/text/SysString.h"
@@ -97,6 +98,7 @@ template <class Root>
         (void)SetIviCErrorFromTable(0, created, created);
       }
       (void)root->Close();
+      (void)SetErrorInfo(0, nullptr);  // what Close left is not this call's
       return created;
     }
     *vi = made;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "compat/core/LiveCountCheck.h"
 #include "ivic/support/FakeSession.h"
@@ -201,6 +204,34 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ArrayOutput,
                                            ArrayCase{"Zero", 0, false, 0}, ArrayCase{"Negative", -2, false, 0},
                                            ArrayCase{"NullArray", 8, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportCall, AnInputArrayThatCannotBeMadeRefusesTheCall) {
+  double data[1] = {1.0};
+  ViInt32 handle = -7;
+  // More than the 2 GiB an array may hold: refused, never passed empty.
+  EXPECT_EQ(CallMember<&IFakeMembers::Create>(vi(), Array<ViReal64>(0x7FFFFFFF, data, "DataSize"),
+                                              NumberOut(&handle, "Handle")),
+            static_cast<ViStatus>(0xBFFA0056u));
+  EXPECT_EQ(Session().Error().second, "Could not allocate necessary memory.");
+  EXPECT_TRUE(Driver().calls.empty());
+  EXPECT_EQ(handle, -7);
+}
+
+TEST_F(ExportCall, TheSessionLockIsNotHeldWhileTheMemberRuns) {
+  std::promise<void> otherCallDone;
+  auto done = otherCallDone.get_future();
+  std::thread other;
+  Driver().onTrigger = [&] {
+    other = std::thread([&] {
+      ViInt32 count = 0;
+      EXPECT_EQ(CallMember<&IFakeMembers::get_Count>(vi(), NumberOut(&count, "Val")), VI_SUCCESS);
+      otherCallDone.set_value();
+    });
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  };
+  EXPECT_EQ(CallMember<&IFakeMembers::Trigger>(vi()), VI_SUCCESS);
+  other.join();
+}
 
 TEST_F(ExportCall, AnArrayOfAnotherElementTypeIsRefusedAndNothingWritten) {
   Driver().retrieveType = VT_I4;

@@ -3,6 +3,7 @@
 // member of every parameter shape the exports use, scripted results and
 // error descriptions, and a record of what each call received.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +105,8 @@ public:
   std::vector<int32_t> handles{10, 11, 12};
   VARTYPE retrieveType = VT_R8;
   std::string descriptionValue = "Fake driver";
+  // Runs inside Trigger, on the calling thread.
+  std::function<void()> onTrigger;
   std::vector<FakeCall> calls;
 
   HRESULT put_Flag(BSTR ChannelName, VARIANT_BOOL val) override {
@@ -164,7 +167,12 @@ public:
     *Value = level;
     return Record(call);
   }
-  HRESULT Trigger() override { return Record({"Trigger"}); }
+  HRESULT Trigger() override {
+    if (onTrigger) {
+      onTrigger();
+    }
+    return Record({"Trigger"});
+  }
   HRESULT get_Description(BSTR* val) override {
     *val = compat::BstrFromUtf8(descriptionValue);
     return Record({"get_Description"});
