@@ -11,6 +11,7 @@
 #include "compat/object/ClassFactory.h"
 #include "compat/registry/Registry.h"
 #include "ivic/support/FakeDriver.h"
+#include "ivic/support/ShimmedDriver.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -61,25 +62,33 @@ std::string ModulePath() {
   return info.dli_fname != nullptr ? info.dli_fname : "";
 }
 
-std::string ClassKey() { return "CLSID\\" + qarn::compat::FormatGuid(CLSID_FakeDriver); }
+std::string ClassKey(const CLSID& clsid) { return "CLSID\\" + qarn::compat::FormatGuid(clsid); }
 
 }  // namespace
 
 FAKE_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** ppv) {
-  if (clsid != CLSID_FakeDriver) {
-    *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
+  if (clsid == CLSID_FakeDriver) {
+    return qarn::compat::GetCachedClassObject<FakeDriverObject>(iid, ppv);
   }
-  return qarn::compat::GetCachedClassObject<FakeDriverObject>(iid, ppv);
+  // Also served in the driver's own name, so the exports create it.
+  if (clsid == CLSID_QARNFgen) {
+    return qarn::compat::GetCachedClassObject<qarn::test::ShimmedDriver>(iid, ppv);
+  }
+  *ppv = nullptr;
+  return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 FAKE_EXPORT HRESULT DllCanUnloadNow() { return qarn::compat::ThisModule().CanUnloadNow(); }
 
 FAKE_EXPORT HRESULT DllRegisterServer() {
-  HKEY key = nullptr;
-  LONG status = RegCreateKeyExA(HKEY_CLASSES_ROOT, (ClassKey() + "\\InprocServer32").c_str(), 0, nullptr, 0,
-                                KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  if (status == ERROR_SUCCESS) {
+  LONG status = ERROR_SUCCESS;
+  for (const CLSID* clsid : {&CLSID_FakeDriver, &CLSID_QARNFgen}) {
+    HKEY key = nullptr;
+    status = RegCreateKeyExA(HKEY_CLASSES_ROOT, (ClassKey(*clsid) + "\\InprocServer32").c_str(), 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS) {
+      break;
+    }
     const std::string path = ModulePath();
     status = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
                             static_cast<DWORD>(path.size() + 1));
@@ -89,6 +98,10 @@ FAKE_EXPORT HRESULT DllRegisterServer() {
 }
 
 FAKE_EXPORT HRESULT DllUnregisterServer() {
-  const LONG status = RegDeleteTreeA(HKEY_CLASSES_ROOT, ClassKey().c_str());
-  return HRESULT_FROM_WIN32(static_cast<uint32_t>(status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status));
+  LONG status = ERROR_SUCCESS;
+  for (const CLSID* clsid : {&CLSID_FakeDriver, &CLSID_QARNFgen}) {
+    const LONG deleted = RegDeleteTreeA(HKEY_CLASSES_ROOT, ClassKey(*clsid).c_str());
+    status = deleted == ERROR_FILE_NOT_FOUND || status != ERROR_SUCCESS ? status : deleted;
+  }
+  return HRESULT_FROM_WIN32(static_cast<uint32_t>(status));
 }
