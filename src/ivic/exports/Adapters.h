@@ -216,6 +216,10 @@ struct TextOutArg : AdapterBase {
 };
 inline TextOutArg TextOut(ViInt32 size, ViChar* buffer) { return {{}, size, buffer}; }
 
+// The text outputs without a size parameter hold this many bytes.
+inline constexpr ViInt32 kFixedTextSize = 256;
+inline TextOutArg FixedTextOut(ViChar* buffer) { return TextOut(kFixedTextSize, buffer); }
+
 template <>
 class Bound<TextOutArg, BSTR*> : public BoundBase {
 public:

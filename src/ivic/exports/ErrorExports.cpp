@@ -3,17 +3,13 @@
 #include "QarnFgen.h"
 #include "compat/ivi/IviSession.h"
 #include "ivic/errors/IviCError.h"
+#include "ivic/exports/Adapters.h"
 #include "ivic/output/CopyOut.h"
-
-namespace {
-// The text outputs without a size parameter hold this many bytes.
-constexpr ViInt32 kFixedTextSize = 256;
-}  // namespace
 
 ViStatus QarnFgen_error_message(ViSession /*vi*/, ViStatus ErrorCode, ViChar ErrorMessage[]) {
   try {
     return qarn::ivic::CopyStringOut(qarn::ivic::LookupIviCMessage(ErrorCode), ErrorMessage,
-                                     kFixedTextSize);
+                                     qarn::ivic::exports::kFixedTextSize);
   } catch (...) {
     return qarn::ivic::kStatusOutOfMemory;
   }

@@ -119,6 +119,16 @@ template <auto Member, class Interface = typename MemberTraits<decltype(Member)>
   });
 }
 
+// Steps 3 to 6 on an interface the export already holds, for exports that
+// call more than one member of it.
+template <auto Member, class Interface, class... Adapters>
+[[nodiscard]] ViStatus CallMemberOn(ViSession vi, Interface* object, const Adapters&... adapters) noexcept {
+  return detail::Guarded(vi, [&] {
+    const ViStatus status = detail::CheckOutputs(vi, adapters...);
+    return status != VI_SUCCESS ? status : detail::CallWith<Member>(vi, object, adapters...);
+  });
+}
+
 // As CallMember, on a new object of the class made for this one call
 // instead of the session's object (identity questions without a session).
 template <auto Member, class Interface = typename MemberTraits<decltype(Member)>::Class,

@@ -205,6 +205,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ArrayOutput,
                                            ArrayCase{"NullArray", 8, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ExportCall, TwoMembersOnOneInterfaceTheExportHolds) {
+  qarn::compat::ComPtr<IFakeMembers> object;
+  ASSERT_EQ(qarn::ivic::GetDriverInterface(vi(), &object), VI_SUCCESS);
+  char first[256];
+  std::memset(first, 'x', sizeof first);
+  ViInt32 count = 0;
+  EXPECT_EQ(CallMemberOn<&IFakeMembers::get_Name>(vi(), object.Get(), Number(ViInt32{2}), FixedTextOut(first)),
+            VI_SUCCESS);
+  EXPECT_EQ(CallMemberOn<&IFakeMembers::get_Count>(vi(), object.Get(), NumberOut(&count, "Val")), VI_SUCCESS);
+  EXPECT_STREQ(first, "CH1");
+  EXPECT_EQ(count, 8);
+  EXPECT_EQ(CallMemberOn<&IFakeMembers::get_Count>(vi(), object.Get(), NumberOut<ViInt32>(nullptr, "Val")),
+            kNullPointer);
+}
+
 TEST_F(ExportCall, AnInputArrayThatCannotBeMadeRefusesTheCall) {
   double data[1] = {1.0};
   ViInt32 handle = -7;
