@@ -171,6 +171,10 @@ TEST_F(Sessions, ALockedSessionHoldsOnlyOtherThreadsCalls) {
     EXPECT_EQ(NameOf(vi), "ok|0|0|");
     done = true;
   });
+  ViSession second = 0;
+  ASSERT_EQ(Open("second", &second), VI_SUCCESS);
+  std::thread([&] { EXPECT_EQ(NameOf(second), "second|0|0|"); }).join();  // another session goes on
+  EXPECT_EQ(CloseDriverSession<IFakeRoot>(second), VI_SUCCESS);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(done);
   EXPECT_EQ(QarnFgen_UnlockSession(vi, &hasLock), VI_SUCCESS);
