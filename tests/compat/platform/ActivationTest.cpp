@@ -10,10 +10,13 @@
 #include "compat/platform/TestServer.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <thread>
 #include <vector>
+
 
 namespace {
 
