@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "QarnFgen.h"
 #include "compat/base/Apartment.h"
@@ -157,6 +159,28 @@ TEST_F(Sessions, ThreadsTheOwnerStartedAreLeftAsTheyWere) {
     }).join();
   }
   EXPECT_EQ(CloseDriverSession<IFakeRoot>(vi), VI_SUCCESS);
+}
+
+TEST_F(Sessions, ThreadsOpenUseAndCloseSessionsOfTheirOwnAtOnce) {
+  ViSession shared = 0;
+  ASSERT_EQ(Open("shared", &shared), VI_SUCCESS);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 10; ++round) {
+        const std::string name = "t" + std::to_string(t);
+        ViSession own = 0;
+        ASSERT_EQ(Open(name.c_str(), &own), VI_SUCCESS);
+        EXPECT_EQ(NameOf(own), name + "|0|0|");
+        EXPECT_EQ(NameOf(shared), "shared|0|0|");
+        EXPECT_EQ(CloseDriverSession<IFakeRoot>(own), VI_SUCCESS);
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  EXPECT_EQ(CloseDriverSession<IFakeRoot>(shared), VI_SUCCESS);
 }
 
 TEST_F(Sessions, ALockedSessionHoldsOnlyOtherThreadsCalls) {

@@ -214,7 +214,9 @@ private:
     return array;
   }
 
+  // Calls on one object are serialised, as the driver's object lock does.
   HRESULT Record(FakeCall call) {
+    const ObjectLock guard(this);
     calls.push_back(std::move(call));
     if (!description.empty()) {
       LeaveErrorInfo(description);
