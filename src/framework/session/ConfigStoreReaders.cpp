@@ -10,6 +10,7 @@
 #include "compat/activation/OleRun.h"
 #include "compat/automation/ErrorInfo.h"
 #include "compat/text/Bstr.h"
+#include "compat/text/TextConversion.h"
 #include "framework/driver/CDriver.h"
 #include "framework/driver/Guarded.h"
 #include "framework/errors/Messages.h"
@@ -62,20 +63,8 @@ VARIANT IndexVariant(LONG index) {
   return v;
 }
 
-// An item index that names the item; owns its text.
-class NameIndex {
- public:
-  explicit NameIndex(std::string_view name) : name_(Bstr::FromUtf8(name)) {
-    VariantInit(&index_);
-    index_.vt = VT_BSTR;
-    index_.bstrVal = name_.Get();
-  }
-  const VARIANT& Get() const { return index_; }
-
- private:
-  Bstr name_;
-  VARIANT index_;
-};
+// An item index that names the item.
+compat::ComVariant NameIndex(std::string_view name) { return compat::ComVariant(compat::Utf8ToUtf16(name)); }
 
 LONG Count(auto* collection) {
   LONG count = 0;
@@ -163,7 +152,7 @@ void CDriver::FindSoftwareModule(ComPtr<IIviSoftwareModule>& module, IIviConfigS
   const HRESULT hr = Guarded([&] {
     ComPtr<IIviSoftwareModuleCollection> modules;
     ThrowIfFailed(store->get_SoftwareModules(modules.ReleaseAndGetAddressOf()));
-    const NameIndex index(moduleName);
+    const compat::ComVariant index = NameIndex(moduleName);
     return modules->get_Item(index.Get(), module.ReleaseAndGetAddressOf());
   });
   if (FAILED(hr)) {
@@ -218,7 +207,7 @@ HRESULT CDriver::LoadSettingsStructure(const ComponentsGetter& getComponents) {
   const HRESULT found = Guarded([&] {
     ComPtr<IIviDataComponentCollection> components;
     ThrowIfFailed(getComponents(components.ReleaseAndGetAddressOf()));
-    const NameIndex index(kSettingsName);
+    const compat::ComVariant index = NameIndex(kSettingsName);
     ComPtr<IIviDataComponent> item;
     ThrowIfFailed(components->get_Item(index.Get(), item.ReleaseAndGetAddressOf()));
     return item.As(&structure);

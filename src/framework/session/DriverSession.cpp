@@ -56,6 +56,8 @@ HRESULT CDriver::Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOO
   if (FAILED(hr)) {
     (void)Guarded([&] { return CloseInstrumentConnection(); });
     initialized_ = false;
+    // Child nodes hold their parent: a tree left built would keep the driver alive.
+    (void)Guarded([&] { return ReleaseNodeTree(*this); });
     (void)trace_->CloseTraceFile();
   }
   return hr;

@@ -58,20 +58,8 @@ VARIANT Index(LONG i) {
     return v;
 }
 
-// A VARIANT that owns its BSTR name.
-class NameIndex {
-public:
-    explicit NameIndex(const char* name) : name_(Bstr::FromUtf8(name)) {
-        VariantInit(&v_);
-        v_.vt = VT_BSTR;
-        v_.bstrVal = name_.Get();
-    }
-    operator VARIANT() const { return v_; }
-
-private:
-    Bstr name_;
-    VARIANT v_;
-};
+// An item index that names the item.
+ComVariant NameIndex(const char16_t* name) { return ComVariant(std::u16string_view(name)); }
 
 class ConfigStore : public ::testing::Test {
 protected:
@@ -226,14 +214,14 @@ TEST_F(ConfigStore, CollectionsAreOneBasedAndTakeNames) {
     EXPECT_EQ((std::array<LONG, 3>{min, max, start}), (std::array<LONG, 3>{1, 8, 1}));
 
     ComPtr<IIviVirtualName> marker;
-    ASSERT_EQ(names->get_Item(NameIndex("Marker"), marker.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(names->get_Item(NameIndex(u"Marker").Get(), marker.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(ReadText([&](BSTR* b) { return marker->get_MapTo(b); }), "CH1");
 
     for (const LONG bad : {0, 3, -1}) {
         EXPECT_EQ(names->get_Item(Index(bad), out.ReleaseAndGetAddressOf()), DISP_E_BADINDEX) << bad;
         EXPECT_NE(ErrorDescription().find("number " + std::to_string(bad)), std::string::npos);
     }
-    EXPECT_EQ(names->get_Item(NameIndex("marker"), out.ReleaseAndGetAddressOf()), IVICONFIG_E_NOT_FOUND);
+    EXPECT_EQ(names->get_Item(NameIndex(u"marker").Get(), out.ReleaseAndGetAddressOf()), IVICONFIG_E_NOT_FOUND);
     EXPECT_EQ(ErrorDescription(), "IVI configuration store: there is no virtual name named 'marker'.");
 }
 
@@ -242,7 +230,7 @@ TEST_F(ConfigStore, DataComponentsAnswerForTheirOwnKindOnly) {
     ComPtr<IIviDataComponentCollection> components;
     ASSERT_EQ(Session("BenchFgen")->get_DataComponents(components.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IIviDataComponent> settings;
-    ASSERT_EQ(components->get_Item(NameIndex("Configurable Initial Settings"), settings.ReleaseAndGetAddressOf()),
+    ASSERT_EQ(components->get_Item(NameIndex(u"Configurable Initial Settings").Get(), settings.ReleaseAndGetAddressOf()),
               S_OK);
     ComPtr<IIviString> notString;
     EXPECT_EQ(settings.As(&notString), E_NOINTERFACE);
@@ -292,8 +280,8 @@ TEST_F(ConfigStore, ModulesAndQualifiedNames) {
     ComPtr<IIviSoftwareModuleCollection> modules;
     ASSERT_EQ(store_->get_SoftwareModules(modules.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IIviSoftwareModule> module;
-    EXPECT_EQ(modules->get_Item(NameIndex("Nope"), module.ReleaseAndGetAddressOf()), IVICONFIG_E_NOT_FOUND);
-    ASSERT_EQ(modules->get_Item(NameIndex("QarnFgen"), module.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(modules->get_Item(NameIndex(u"Nope").Get(), module.ReleaseAndGetAddressOf()), IVICONFIG_E_NOT_FOUND);
+    ASSERT_EQ(modules->get_Item(NameIndex(u"QarnFgen").Get(), module.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IIviQualifiedNameCollection> names;
     ASSERT_EQ(module->get_QualifiedNames(names.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IIviQualifiedName> name;

@@ -1,10 +1,9 @@
-// The pair scanner against the regular expression it stands in for, and the
-// pair table built from it.
+// The pair scanner against a plain search for what the regular expression
+// {[^,=]+=[^,=]+} matches, and the pair table built from it.
 
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,28 @@ namespace qarn::framework {
 namespace {
 
 // What the regular expression matches, each search starting where the
-// previous match ended (short texts only: std::regex recurses per character).
+// previous match ended, found the way a backtracking matcher finds it: the
+// leftmost start, the longest name that is followed by "=" and a value
+// character, then the longest value.
 std::vector<std::string> RegexMatches(const std::string& text) {
-  static const std::regex pair("[^,=]+=[^,=]+");
+  const auto plain = [&](std::size_t i) { return i < text.size() && text[i] != ',' && text[i] != '='; };
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it) {
-    found.push_back(it->str());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    bool matched = false;
+    for (std::size_t start = pos; start < text.size() && !matched; ++start) {
+      for (std::size_t nameEnd = text.size(); nameEnd > start && !matched; --nameEnd) {
+        bool namePlain = true;
+        for (std::size_t i = start; i < nameEnd; ++i) namePlain = namePlain && plain(i);
+        if (!namePlain || nameEnd >= text.size() || text[nameEnd] != '=' || !plain(nameEnd + 1)) continue;
+        std::size_t valueEnd = nameEnd + 1;
+        while (plain(valueEnd)) ++valueEnd;
+        found.push_back(text.substr(start, valueEnd - start));
+        pos = valueEnd;
+        matched = true;
+      }
+    }
+    if (!matched) break;
   }
   return found;
 }

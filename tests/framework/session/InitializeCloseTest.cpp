@@ -54,6 +54,16 @@ TEST_F(InitializeClose, FailingNestedResetReportsResetFailedAndClosesTheConnecti
   EXPECT_EQ(Driver().CallInitialize(u"TCPIP::h::INSTR", false, false, u"Simulate=true"), S_OK);
 }
 
+TEST_F(InitializeClose, FailureAfterTheNodeTreeReleasesItSoTheDriverCanGo) {
+  auto harness = std::make_shared<TestDriverHarness>();  // with child nodes, which hold their parent
+  auto driver = CreateSessionTestDriver(harness);
+  driver->script.resetFails = true;
+  EXPECT_EQ(driver->CallInitialize(u"r", false, true, u"Simulate=true"), Hr(0x8004705F));
+  EXPECT_FALSE(driver->IsRoot());
+  driver.Reset();
+  EXPECT_EQ(harness->Count("FinalRelease"), 1u);
+}
+
 TEST_F(InitializeClose, SecondInitializeAndCloseWhileClosedAreRefused) {
   ASSERT_EQ(Driver().CallInitialize(u"r", false, false, u"Simulate=true"), S_OK);
   EXPECT_EQ(Driver().CallInitialize(u"r", false, false, u"Simulate=true"), Hr(0x80047061));
@@ -175,7 +185,9 @@ TEST_F(InitializeClose, ApplyInitialSettingsWritesTheSixInitialValuesInOrder) {
 }
 
 TEST_F(InitializeClose, TwoDriverObjectsKeepTheirOwnSessions) {
-  const auto other = CreateSessionTestDriver();
+  auto otherHarness = std::make_shared<TestDriverHarness>();
+  otherHarness->withChildren = false;
+  const auto other = CreateSessionTestDriver(otherHarness);
   ASSERT_EQ(Driver().CallInitialize(u"a", false, false, u"Simulate=true, DriverSetup=Model=mq5400-7104"), S_OK);
   ASSERT_EQ(other->CallInitialize(u"b", false, false, u"Simulate=true, RangeCheck=false"), S_OK);
   EXPECT_EQ(Driver().GetInstrumentModel(), "mq5400-7104");

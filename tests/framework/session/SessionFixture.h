@@ -41,6 +41,8 @@ class ScopedVariable {
 class SessionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Like the QARNFgen class: no repeated-capability child nodes.
+    harness_->withChildren = false;
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     driver_ = CreateSessionTestDriver(harness_);
     ASSERT_TRUE(driver_);
