@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "fgen/member/CardAccess.h"
-#include "fgen/session/ImpFgenState.h"
 #include "fgen/inherent/ImpInherent.h"
 #include "fgen/interfaces/LibFgen.h"
+#include "fgen/member/CardAccess.h"
+#include "fgen/session/ImpFgenState.h"
 
 namespace qarn::fgen {
 
