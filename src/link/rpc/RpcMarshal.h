@@ -24,11 +24,21 @@ std::int32_t RpcPack(RpcHandle& handle, RpcConnection& connection, const void* d
 // Size 0 skips count bytes.
 std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data, std::int32_t count,
                        std::int32_t size, std::int32_t secondDigit);
+// The same for elements that convert themselves: each is converted once,
+// between the caller's values and the connection's buffers.
+std::int64_t RpcSizeElements(std::int32_t count, const RpcElementCodec& codec, std::int64_t& total);
+std::int32_t RpcPackElements(RpcHandle& handle, RpcConnection& connection, std::int32_t count,
+                             const RpcElementCodec& codec);
+std::int32_t RpcUnpackElements(RpcHandle& handle, RpcConnection& connection, std::int32_t count,
+                               const RpcElementCodec& codec);
 
 class RpcSizeOperation final : public RpcItemOperation {
  public:
   std::int64_t Item(std::int32_t count, std::int32_t size, std::int32_t secondDigit, void* data) override {
     return RpcSizeItem(count, size, secondDigit, data, total);
+  }
+  std::int64_t Elements(std::int32_t count, const RpcElementCodec& codec) override {
+    return RpcSizeElements(count, codec, total);
   }
   std::int64_t total = 0;
 };
@@ -38,6 +48,9 @@ class RpcPackOperation final : public RpcItemOperation {
   RpcPackOperation(RpcHandle& handle, RpcConnection& connection) : handle_(handle), connection_(connection) {}
   std::int64_t Item(std::int32_t count, std::int32_t size, std::int32_t secondDigit, void* data) override {
     return RpcPack(handle_, connection_, data, count, size, secondDigit);
+  }
+  std::int64_t Elements(std::int32_t count, const RpcElementCodec& codec) override {
+    return RpcPackElements(handle_, connection_, count, codec);
   }
 
  private:
@@ -49,10 +62,10 @@ class RpcUnpackOperation final : public RpcItemOperation {
  public:
   RpcUnpackOperation(RpcHandle& handle, RpcConnection& connection) : handle_(handle), connection_(connection) {}
   std::int64_t Item(std::int32_t count, std::int32_t size, std::int32_t secondDigit, void* data) override {
-    const std::int32_t unpacked = RpcUnpack(handle_, connection_, data, count, size, secondDigit);
-    whole_ = whole_ && unpacked >= 0 && unpacked == std::int64_t{count} * size;
-    if (whole_) ++carried_;
-    return unpacked;
+    return Counted(RpcUnpack(handle_, connection_, data, count, size, secondDigit), std::int64_t{count} * size);
+  }
+  std::int64_t Elements(std::int32_t count, const RpcElementCodec& codec) override {
+    return Counted(RpcUnpackElements(handle_, connection_, count, codec), std::int64_t{count} * codec.wireSize);
   }
   bool Receiving() const override { return true; }
   std::int64_t FrameBytesLeft() const override { return connection_.bytesLeft; }
@@ -60,6 +73,12 @@ class RpcUnpackOperation final : public RpcItemOperation {
   std::int32_t Carried() const { return carried_; }
 
  private:
+  std::int32_t Counted(std::int32_t unpacked, std::int64_t wanted) {
+    whole_ = whole_ && unpacked >= 0 && unpacked == wanted;
+    if (whole_) ++carried_;
+    return unpacked;
+  }
+
   RpcHandle& handle_;
   RpcConnection& connection_;
   bool whole_ = true;
@@ -70,6 +89,7 @@ class RpcUnpackOperation final : public RpcItemOperation {
 class RpcCountOperation final : public RpcItemOperation {
  public:
   std::int64_t Item(std::int32_t, std::int32_t, std::int32_t, void*) override { return 0; }
+  std::int64_t Elements(std::int32_t, const RpcElementCodec&) override { return 0; }
 };
 
 }  // namespace qarn::link

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcPeerTest.h"
@@ -79,6 +80,35 @@ TEST_F(RpcReplyTest, CountedRepliesTellTheItemsTheyCarried) {
     EXPECT_EQ(items.carried, c.carried);
     EXPECT_EQ(items.Complete(), c.carried == 3);
   }
+}
+
+// Elements that convert themselves are taken straight from the input
+// buffer, also when the frame arrives in pieces; a count the frame cannot
+// hold is refused before any element is taken.
+TEST_F(RpcReplyTest, ConvertingElementsAreTakenFromTheInput) {
+  RpcElementCodec codec;
+  std::vector<std::int32_t> taken;
+  codec.wireSize = 4;
+  codec.context = &taken;
+  codec.take = [](void* context, const std::uint8_t* wire, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i, wire += 4) {
+      static_cast<std::vector<std::int32_t>*>(context)->push_back((wire[0] << 24) | (wire[1] << 16) | (wire[2] << 8) | wire[3]);
+    }
+  };
+  std::vector<std::int32_t> values(1500);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::int32_t>(i) - 700;
+  peer->SendSlowly(Reply(5, 0, ~kQuery, Join({Be32(0), Be32(1500), WireElements(values)})), 1000, 2);
+  std::int32_t status = -1;
+  std::int32_t count = 0;
+  EXPECT_EQ(ReadReply("%4 %a4", &status, &count, &codec), 3);
+  EXPECT_EQ(count, 1500);
+  EXPECT_EQ(taken, values);
+
+  taken.clear();
+  ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+  peer->Send(Reply(5, 2, ~kQuery, Join({Be32(0), Be32(3), Be32(1)})));
+  EXPECT_EQ(ReadReply("%4 %a4", &status, &count, &codec), kRpcArrayTooLong);
+  EXPECT_TRUE(taken.empty());
 }
 
 TEST_F(RpcReplyTest, FrameEndingInsideAnElementDropsThatElement) {
