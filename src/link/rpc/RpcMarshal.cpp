@@ -78,6 +78,22 @@ std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data,
   return done;
 }
 
+LinkStatus RpcSizedPayload::Size() {
+  items = RpcWalkFormat(format_, args_, *this);
+  return items;
+}
+
+LinkStatus RpcSizedPayload::Pack(RpcItemOperation& operation) const {
+  if (recorded_ > items_.size()) return RpcWalkFormat(format_, args_, operation);
+  for (std::size_t i = 0; i < recorded_; ++i) {
+    const Recorded& item = items_[i];
+    const std::int64_t done = item.codec != nullptr ? operation.Elements(item.count, *item.codec)
+                                                    : operation.Item(item.count, item.size, item.secondDigit, item.data);
+    if (done < 0) return static_cast<LinkStatus>(done);
+  }
+  return items;
+}
+
 std::int64_t RpcSizeElements(std::int32_t count, const RpcElementCodec& codec, std::int64_t& total) {
   if (count > 0 && codec.put == nullptr) return kRpcInvalidBuffer;
   return RpcSizeItem(count, codec.wireSize, 0, &codec, total);

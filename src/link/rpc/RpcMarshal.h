@@ -4,6 +4,7 @@
 // from the frame being read. A payload too large for the output buffer is
 // packed by RpcOutgoingFrame instead.
 
+#include <array>
 #include <cstdint>
 
 #include "link/rpc/RpcConnection.h"
@@ -31,17 +32,6 @@ std::int32_t RpcPackElements(RpcHandle& handle, RpcConnection& connection, std::
                              const RpcElementCodec& codec);
 std::int32_t RpcUnpackElements(RpcHandle& handle, RpcConnection& connection, std::int32_t count,
                                const RpcElementCodec& codec);
-
-class RpcSizeOperation final : public RpcItemOperation {
- public:
-  std::int64_t Item(std::int32_t count, std::int32_t size, std::int32_t secondDigit, void* data) override {
-    return RpcSizeItem(count, size, secondDigit, data, total);
-  }
-  std::int64_t Elements(std::int32_t count, const RpcElementCodec& codec) override {
-    return RpcSizeElements(count, codec, total);
-  }
-  std::int64_t total = 0;
-};
 
 class RpcPackOperation final : public RpcItemOperation {
  public:
@@ -83,6 +73,50 @@ class RpcUnpackOperation final : public RpcItemOperation {
   RpcConnection& connection_;
   bool whole_ = true;
   std::int32_t carried_ = 0;
+};
+
+// Sizes and checks a payload in one walk of its format and remembers the
+// items, so that packing it walks the items, not the format, again.
+class RpcSizedPayload final : public RpcItemOperation {
+ public:
+  RpcSizedPayload(const char* format, RpcArgList args) : format_(format), args_(args) {}
+
+  // The number of items, or the first failure; total holds the bytes.
+  LinkStatus Size();
+  // Runs the packing operation over the items Size found.
+  LinkStatus Pack(RpcItemOperation& operation) const;
+
+  std::int64_t Item(std::int32_t count, std::int32_t size, std::int32_t secondDigit, void* data) override {
+    Record({count, size, secondDigit, data, nullptr});
+    return RpcSizeItem(count, size, secondDigit, data, total);
+  }
+  std::int64_t Elements(std::int32_t count, const RpcElementCodec& codec) override {
+    Record({count, codec.wireSize, 0, nullptr, &codec});
+    return RpcSizeElements(count, codec, total);
+  }
+
+  std::int64_t total = 0;
+
+ private:
+  struct Recorded {
+    std::int32_t count;
+    std::int32_t size;
+    std::int32_t secondDigit;
+    void* data;
+    const RpcElementCodec* codec;
+  };
+  static constexpr std::size_t kMaxRecorded = 16;  // longer formats are walked again
+
+  void Record(const Recorded& item) {
+    if (recorded_ < items_.size()) items_[recorded_] = item;
+    ++recorded_;
+  }
+
+  const char* format_;
+  RpcArgList args_;
+  std::array<Recorded, kMaxRecorded> items_{};
+  std::size_t recorded_ = 0;
+  LinkStatus items = 0;
 };
 
 // Counts a format's items without touching their data.

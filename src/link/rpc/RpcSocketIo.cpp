@@ -190,7 +190,10 @@ std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std
     if (got > 0) {
       received += static_cast<std::int32_t>(got);
     } else if (got == 0) {
-      return kRpcConnectionLost;  // orderly close by the peer
+      // Closed by the peer: nothing more can come, so every later operation
+      // on the connection fails at once.
+      connection.GiveUp();
+      return kRpcConnectionLost;
     } else if (!WouldBlock(errno) && errno != EINTR) {
       return LastSocketError();
     }
