@@ -3,9 +3,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "link/rpc/RpcFrame.h"
+#include "support/PollCounter.h"
+#include "support/RecvCounter.h"
+#include "support/SendCounter.h"
 #include "link/rpc/RpcPeerTest.h"
 
 namespace qarn::link::test {
@@ -109,6 +113,31 @@ TEST_F(RpcReplyTest, ConvertingElementsAreTakenFromTheInput) {
   peer->Send(Reply(5, 2, ~kQuery, Join({Be32(0), Be32(3), Be32(1)})));
   EXPECT_EQ(ReadReply("%4 %a4", &status, &count, &codec), kRpcArrayTooLong);
   EXPECT_TRUE(taken.empty());
+}
+
+// A small call costs what the wire needs: one send for the request and one
+// receive for the reply, which comes after the wait began; no poll.
+TEST_F(RpcReplyTest, SmallCallTakesOneSendAndOneReceive) {
+  const int socket = handle->Link(0)->connection->socket.Fd();
+  for (std::uint32_t round = 0; round < 3; ++round) {
+    if (round > 0) {
+      ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+    }
+    std::thread answer([&] {
+      if (peer->Receive(16).size() == 16) peer->Send(Reply(5, 2 * round, ~kQuery, Join({Be32(0), Be32(round)})));
+    });
+    const SendCounter sends(socket);
+    const RecvCounter receives(socket);
+    const PollCounter polls(socket);
+    std::int32_t status = -1;
+    std::int32_t value = -1;
+    EXPECT_EQ(ReadReply("%4 %4", &status, &value), 2);
+    answer.join();
+    EXPECT_EQ(value, static_cast<std::int32_t>(round));
+    EXPECT_EQ(sends.Count(), 1);
+    EXPECT_EQ(receives.Count(), 1);
+    EXPECT_EQ(polls.Count(), 0);
+  }
 }
 
 TEST_F(RpcReplyTest, FrameEndingInsideAnElementDropsThatElement) {
