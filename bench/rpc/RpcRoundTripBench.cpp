@@ -36,8 +36,7 @@
 #include "link/rpc/Rpc.h"
 #include "link/session/LinkSession.h"
 #include "support/PollCounter.h"
-#include "support/RecvCounter.h"
-#include "support/SendCounter.h"
+#include "support/SocketCallCounter.h"
 
 namespace {
 
@@ -164,17 +163,16 @@ Peer& SharedPeer() {
 // per call of the benchmark.
 class CallCost {
  public:
-  explicit CallCost(int fd) : sends_(fd), receives_(fd), polls_(fd), before_(qarn::bench::Allocations()) {}
+  explicit CallCost(int fd) : calls_(fd), polls_(fd), before_(qarn::bench::Allocations()) {}
   void Report(benchmark::State& state) const {
     const auto calls = static_cast<double>(state.iterations());
-    state.counters["syscalls"] = (sends_.Count() + receives_.Count() + polls_.Count()) / calls;
+    state.counters["syscalls"] = (calls_.Sends() + calls_.Receives() + polls_.Count()) / calls;
     state.counters["allocs"] = static_cast<double>(qarn::bench::Allocations() - before_) / calls;
   }
 
  private:
-  qarn::link::test::SendCounter sends_;
-  qarn::link::test::RecvCounter receives_;
-  qarn::link::test::PollCounter polls_;
+  qarn::test::SocketCallCounter calls_;
+  qarn::test::PollCounter polls_;
   std::int64_t before_;
 };
 

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-namespace qarn::link::test {
+namespace qarn::test {
 
 namespace {
 // Process-wide by nature: poll() itself is process-wide.
@@ -24,12 +24,12 @@ PollCounter::~PollCounter() { watchedFd = -1; }
 
 int PollCounter::Count() const { return polls; }
 
-}  // namespace qarn::link::test
+}  // namespace qarn::test
 
 extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs) {
   for (nfds_t i = 0; i < count; ++i) {
-    if (fds[i].fd == qarn::link::test::watchedFd) {
-      ++qarn::link::test::polls;
+    if (fds[i].fd == qarn::test::watchedFd) {
+      ++qarn::test::polls;
       break;
     }
   }

@@ -3,7 +3,7 @@
 // binary defines poll() itself, so the library's calls land here and go on
 // to the kernel unchanged.
 
-namespace qarn::link::test {
+namespace qarn::test {
 
 class PollCounter {
  public:
@@ -15,4 +15,4 @@ class PollCounter {
   int Count() const;
 };
 
-}  // namespace qarn::link::test
+}  // namespace qarn::test

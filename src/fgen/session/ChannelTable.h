@@ -6,16 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "fgen/session/ChannelNames.h"
+
 namespace qarn::fgen {
 
 class ImpFgenState;
-
-// The supported cards have at most this many channels; names are "CH" and
-// one digit.
-inline constexpr std::int32_t kMaxChannelCount = 9;
-
-// "CH" followed by the index as one digit character.
-std::string ChannelNameOf(std::int32_t index);
 
 // Replaces the channel table by channels 1 to count; when simulating the
 // count comes from the card's module name instead. A count below 1 or above

@@ -5,9 +5,8 @@
 // throws a negative one as QARNException. SetError prepares a record with
 // argument texts for the CheckStatus that follows it.
 //
-// The manager reaches the connections, the call log and the settings through
-// its owning LinkSession. No lock: the driver object's lock serialises every
-// call.
+// The manager is given the settings, the call log and the connections it
+// polls. No lock: the driver object's lock serialises every call.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +20,17 @@
 
 namespace qarn::link {
 
-class LinkSession;
+class ConnectionManager;
+class LogWriter;
+struct SessionOptions;
 
 class ErrorManager {
  public:
   // Ordinary records kept; one overflow record may follow them.
   static constexpr std::size_t kMaxQueuedErrors = 500;
 
-  explicit ErrorManager(LinkSession& owner);
+  // Keeps the references; the objects must outlive the manager's last call.
+  ErrorManager(const SessionOptions& options, LogWriter& callLog, const ConnectionManager& connections);
 
   ErrorManager(const ErrorManager&) = delete;
   ErrorManager& operator=(const ErrorManager&) = delete;
@@ -71,7 +73,9 @@ class ErrorManager {
   LinkStatus PollInstrumentStatus(std::int64_t& errorCount);
   LinkStatus QueryInstrumentError(std::int32_t& code, std::string& message);
 
-  LinkSession& owner_;
+  const SessionOptions& options_;
+  LogWriter& callLog_;
+  const ConnectionManager& connections_;
   std::deque<QARNException> queue_;
   QARNException current_;
 };

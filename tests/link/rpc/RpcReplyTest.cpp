@@ -8,8 +8,7 @@
 
 #include "link/rpc/RpcFrame.h"
 #include "support/PollCounter.h"
-#include "support/RecvCounter.h"
-#include "support/SendCounter.h"
+#include "support/SocketCallCounter.h"
 #include "link/rpc/RpcPeerTest.h"
 
 namespace qarn::link::test {
@@ -126,16 +125,15 @@ TEST_F(RpcReplyTest, SmallCallTakesOneSendAndOneReceive) {
     std::thread answer([&] {
       if (peer->Receive(16).size() == 16) peer->Send(Reply(5, 2 * round, ~kQuery, Join({Be32(0), Be32(round)})));
     });
-    const SendCounter sends(socket);
-    const RecvCounter receives(socket);
-    const PollCounter polls(socket);
+    const qarn::test::SocketCallCounter calls(socket);
+    const qarn::test::PollCounter polls(socket);
     std::int32_t status = -1;
     std::int32_t value = -1;
     EXPECT_EQ(ReadReply("%4 %4", &status, &value), 2);
     answer.join();
     EXPECT_EQ(value, static_cast<std::int32_t>(round));
-    EXPECT_EQ(sends.Count(), 1);
-    EXPECT_EQ(receives.Count(), 1);
+    EXPECT_EQ(calls.Sends(), 1);
+    EXPECT_EQ(calls.Receives(), 1);
     EXPECT_EQ(polls.Count(), 0);
   }
 }
