@@ -20,8 +20,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -53,8 +53,6 @@ std::string NextAddress(const std::string& host) {
   const std::size_t dot = host.rfind('.');
   return host.substr(0, dot + 1) + std::to_string(std::stoi(host.substr(dot + 1)) % 250 + 1);
 }
-
-
 
 void PutBig(Bytes& out, std::uint64_t value, int size) {
   for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -257,7 +255,8 @@ constexpr int kCardSlot = 2;
 constexpr std::uint32_t kGetRange = 0x60023;
 
 struct RangeSetup {
-  RangeSetup() : mainframe({.host = NextAddress(address), .cards = {{kCardSlot, "mq5400_7108"}}, .requestLogCapacity = 0}) {
+  RangeSetup()
+      : mainframe({.host = NextAddress(address), .cards = {{kCardSlot, "mq5400_7108"}}, .requestLogCapacity = 0}) {
     mainframe.Start();
     fgen.Initialize("TCPIP0::" + mainframe.Host() + "::inst0::INSTR", false, false,
                     "Simulate=False, QueryInstrStatus=False, DriverSetup = Slots=(2)");
@@ -295,7 +294,8 @@ void CachedGetter(benchmark::State& state, bool logOpen) {
   qarn::link::LinkSession session;
   qarn::fgen::ImpFgen fgen{&session};
   fgen.Initialize("", false, false, "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7108)");
-  const std::filesystem::path log = std::filesystem::temp_directory_path() / ("qarn-bench-" + std::to_string(::getpid()) + ".log");
+  const std::filesystem::path log =
+      std::filesystem::temp_directory_path() / ("qarn-bench-" + std::to_string(::getpid()) + ".log");
   if (logOpen) session.GetLogWriter().OpenLog(log.string(), "w");
   bool enabled = false;
   fgen.Output->get_Enabled("CH1", &enabled);
@@ -326,8 +326,7 @@ void BM_CachedLogOpen(benchmark::State& state) { CachedGetter(state, true); }
 
 // Loopback round trips are noisy on a shared machine: compare medians of
 // repetitions that take turns (main turns interleaving on).
-#define QARN_ROUND_TRIP(name) \
-  BENCHMARK(name)->UseRealTime()->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true)
+#define QARN_ROUND_TRIP(name) BENCHMARK(name)->UseRealTime()->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true)
 QARN_ROUND_TRIP(BM_MinimalSmall);
 QARN_ROUND_TRIP(BM_DriverSmall);
 QARN_ROUND_TRIP(BM_MinimalLarge);
@@ -363,19 +362,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto driver = medians_.find(std::string("BM_Driver") + pair);
       const auto minimal = medians_.find(std::string("BM_Minimal") + pair);
       if (driver == medians_.end() || minimal == medians_.end() || minimal->second.wall <= 0) continue;
-      std::printf("ratio driver/minimal %-5s wall %.3f cpu %.3f  syscalls/call driver %.2f minimal %.2f  "
-                  "driver allocs/call %.2f\n",
-                  pair, driver->second.wall / minimal->second.wall, driver->second.cpu / minimal->second.cpu,
-                  driver->second.counters["syscalls"], minimal->second.counters["syscalls"],
-                  driver->second.counters["allocs"]);
+      std::printf(
+          "ratio driver/minimal %-5s wall %.3f cpu %.3f  syscalls/call driver %.2f minimal %.2f  "
+          "driver allocs/call %.2f\n",
+          pair, driver->second.wall / minimal->second.wall, driver->second.cpu / minimal->second.cpu,
+          driver->second.counters["syscalls"], minimal->second.counters["syscalls"], driver->second.counters["allocs"]);
     }
     const auto closed = medians_.find("BM_CachedLogClosed");
     const auto open = medians_.find("BM_CachedLogOpen");
     if (closed != medians_.end() && open != medians_.end() && closed->second.wall > 0) {
-      std::printf("cached getter in simulation: log closed %.0f calls/s (%.2f allocs/call), log open %.0f calls/s, "
-                  "ratio closed/open %.1f\n",
-                  1e9 / closed->second.wall, closed->second.counters["allocs"], 1e9 / open->second.wall,
-                  open->second.wall / closed->second.wall);
+      std::printf(
+          "cached getter in simulation: log closed %.0f calls/s (%.2f allocs/call), log open %.0f calls/s, "
+          "ratio closed/open %.1f\n",
+          1e9 / closed->second.wall, closed->second.counters["allocs"], 1e9 / open->second.wall,
+          open->second.wall / closed->second.wall);
     }
   }
 

@@ -132,14 +132,14 @@ class Script {
 
 struct Item {
   const char* text;
-  int size;    // bytes of a scalar or of one element; 0 for an item that never parses
+  int size;  // bytes of a scalar or of one element; 0 for an item that never parses
   bool array;
 };
 
 constexpr Item kItems[] = {
-    {"%1", 1, false}, {"%2", 2, false}, {"%4", 4, false},  {"%8", 8, false},  {"%84", 8, false},
-    {"%a1", 1, true}, {"%a2", 2, true}, {"%a4", 4, true},  {"%a8", 8, true},  {"%a84", 8, true},
-    {"%3", 0, false}, {"%a", 0, false}, {"x", 0, false},   {"%9", 0, false},  {"%11", 0, false},
+    {"%1", 1, false}, {"%2", 2, false}, {"%4", 4, false}, {"%8", 8, false}, {"%84", 8, false},
+    {"%a1", 1, true}, {"%a2", 2, true}, {"%a4", 4, true}, {"%a8", 8, true}, {"%a84", 8, true},
+    {"%3", 0, false}, {"%a", 0, false}, {"x", 0, false},  {"%9", 0, false}, {"%11", 0, false},
 };
 
 struct Format {
@@ -306,7 +306,8 @@ void RunScript(const std::uint8_t* data, std::size_t size, std::uint8_t mode) {
     std::int32_t link = (pick & 0x20) != 0 ? -1 : (pick >> 6) & 1;
     if ((pick & 0x80) != 0) RpcCallArgs(handle.get(), link < 0 ? 0 : link, 0x60010u, "", {});
     RpcReplyItems items;
-    const LinkStatus result = RpcReplyArgs(handle.get(), &link, kReplyId, format.text.c_str(), arguments.List(), &items);
+    const LinkStatus result =
+        RpcReplyArgs(handle.get(), &link, kReplyId, format.text.c_str(), arguments.List(), &items);
     if (result >= 0 && (items.carried < 0 || items.carried > items.named)) __builtin_trap();
   }
   handle.reset();

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "fgen/interfaces/LibFgenOutput.h"
 #include "FgenTestSupport.h"
+#include "fgen/interfaces/LibFgenOutput.h"
 #include "link/session/TempFolder.h"
 
 namespace {

@@ -78,11 +78,11 @@ class LogWriter {
               std::same_as<std::remove_cvref_t<Args>, std::nullopt_t>) &&
              ...)
   void TraceCall(std::string_view member, Args&&... texts) {
-    if (!CallLog().IsOpen()) return;  // no text, no clock, no allocation
-    std::string line = StartCallLine(member);
-    [[maybe_unused]] std::size_t index = 0;
-    static_cast<void>((AppendCallText(line, index++, texts) && ...));  // stops at the first false
-    CallLog().WriteLogLine(line);  // result ignored; a closed log writes nothing
+      if (!CallLog().IsOpen()) return;  // no text, no clock, no allocation
+      std::string line = StartCallLine(member);
+      [[maybe_unused]] std::size_t index = 0;
+      static_cast<void>((AppendCallText(line, index++, texts) && ...));  // stops at the first false
+      CallLog().WriteLogLine(line);                                      // result ignored; a closed log writes nothing
   }
 
   // Argument texts. Each gives no text when name is null or the call log is

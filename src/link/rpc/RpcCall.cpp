@@ -31,8 +31,7 @@ bool FitsOutputBuffer(const RpcConnection& connection, std::int64_t length) {
 
 // A frame the output buffer cannot hold leaves at once, together with what
 // the buffer holds, in one send.
-LinkStatus SendLargeFrame(RpcHandle& handle, const RpcLink& link, const RpcSizedPayload& payload,
-                          std::int32_t length) {
+LinkStatus SendLargeFrame(RpcHandle& handle, const RpcLink& link, const RpcSizedPayload& payload, std::int32_t length) {
   RpcConnection& connection = *link.connection;
   RpcOutgoingFrame frame(connection.outputScratch, link.channel, length);
   const LinkStatus items = payload.Pack(frame);

@@ -87,8 +87,9 @@ LinkStatus RpcSizedPayload::Pack(RpcItemOperation& operation) const {
   if (recorded_ > items_.size()) return RpcWalkFormat(format_, args_, operation);
   for (std::size_t i = 0; i < recorded_; ++i) {
     const Recorded& item = items_[i];
-    const std::int64_t done = item.codec != nullptr ? operation.Elements(item.count, *item.codec)
-                                                    : operation.Item(item.count, item.size, item.secondDigit, item.data);
+    const std::int64_t done = item.codec != nullptr
+                                  ? operation.Elements(item.count, *item.codec)
+                                  : operation.Item(item.count, item.size, item.secondDigit, item.data);
     if (done < 0) return static_cast<LinkStatus>(done);
   }
   return items;
@@ -118,7 +119,8 @@ std::int32_t RpcUnpackElements(RpcHandle& handle, RpcConnection& connection, std
                                const RpcElementCodec& codec) {
   const std::int32_t size = codec.wireSize;
   if (!RpcIsWireSize(size) || count < 0) return kRpcSizeNotSupported;
-  const auto wanted = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{count} * size, connection.bytesLeft));
+  const auto wanted =
+      static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{count} * size, connection.bytesLeft));
   if (wanted > 0 && codec.take == nullptr) return kRpcInvalidBuffer;
   const std::int32_t whole = wanted / size * size;
   std::int32_t done = 0;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "link/rpc/RpcFrame.h"
+#include "link/rpc/RpcPeerTest.h"
 #include "support/PollCounter.h"
 #include "support/SocketCallCounter.h"
-#include "link/rpc/RpcPeerTest.h"
 
 namespace qarn::link::test {
 namespace {
@@ -77,8 +77,7 @@ TEST_F(RpcReplyTest, CountedRepliesTellTheItemsTheyCarried) {
     std::int32_t values[3] = {};
     std::int32_t link = 0;
     RpcReplyItems items{-1, -1};
-    ASSERT_GE(RpcReplyCounted(handle.get(), &link, ~kQuery, &items, "%4 %4 %4", &values[0], &values[1], &values[2]),
-              0);
+    ASSERT_GE(RpcReplyCounted(handle.get(), &link, ~kQuery, &items, "%4 %4 %4", &values[0], &values[1], &values[2]), 0);
     EXPECT_EQ(items.named, 3);
     EXPECT_EQ(items.carried, c.carried);
     EXPECT_EQ(items.Complete(), c.carried == 3);
@@ -95,7 +94,8 @@ TEST_F(RpcReplyTest, ConvertingElementsAreTakenFromTheInput) {
   codec.context = &taken;
   codec.take = [](void* context, const std::uint8_t* wire, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i, wire += 4) {
-      static_cast<std::vector<std::int32_t>*>(context)->push_back((wire[0] << 24) | (wire[1] << 16) | (wire[2] << 8) | wire[3]);
+      static_cast<std::vector<std::int32_t>*>(context)->push_back((wire[0] << 24) | (wire[1] << 16) | (wire[2] << 8) |
+                                                                  wire[3]);
     }
   };
   std::vector<std::int32_t> values(1500);
@@ -445,8 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"BadLength", Join({{0xB6, 5, 0x80, 8}, HeaderPayload(0, 1, ~kQuery)}), kRpcDecodeFailed},
         MalformedCase{"Garbage", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, kRpcDecodeFailed},
         MalformedCase{"HeaderCutShort", Join({Frame(5, {0x5A, 0xC3, 0, 1}), Frame(5, Be32(0))}), kRpcBadResponse},
-        MalformedCase{"HeaderTooLong", Join({Frame(5, Join({HeaderPayload(0, 1, ~kQuery), Be32(0)})),
-                                             Frame(5, Be32(0))}),
+        MalformedCase{"HeaderTooLong",
+                      Join({Frame(5, Join({HeaderPayload(0, 1, ~kQuery), Be32(0)})), Frame(5, Be32(0))}),
                       kRpcBadResponse}),
     [](const auto& info) { return std::string(info.param.name); });
 

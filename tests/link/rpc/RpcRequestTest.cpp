@@ -48,7 +48,8 @@ TEST_F(RpcRequestTest, ConvertingElementsGoOutLikeAnArray) {
     const std::uint32_t sent = Connection().framesSent;
     ASSERT_EQ(RpcCall(handle.get(), 0, 9, "%a2", &count, &codec), 2);
     ASSERT_EQ(RpcFlush(handle.get()), 0);
-    const Bytes expected = Join({Frame(2, HeaderPayload(sent, 1, 9)), Frame(2, Join({Be32(static_cast<std::uint32_t>(count)), WireElements(values)}))});
+    const Bytes expected = Join({Frame(2, HeaderPayload(sent, 1, 9)),
+                                 Frame(2, Join({Be32(static_cast<std::uint32_t>(count)), WireElements(values)}))});
     EXPECT_EQ(peer->Receive(expected.size()), expected) << count;
   }
 }
