@@ -1,7 +1,7 @@
 #pragma once
 // One request or one reply with a module, checked the way every member
 // checks them: a negative RPC result is the status, an item count other
-// than 0 (no I/O, or a reply without data) or the format's gives 0xBAAD002C,
+// than 0 (no I/O, or a reply without data) or the format's gives kRpcArgumentMismatch,
 // and a reply's first item is the module's own status.
 
 #include <cstdint>
