@@ -296,16 +296,18 @@ void CachedGetter(benchmark::State& state, bool logOpen) {
   fgen.Initialize("", false, false, "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7108)");
   const std::filesystem::path log =
       std::filesystem::temp_directory_path() / ("qarn-bench-" + std::to_string(::getpid()) + ".log");
-  if (logOpen) session.GetLogWriter().OpenLog(log.string(), "w");
+  if (logOpen && session.GetLogWriter().OpenLog(log.string(), "w") != 0) {
+    state.SkipWithError("cannot open the log");
+    return;
+  }
   bool enabled = false;
-  fgen.Output->get_Enabled("CH1", &enabled);
+  if (fgen.Output->get_Enabled("CH1", &enabled) != 0) state.SkipWithError("get_Enabled failed");
   const CallCost cost(-1);
   for (auto _ : state) {
-    fgen.Output->get_Enabled("CH1", &enabled);
-    benchmark::DoNotOptimize(enabled);
+    benchmark::DoNotOptimize(fgen.Output->get_Enabled("CH1", &enabled));
   }
   cost.Report(state);
-  session.GetLogWriter().CloseLog();
+  static_cast<void>(session.GetLogWriter().CloseLog());
   std::error_code ignored;
   std::filesystem::remove(log, ignored);
 }

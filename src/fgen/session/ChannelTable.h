@@ -18,17 +18,17 @@ class ImpFgenState;
 // cannot be driven.
 void BuildChannelTable(ImpFgenState& state, std::int32_t count);
 
-// 8 for "mq5400_7108", 4 for "mq5400_7104"; anything else throws 0xFFFF4005.
+// 8 for "mq5400_7108", 4 for "mq5400_7104"; anything else throws kUnknownModuleType.
 std::int32_t ChannelCountFromModel(ImpFgenState& state, std::string_view moduleName);
 
-// The 1-based index; 0x8004701D without a table, 0x80047020 for a name
+// The 1-based index; kIviNotInitialized without a table, kIviUnknownChannelName for a name
 // that is not in it.
 std::int32_t ChannelIndexFromName(ImpFgenState& state, std::string_view channelName);
 
-// The name; 0x8004701D without a table, 0x80047020 outside 1 to its size.
+// The name; kIviNotInitialized without a table, kIviUnknownChannelName outside 1 to its size.
 std::string ChannelNameFromIndex(ImpFgenState& state, std::int32_t index);
 
-// Output Enabled of every channel of the table set to on; 0x8004701D
+// Output Enabled of every channel of the table set to on; kIviNotInitialized
 // without a table.
 void SetSimulatedGeneration(ImpFgenState& state, bool on);
 

@@ -44,14 +44,14 @@ class ErrorManager {
   // Records a new nonzero code (a repeat of the current code is not queued
   // again), logs every nonzero code, throws a negative one. A positive code
   // is returned. After a success, when the session asks for it, polls the
-  // instrument's error count: queued instrument errors throw 0x80047001, a
+  // instrument's error count: queued instrument errors throw kIviInstrumentError, a
   // failed poll is recorded, logged and thrown like any other error.
   LinkStatus CheckStatus(LinkStatus code);
 
   // Hands out the oldest queued record, else the instrument's next error,
-  // else 0 and "Success.". 0xFFFF400E without a place for the code; a failed
+  // else 0 and "Success.". kInternalNullPointer without a place for the code; a failed
   // instrument query is returned. message may be null.
-  LinkStatus QueryNextError(std::int32_t* code, std::string* message);
+  [[nodiscard]] LinkStatus QueryNextError(std::int32_t* code, std::string* message);
 
   // Empties the queue; the current record becomes 0 and "Success.".
   void ClearErrors();
@@ -70,8 +70,8 @@ class ErrorManager {
   void QueueCurrent();
   void LogStatus(LinkStatus code);
   void SetCurrentToSuccess();
-  LinkStatus PollInstrumentStatus(std::int64_t& errorCount);
-  LinkStatus QueryInstrumentError(std::int32_t& code, std::string& message);
+  [[nodiscard]] LinkStatus PollInstrumentStatus(std::int64_t& errorCount);
+  [[nodiscard]] LinkStatus QueryInstrumentError(std::int32_t& code, std::string& message);
 
   const SessionOptions& options_;
   LogWriter& callLog_;
