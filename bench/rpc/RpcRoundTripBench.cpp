@@ -29,12 +29,12 @@
 #include <thread>
 #include <vector>
 
-#include "AllocationCount.h"
 #include "emulator/Mainframe.h"
 #include "fgen/interfaces/LibFgenOutput.h"
 #include "fgen/root/ImpFgen.h"
 #include "link/rpc/Rpc.h"
 #include "link/session/LinkSession.h"
+#include "support/AllocationCount.h"
 #include "support/PollCounter.h"
 #include "support/SocketCallCounter.h"
 
@@ -161,11 +161,11 @@ Peer& SharedPeer() {
 // per call of the benchmark.
 class CallCost {
  public:
-  explicit CallCost(int fd) : calls_(fd), polls_(fd), before_(qarn::bench::Allocations()) {}
+  explicit CallCost(int fd) : calls_(fd), polls_(fd), before_(qarn::test::Allocations()) {}
   void Report(benchmark::State& state) const {
     const auto calls = static_cast<double>(state.iterations());
     state.counters["syscalls"] = (calls_.Sends() + calls_.Receives() + polls_.Count()) / calls;
-    state.counters["allocs"] = static_cast<double>(qarn::bench::Allocations() - before_) / calls;
+    state.counters["allocs"] = static_cast<double>(qarn::test::Allocations() - before_) / calls;
   }
 
  private:

@@ -3,25 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "FgenTestSupport.h"
 #include "fgen/interfaces/LibFgenOutput.h"
 #include "link/session/TempFolder.h"
-
-namespace {
-// This program's own operator new counts the allocations of the thread.
-thread_local std::size_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "support/AllocationCount.h"
 
 namespace qarn::fgen {
 namespace {
@@ -33,17 +18,17 @@ TEST(CachedGetter, AllocatesNothingWithTheLogClosedAndWritesALineWithItOpen) {
   ASSERT_EQ(fgen.imp.Initialize("", false, false, testing::kSimulated8), kSuccess);
   bool enabled = true;
   ASSERT_EQ(fgen.imp.Output->get_Enabled("CH1", &enabled), kSuccess);  // first use fills the cache entry
-  const std::size_t before = allocations;
+  const std::int64_t before = qarn::test::Allocations();
   for (int call = 0; call < 100; ++call) ASSERT_EQ(fgen.imp.Output->get_Enabled("CH1", &enabled), kSuccess);
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(qarn::test::Allocations() - before, 0);
   EXPECT_FALSE(enabled);
 
   // The same call with the log open does build its line.
   const link::testing::TempFolder folder;
   ASSERT_EQ(fgen.session.GetLogWriter().OpenLog((folder.Path() / "call.log").string(), "w"), kSuccess);
-  const std::size_t open = allocations;
+  const std::int64_t open = qarn::test::Allocations();
   ASSERT_EQ(fgen.imp.Output->get_Enabled("CH1", &enabled), kSuccess);
-  EXPECT_GT(allocations - open, 0u);
+  EXPECT_GT(qarn::test::Allocations() - open, 0);
   EXPECT_EQ(fgen.session.GetLogWriter().CloseLog(), kSuccess);
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-namespace qarn::bench {
+namespace qarn::test {
 
 std::int64_t Allocations();
 
-}  // namespace qarn::bench
+}  // namespace qarn::test

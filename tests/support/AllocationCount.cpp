@@ -1,4 +1,4 @@
-#include "AllocationCount.h"
+#include "support/AllocationCount.h"
 
 #include <cstdlib>
 #include <new>
@@ -9,11 +9,11 @@ namespace {
 thread_local std::int64_t allocations = 0;
 }  // namespace
 
-namespace qarn::bench {
+namespace qarn::test {
 
 std::int64_t Allocations() { return allocations; }
 
-}  // namespace qarn::bench
+}  // namespace qarn::test
 
 void* operator new(std::size_t size) {
   ++allocations;
