@@ -7,7 +7,8 @@
 // name). Each module is loaded once per path and stays loaded for the life
 // of the process. There are no local or remote servers and no marshalling:
 // every apartment calls the object directly. CLSID_StdGlobalInterfaceTable
-// is served by the layer itself, without a registry entry.
+// and CLSID_StdComponentCategoriesMgr are served by the layer itself,
+// without a registry entry.
 
 #include "compat/base/Export.h"
 #include "compat/base/Guid.h"

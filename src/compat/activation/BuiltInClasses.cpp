@@ -2,7 +2,9 @@
 
 #include "compat/base/HResults.h"
 #include "compat/base/Unknown.h"
+#include "compat/categories/ComponentCategories.h"
 #include "compat/git/GlobalInterfaceTable.h"
+#include "compat/ivicfg/IviConfigServer.h"
 
 namespace qarn::compat {
 namespace {
@@ -39,12 +41,16 @@ private:
 };
 
 BuiltInFactory globalInterfaceTable(&GetStdGlobalInterfaceTable);
+BuiltInFactory componentCategoriesManager(&CreateStdComponentCategoriesMgr);
+BuiltInFactory configStore(&CreateIviConfigStore);
 
 const struct {
     const CLSID& clsid;
     BuiltInFactory& factory;
 } kBuiltInClasses[] = {
     {CLSID_StdGlobalInterfaceTable, globalInterfaceTable},
+    {CLSID_StdComponentCategoriesMgr, componentCategoriesManager},
+    {CLSID_IviConfigStore, configStore},
 };
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace qarn::compat {
 
-HRESULT ModuleCache::EntryPoint(const std::string& path, DllGetClassObjectFunction& entry) {
-    entry = nullptr;
+HRESULT ModuleCache::Load(const std::string& path, void*& handle) {
+    handle = nullptr;
     // dlopen("") would hand back the program itself.
     if (path.empty()) {
         return CO_E_DLLNOTFOUND;
@@ -21,7 +21,17 @@ HRESULT ModuleCache::EntryPoint(const std::string& path, DllGetClassObjectFuncti
         }
         found = loaded_.emplace(path, module).first;
     }
-    entry = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(found->second, "DllGetClassObject"));
+    handle = found->second;
+    return S_OK;
+}
+
+HRESULT ModuleCache::EntryPoint(const std::string& path, DllGetClassObjectFunction& entry) {
+    entry = nullptr;
+    void* module = nullptr;
+    if (const HRESULT loaded = Load(path, module); FAILED(loaded)) {
+        return loaded;
+    }
+    entry = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(module, "DllGetClassObject"));
     return entry != nullptr ? S_OK : CO_E_ERRORINDLL;
 }
 

@@ -12,6 +12,9 @@ namespace qarn::compat {
 
 class ModuleCache {
 public:
+    // The module's handle, loading it on first use; CO_E_DLLNOTFOUND when it
+    // does not load.
+    HRESULT Load(const std::string& path, void*& handle);
     // The module's DllGetClassObject; CO_E_DLLNOTFOUND when the module does
     // not load, CO_E_ERRORINDLL when it lacks the entry point.
     HRESULT EntryPoint(const std::string& path, DllGetClassObjectFunction& entry);
