@@ -33,10 +33,10 @@
 #include <vector>
 
 #include "emulator/Mainframe.h"
-#include "fgen/ImpFgen.h"
-#include "fgen/LibFgenArbitrary.h"
-#include "fgen/LibFgenArbitraryWaveform.h"
-#include "link/rpc/SendCounter.h"
+#include "fgen/root/ImpFgen.h"
+#include "fgen/interfaces/LibFgenArbitrary.h"
+#include "fgen/interfaces/LibFgenArbitraryWaveform.h"
+#include "support/SocketCallCounter.h"
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
 
@@ -389,28 +389,28 @@ void Count(benchmark::State& state, int sends) {
 
 template <class Create>
 void CreateLoop(benchmark::State& state, Context& context, int socket, Create create) {
-  const qarn::link::test::SendCounter sends(socket);
+  const qarn::test::SocketCallCounter calls(socket);
   int untimed = 0;  // the driver's Clear goes out on the driver's socket
   for (auto _ : state) {
     const std::int32_t handle = create();
     state.PauseTiming();
-    const int before = sends.Count();
+    const int before = calls.Sends();
     context.waveform->Clear(handle);
-    untimed += sends.Count() - before;
+    untimed += calls.Sends() - before;
     state.ResumeTiming();
   }
-  Count(state, sends.Count() - untimed);
+  Count(state, calls.Sends() - untimed);
 }
 
 template <class Retrieve>
 void RetrieveLoop(benchmark::State& state, int socket, Retrieve retrieve) {
-  const qarn::link::test::SendCounter sends(socket);
+  const qarn::test::SocketCallCounter calls(socket);
   std::vector<double> samples;
   for (auto _ : state) {
     retrieve(samples);
     benchmark::DoNotOptimize(samples.data());
   }
-  Count(state, sends.Count());
+  Count(state, calls.Sends());
 }
 
 void Register(Context& context) {

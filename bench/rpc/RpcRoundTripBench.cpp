@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "link/rpc/Rpc.h"
-#include "link/rpc/SendCounter.h"
+#include "support/SocketCallCounter.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ void DriverRoundTrips(benchmark::State& state, bool large) {
     state.SkipWithError("open failed");
     return;
   }
-  const qarn::link::test::SendCounter sends(handle->Link(0)->connection->socket.Fd());
+  const qarn::test::SocketCallCounter calls(handle->Link(0)->connection->socket.Fd());
   const Bytes block(kLargePayload - 4, 0x5A);
   const std::uint8_t* data = block.data();
   const auto count = static_cast<std::int32_t>(block.size());
@@ -191,7 +191,7 @@ void DriverRoundTrips(benchmark::State& state, bool large) {
     if (called < 0 || replied != 2 || on != 0xFF) state.SkipWithError("bad exchange");
   }
   state.counters["sends_per_request"] =
-      benchmark::Counter(static_cast<double>(sends.Count()) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(calls.Sends()) / static_cast<double>(state.iterations()));
 }
 
 void BM_MinimalSmall(benchmark::State& state) { MinimalRoundTrips(state, {0, 0, 0, 1}); }

@@ -10,8 +10,8 @@
 #include "emulator/Mainframe.h"
 #include "emulator/card/FunctionGroups.h"
 #include "emulator/wire/FunctionIds.h"
-#include "fgen/LibInherentCapabilityIdentity.h"
-#include "fgen/LibInherentCapabilityUtility.h"
+#include "fgen/interfaces/LibInherentCapabilityIdentity.h"
+#include "fgen/interfaces/LibInherentCapabilityUtility.h"
 #include "FgenTestSupport.h"
 
 namespace qarn::fgen {

@@ -2,7 +2,7 @@
 // An exclusive advisory lock on a lock file, held for the object's life, so
 // that processes sharing a hive take turns at read-modify-write.
 
-#include "compat/registry/UniqueFd.h"
+#include "util/fd/UniqueFd.h"
 
 #include <filesystem>
 
@@ -16,7 +16,7 @@ public:
     bool IsHeld() const { return fd_.IsOpen(); }
 
 private:
-    UniqueFd fd_;
+    util::UniqueFd fd_;
 };
 
 }  // namespace qarn::compat

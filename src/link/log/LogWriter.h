@@ -50,14 +50,14 @@ class LogWriter {
   LogWriter& operator=(const LogWriter&) = delete;
 
   // Mode "w" (empties the file) or "a" (appends, creates a missing file).
-  // 0; 0xFFFF400C when already open (whatever the mode); 0xFFFF400A for any
-  // other mode, the empty one included; 0x80047002 when the file did not open.
-  LinkStatus OpenLog(std::string_view path, std::string_view mode);
+  // 0; kLogFileAlreadyOpen when already open (whatever the mode); kInvalidLogMode for any
+  // other mode, the empty one included; kIviCannotOpenFile when the file did not open.
+  [[nodiscard]] LinkStatus OpenLog(std::string_view path, std::string_view mode);
   // Writes the pending line, flushes and closes; always 0.
   LinkStatus CloseLog();
-  // Writes the pending line and flushes; 0, or 0xFFFF4012 when not open.
+  // Writes the pending line and flushes; 0, or kLogFileNotOpen when not open.
   LinkStatus FlushLog();
-  // Writes line + "\n" and flushes; 0, or 0xFFFF4012 when not open.
+  // Writes line + "\n" and flushes; 0, or kLogFileNotOpen when not open.
   LinkStatus WriteLogLine(std::string_view line);
 
   // The log counts as open while its stream has a file open.
