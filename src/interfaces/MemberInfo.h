@@ -48,6 +48,9 @@ struct MemberInfo {
     std::string_view help;
     int interfaceIndex;               // position in kInterfaces
     int slot;                         // vtable slot, IUnknown's being 0 to 2
+    // Base plus the position of the first member of that name; the IVI
+    // interfaces are numbered by the same rule from 0x60010000, for tables
+    // only (their own type libraries are not read here).
     DISPID dispatchId;
     MemberKind kind;
     std::span<const ParamInfo> params;

@@ -131,4 +131,30 @@ TEST_F(Generator, RefusesAForwarderWhoseTwinDiffers) {
         << run.output;
 }
 
+TEST_F(Generator, RefusesMalformedStatements) {
+    struct Case {
+        std::string from;
+        std::string to;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"  get Count(retval long* Val) \"Number of stored configurations.\"",
+         "  get Count(retval long2* Val) \"Number of stored configurations.\"", "unknown type 'long2'"},
+        {"  get Count(retval long* Val) \"Number of stored configurations.\"",
+         "  get Count(in long* Val) \"Number of stored configurations.\"", "wrong number of '*'"},
+        {"  put Width(in double) \"Sets the width of the marker pulse.\"",
+         "  put Width(in double Width) \"Sets the width of the marker pulse.\"", "a put's value has no name"},
+        {"  method DeleteAll() \"Deletes every stored configuration.\"",
+         "  method DeleteAll() \"Deletes every stored configuration.", "unterminated text"},
+        {"  default IQARNFgen\n", "  default IQARNFgenX\n", "unknown interface 'IQARNFgenX'"},
+    };
+    for (const Case& c : cases) {
+        std::string text = ReadDescription();
+        const int line = Replace(text, c.from, c.to);
+        const GeneratorRun run = Generate(text);
+        EXPECT_NE(run.status, 0) << c.to;
+        EXPECT_NE(run.output.find(At(line) + c.message), std::string::npos) << run.output;
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compat/object/ComPtr.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "compat/text/TextConversion.h"
@@ -19,25 +20,8 @@ namespace {
 
 using compat::Bstr;
 
-// Releases what a test took from the library.
 template <class T>
-class Held {
-public:
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (pointer_ != nullptr) {
-            pointer_->Release();
-        }
-    }
-    T** Out() { return &pointer_; }
-    T* operator->() const { return pointer_; }
-    T* Get() const { return pointer_; }
-
-private:
-    T* pointer_ = nullptr;
-};
+using Held = compat::ComPtr<T>;
 
 std::string Text(const Bstr& text) { return text.ToUtf8(); }
 
@@ -56,7 +40,7 @@ std::string Render(ITypeInfo* owner, const TYPEDESC& desc) {
             return "SAFEARRAY(" + Render(owner, *desc.lptdesc) + ")";
         case VT_USERDEFINED: {
             Held<ITypeInfo> referenced;
-            if (owner->GetRefTypeInfo(desc.hreftype, referenced.Out()) != S_OK) {
+            if (owner->GetRefTypeInfo(desc.hreftype, referenced.ReleaseAndGetAddressOf()) != S_OK) {
                 return "?";
             }
             return NameOf(referenced.Get());
@@ -116,7 +100,7 @@ INVOKEKIND ExpectedInvokeKind(MemberKind kind) {
 
 class TypeLibrary : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(compat::LoadTypeLibFromBytes(TypeLibraryBytes(), library_.Out()), S_OK); }
+    void SetUp() override { ASSERT_EQ(compat::LoadTypeLibFromBytes(TypeLibraryBytes(), library_.ReleaseAndGetAddressOf()), S_OK); }
 
     Held<ITypeLib> library_;
 };
@@ -144,7 +128,7 @@ TEST_F(TypeLibrary, LibraryAttributes) {
 
 TEST_F(TypeLibrary, CoclassImplementsTheInterfacesInOrder) {
     Held<ITypeInfo> coclass;
-    ASSERT_EQ(library_->GetTypeInfoOfGuid(CLSID_QARNFgen, coclass.Out()), S_OK);
+    ASSERT_EQ(library_->GetTypeInfoOfGuid(CLSID_QARNFgen, coclass.ReleaseAndGetAddressOf()), S_OK);
     TYPEATTR* attr = nullptr;
     ASSERT_EQ(coclass->GetTypeAttr(&attr), S_OK);
     EXPECT_EQ(attr->typekind, TKIND_COCLASS);
@@ -159,7 +143,7 @@ TEST_F(TypeLibrary, CoclassImplementsTheInterfacesInOrder) {
         ASSERT_EQ(coclass->GetImplTypeFlags(i, &flags), S_OK);
         EXPECT_EQ(flags, i == 0 ? IMPLTYPEFLAG_FDEFAULT : 0) << i;
         Held<ITypeInfo> implemented;
-        ASSERT_EQ(coclass->GetRefTypeInfo(href, implemented.Out()), S_OK);
+        ASSERT_EQ(coclass->GetRefTypeInfo(href, implemented.ReleaseAndGetAddressOf()), S_OK);
         TYPEATTR* implementedAttr = nullptr;
         ASSERT_EQ(implemented->GetTypeAttr(&implementedAttr), S_OK);
         EXPECT_EQ(implementedAttr->guid, *kCoclassInterfaces[i]) << i;
@@ -176,7 +160,7 @@ class InterfaceReadBack : public TypeLibrary, public ::testing::WithParamInterfa
 TEST_P(InterfaceReadBack, MembersEqualTheTable) {
     const InterfaceInfo& iface = *GetParam();
     Held<ITypeInfo> info;
-    ASSERT_EQ(library_->GetTypeInfoOfGuid(*iface.iid, info.Out()), S_OK);
+    ASSERT_EQ(library_->GetTypeInfoOfGuid(*iface.iid, info.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(NameOf(info.Get()), iface.name);
     TYPEATTR* attr = nullptr;
     ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
@@ -189,7 +173,7 @@ TEST_P(InterfaceReadBack, MembersEqualTheTable) {
     HREFTYPE baseHref = 0;
     ASSERT_EQ(info->GetRefTypeOfImplType(0, &baseHref), S_OK);
     Held<ITypeInfo> base;
-    ASSERT_EQ(info->GetRefTypeInfo(baseHref, base.Out()), S_OK);
+    ASSERT_EQ(info->GetRefTypeInfo(baseHref, base.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(NameOf(base.Get()), iface.baseName);
 
     for (UINT i = 0; i < iface.members.size(); ++i) {
@@ -254,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Driver, InterfaceReadBack, ::testing::ValuesIn(OwnInter
 
 TEST_F(TypeLibrary, RetvalIsValAndPutValuesAreUnnamed) {
     Held<ITypeInfo> info;
-    ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IQARNFgenOutput, info.Out()), S_OK);
+    ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IQARNFgenOutput, info.ReleaseAndGetAddressOf()), S_OK);
     FUNCDESC* func = nullptr;
     ASSERT_EQ(info->GetFuncDesc(1, &func), S_OK);  // put_Enabled
     EXPECT_EQ(func->invkind, INVOKE_PROPERTYPUT);
@@ -275,7 +259,7 @@ TEST_F(TypeLibrary, EnumerationsEqualTheTable) {
             continue;
         }
         Held<ITypeInfo> info;
-        ASSERT_EQ(library_->GetTypeInfoOfGuid(*enumeration.id, info.Out()), S_OK) << enumeration.name;
+        ASSERT_EQ(library_->GetTypeInfoOfGuid(*enumeration.id, info.ReleaseAndGetAddressOf()), S_OK) << enumeration.name;
         TYPEATTR* attr = nullptr;
         ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
         EXPECT_EQ(attr->typekind, TKIND_ENUM);
@@ -306,11 +290,11 @@ TEST_F(TypeLibrary, EnumerationsEqualTheTable) {
 
 TEST_F(TypeLibrary, ReferencedIviInterfacesHaveNameAndId) {
     Held<ITypeInfo> root;
-    ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IQARNFgen, root.Out()), S_OK);
+    ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IQARNFgen, root.ReleaseAndGetAddressOf()), S_OK);
     HREFTYPE href = 0;
     ASSERT_EQ(root->GetRefTypeOfImplType(0, &href), S_OK);
     Held<ITypeInfo> base;
-    ASSERT_EQ(root->GetRefTypeInfo(href, base.Out()), S_OK);
+    ASSERT_EQ(root->GetRefTypeInfo(href, base.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(NameOf(base.Get()), "IIviDriver");
     TYPEATTR* attr = nullptr;
     ASSERT_EQ(base->GetTypeAttr(&attr), S_OK);
@@ -318,10 +302,10 @@ TEST_F(TypeLibrary, ReferencedIviInterfacesHaveNameAndId) {
     EXPECT_EQ(attr->cFuncs, 0);
     base->ReleaseTypeAttr(attr);
     Held<ITypeLib> containing;
-    EXPECT_EQ(base->GetContainingTypeLib(containing.Out(), nullptr), TYPE_E_CANTLOADLIBRARY);
+    EXPECT_EQ(base->GetContainingTypeLib(containing.ReleaseAndGetAddressOf(), nullptr), TYPE_E_CANTLOADLIBRARY);
     Held<ITypeLib> own;
     UINT index = 99;
-    ASSERT_EQ(root->GetContainingTypeLib(own.Out(), &index), S_OK);
+    ASSERT_EQ(root->GetContainingTypeLib(own.ReleaseAndGetAddressOf(), &index), S_OK);
     EXPECT_EQ(own.Get(), library_.Get());
     TYPEKIND kind = TKIND_ALIAS;
     ASSERT_EQ(library_->GetTypeInfoType(index, &kind), S_OK);
@@ -333,11 +317,11 @@ TEST_F(TypeLibrary, RefusesBadArgumentsAndUnknownElements) {
     EXPECT_EQ(library_->GetLibAttr(nullptr), E_INVALIDARG);
     EXPECT_EQ(library_->GetTypeInfoOfGuid(IID_IIviDriver, nullptr), E_INVALIDARG);
     Held<ITypeInfo> info;
-    EXPECT_EQ(library_->GetTypeInfo(35, info.Out()), TYPE_E_ELEMENTNOTFOUND);
+    EXPECT_EQ(library_->GetTypeInfo(35, info.ReleaseAndGetAddressOf()), TYPE_E_ELEMENTNOTFOUND);
     EXPECT_EQ(info.Get(), nullptr);
-    EXPECT_EQ(library_->GetTypeInfoOfGuid(IID_IIviDriver, info.Out()), TYPE_E_ELEMENTNOTFOUND);
+    EXPECT_EQ(library_->GetTypeInfoOfGuid(IID_IIviDriver, info.ReleaseAndGetAddressOf()), TYPE_E_ELEMENTNOTFOUND);
     EXPECT_EQ(library_->GetDocumentation(35, nullptr, nullptr, nullptr, nullptr), TYPE_E_ELEMENTNOTFOUND);
-    ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IQARNFgenPlatform, info.Out()), S_OK);
+    ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IQARNFgenPlatform, info.ReleaseAndGetAddressOf()), S_OK);
     FUNCDESC* func = nullptr;
     EXPECT_EQ(info->GetFuncDesc(4, &func), TYPE_E_ELEMENTNOTFOUND);
     EXPECT_EQ(info->GetFuncDesc(0, nullptr), E_INVALIDARG);
@@ -346,7 +330,7 @@ TEST_F(TypeLibrary, RefusesBadArgumentsAndUnknownElements) {
     BSTR name = nullptr;
     EXPECT_EQ(info->GetNames(0x12345, &name, 1, &count), TYPE_E_ELEMENTNOTFOUND);
     Held<ITypeInfo> referenced;
-    EXPECT_EQ(info->GetRefTypeInfo(0x4000FFFF, referenced.Out()), TYPE_E_ELEMENTNOTFOUND);
+    EXPECT_EQ(info->GetRefTypeInfo(0x4000FFFF, referenced.ReleaseAndGetAddressOf()), TYPE_E_ELEMENTNOTFOUND);
     EXPECT_EQ(info->GetIDsOfNames(nullptr, 0, nullptr), E_NOTIMPL);
 }
 

@@ -6,6 +6,7 @@
 #include "compat/resources/Resources.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/TextConversion.h"
+#include "compat/typelib/CallGuard.h"
 #include "compat/typelib/RegistryAccess.h"
 #include "compat/typelib/TypeLib.h"
 #include "compat/typelib/TypeLibFormat.h"
@@ -15,21 +16,11 @@ namespace qarn::compat {
 namespace {
 
 using typelib::ClassesRoot;
+using typelib::Guarded;
 
-// Larger files are not type libraries of ours.
+// Larger files are neither our type libraries nor modules.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr const char* kOleAutomationMarshaler = "{00020424-0000-0000-C000-000000000046}";
-
-template <class Body>
-HRESULT Guarded(Body body) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
 
 std::string VersionKey(WORD major, WORD minor) {
     char text[16];
@@ -39,31 +30,38 @@ std::string VersionKey(WORD major, WORD minor) {
 
 std::string TypeLibKey(const GUID& libid) { return "TypeLib\\" + FormatGuid(libid); }
 
-HRESULT LoadFile(const std::string& path, ITypeLib** out) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size < sizeof typelib::kMagic || size > kMaxFileBytes) {
-        return TYPE_E_CANTLOADLIBRARY;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        return TYPE_E_CANTLOADLIBRARY;
-    }
-    if (std::equal(bytes.begin(), bytes.begin() + 4, typelib::kMagic)) {
-        return LoadTypeLibFromBytes(bytes, out);
-    }
-    static constexpr uint8_t kElf[4] = {0x7F, 'E', 'L', 'F'};
-    if (!std::equal(bytes.begin(), bytes.begin() + 4, kElf)) {
-        return TYPE_E_CANTLOADLIBRARY;
-    }
-    // A module: its TYPELIB 1, read where the loaded module keeps it.
+HRESULT LoadModuleLibrary(const std::string& path, ITypeLib** out) {
     const ModuleHandle module = LoadModule(path);
     const auto resource = FindModuleResource(module, "TYPELIB", 1);
     if (!resource) {
         return TYPE_E_CANTLOADLIBRARY;
     }
     return LoadTypeLibFromBytes(*resource, out);
+}
+
+// A serialised library is read and parsed; a module (an ELF file) is loaded
+// and its TYPELIB 1 read where the loaded module keeps it.
+HRESULT LoadFile(const std::string& path, ITypeLib** out) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    char head[4] = {};
+    if (!in || error || size > kMaxFileBytes || !in.read(head, sizeof head)) {
+        return TYPE_E_CANTLOADLIBRARY;
+    }
+    static constexpr char kElf[4] = {0x7F, 'E', 'L', 'F'};
+    if (std::equal(head, head + 4, kElf)) {
+        return LoadModuleLibrary(path, out);
+    }
+    if (!std::equal(head, head + 4, typelib::kMagic)) {
+        return TYPE_E_CANTLOADLIBRARY;
+    }
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        return TYPE_E_CANTLOADLIBRARY;
+    }
+    return LoadTypeLibFromBytes(bytes, out);
 }
 
 HRESULT Register(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir, const ClassesRoot& root) {
@@ -171,6 +169,7 @@ HRESULT LoadTypeLibFromBytes(std::span<const uint8_t> bytes, ITypeLib** ppTLib) 
 }  // namespace qarn::compat
 
 using namespace qarn::compat;
+using qarn::compat::typelib::Guarded;
 
 HRESULT LoadTypeLib(LPCOLESTR file, ITypeLib** ppTLib) noexcept {
     if (ppTLib == nullptr) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "compat/text/SysString.h"
+#include "compat/typelib/CallGuard.h"
 #include "compat/typelib/TypeLibFormat.h"
 
 namespace qarn::compat::typelib {
@@ -73,17 +74,6 @@ HRESULT Documentation(const std::u16string& name, const std::u16string& help, co
         return E_OUTOFMEMORY;
     }
     return S_OK;
-}
-
-template <class Body>
-HRESULT Guarded(Body body) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
 }
 
 }  // namespace
