@@ -230,6 +230,18 @@ TEST_F(NodeTest, TreeWalksVisitInOrderAndCountsReturnToStart) {
   EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
 }
 
+TEST_F(NodeTest, BuildingAgainWithoutReleaseLetsTheEarlierChildrenGo) {
+  const auto before = compat::debug::TakeLiveCounts();
+  const ULONG start = ReferenceCount(driver_.Get());
+  ASSERT_EQ(framework::InitializeNodeTree(*driver_), S_OK);
+  ASSERT_EQ(framework::InitializeNodeTree(*driver_), S_OK);
+  EXPECT_EQ(ReferenceCount(driver_.Get()), start + 4);
+  EXPECT_EQ(compat::debug::LiveObjectCount(), before.objects + 2);
+  EXPECT_EQ(framework::ReleaseNodeTree(*driver_), S_OK);
+  EXPECT_EQ(ReferenceCount(driver_.Get()), start);
+  EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
+}
+
 TEST_F(NodeTest, WalksStopAtTheFirstFailure) {
   harness_->failing.insert("InitializeNode C1");
   EXPECT_EQ(framework::InitializeNodeTree(*driver_), kHookFailure);

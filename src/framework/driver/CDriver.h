@@ -154,21 +154,20 @@ class CDriver : public CNode {
   // Keys as given: repeated capability, "!!", name.
   TextTable qualifiedNames_;
   CDriverIdentity identity_;
-  // Destroyed in the reverse order: coercion records, trace, call contexts.
-  CallContextStack callContexts_;
-  std::unique_ptr<TraceContext> trace_;
   std::unique_ptr<CoercionRecordList> coercionRecords_;
+  std::unique_ptr<TraceContext> trace_;
+  CallContextStack callContexts_;
 
  private:
-  // A copy of the setting changed to the type; nothing when absent or when
-  // it does not convert.
-  std::optional<compat::ComVariant> ConvertedInitialSetting(std::string_view name,
-                                                            VARTYPE type) const;
   HRESULT ReportNull(const char* member, const char* parameter);
   HRESULT TextOut(const char* member, BSTR* val, std::string_view text);
   HRESULT FlagOut(const char* member, VARIANT_BOOL* val, bool flag);
   HRESULT Int32Out(const char* member, LONG* val, int32_t value);
   HRESULT QueryInstrument(std::string_view command, int32_t timeoutMs, std::string& reply);
+  // A copy of the setting changed to the type; nothing when absent or when
+  // it does not convert.
+  std::optional<compat::ComVariant> ConvertedInitialSetting(std::string_view name,
+                                                            VARTYPE type) const;
 };
 
 }  // namespace qarn::framework

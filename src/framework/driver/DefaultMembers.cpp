@@ -6,8 +6,8 @@
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "framework/driver/CDriver.h"
+#include "framework/driver/Guarded.h"
 #include "framework/errors/CErrorReporter.h"
-#include "framework/errors/Guarded.h"
 #include "framework/errors/Messages.h"
 #include "framework/io/IFormattedIO.h"
 #include "framework/io/ScpiReply.h"
@@ -62,9 +62,7 @@ HRESULT CDriver::get_Initialized(VARIANT_BOOL* val) {
   return FlagOut("get_Initialized", val, initialized_);
 }
 
-HRESULT CDriver::get_DriverSetup(BSTR* val) {
-  return TextOut("get_DriverSetup", val, driverSetup_);
-}
+HRESULT CDriver::get_DriverSetup(BSTR* val) { return TextOut("get_DriverSetup", val, driverSetup_); }
 
 HRESULT CDriver::ClearInstrumentStatus() {
   if (IsSimulating()) {
@@ -161,8 +159,7 @@ HRESULT CDriver::SelfTest(LONG* TestResult, BSTR* TestMessage) {
       result = *number;
     }
     *TestResult = result;
-    *TestMessage =
-        compat::Bstr::FromUtf8(result != 0 ? "Selftest failed" : "Selftest passed").Detach();
+    *TestMessage = compat::Bstr::FromUtf8(result != 0 ? "Selftest failed" : "Selftest passed").Detach();
     return S_OK;
   });
 }
@@ -170,9 +167,7 @@ HRESULT CDriver::SelfTest(LONG* TestResult, BSTR* TestMessage) {
 HRESULT CDriver::get_Description(BSTR* val) {
   return TextOut("get_Description", val, identity_.description + " [Compiled for 64-bit.]");
 }
-HRESULT CDriver::get_Revision(BSTR* val) {
-  return TextOut("get_Revision", val, identity_.revision);
-}
+HRESULT CDriver::get_Revision(BSTR* val) { return TextOut("get_Revision", val, identity_.revision); }
 HRESULT CDriver::get_Vendor(BSTR* val) { return TextOut("get_Vendor", val, identity_.vendor); }
 HRESULT CDriver::get_GroupCapabilities(BSTR* val) {
   return TextOut("get_GroupCapabilities", val, identity_.groupCapabilities);

@@ -7,7 +7,7 @@
 #include "compat/text/Bstr.h"
 #include "compat/text/TextConversion.h"
 #include "framework/errors/ErrorInfoSetter.h"
-#include "framework/errors/Guarded.h"
+#include "framework/driver/Guarded.h"
 #include "framework/errors/MessageTable.h"
 #include "framework/errors/Messages.h"
 #include "framework/errors/ValueText.h"

@@ -1,6 +1,7 @@
 #include "framework/node/NodeTree.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compat/base/ComException.h"
@@ -52,7 +53,13 @@ HRESULT BuildChildren(CNode& node, const NodeTableEntry& entry) {
     hr = BuildNodeTree(*child, node.Parent(), &node);
   }
   if (SUCCEEDED(hr)) {
-    node.Children()[entry.name] = children.Take();
+    // A tree built again without being released (a failed Initialize keeps
+    // its tree) lets the children of the earlier build go.
+    ChildArray earlier;
+    std::vector<CNode*>& stored = node.Children()[entry.name];
+    for (CNode* child : std::exchange(stored, children.Take())) {
+      earlier.Append(child);
+    }
   }
   return hr;
 }

@@ -13,7 +13,7 @@
 
 #include "compat/automation/Dispatch.h"
 #include "compat/object/ComPtr.h"
-#include "compat/registry/UniqueFd.h"
+#include "framework/trace/TraceFileHandle.h"
 
 namespace qarn::framework {
 
@@ -71,7 +71,7 @@ class TraceContext {
   int32_t traceSaveInterval = 1;
   int32_t depth = 0;
   bool startTagOpen = false;
-  compat::UniqueFd file;
+  TraceFileHandle file;
   std::string pendingText;
   std::vector<TraceElement> elementStack;
   std::vector<compat::ComPtr<IDispatch>> listeners;

@@ -75,10 +75,8 @@ framework::NodeTable TestDriver::GetNodeTable() {
   return harness_->withChildren ? framework::NodeTable(kChannelTable) : framework::NodeTable();
 }
 
-bool TestDriver::IsModelSupported() {
-  harness_->Record("IsModelSupported");
-  return true;
-}
+// Like the QARNFgen class every model is supported, unless told otherwise.
+bool TestDriver::IsModelSupported() { return !harness_->Record("IsModelSupported"); }
 
 HRESULT TestDriver::CreateImplementation() {
   Identity().ioTimeout1 = Identity().ioTimeout2 = Identity().ioTimeout3 = 30000;

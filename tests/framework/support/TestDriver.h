@@ -28,7 +28,8 @@ inline constexpr HRESULT kHookFailure = static_cast<HRESULT>(0x80040F01u);
 struct TestDriverHarness {
   // Every hook call in order: "CreateImplementation", "InitializeNode C2", ...
   std::vector<std::string> hooks;
-  // Hooks that fail with kHookFailure (CreateImplementation reports message 20).
+  // Hooks that fail: with kHookFailure, CreateImplementation by reporting
+  // message 20, IsModelSupported by answering false.
   std::set<std::string> failing;
   // Without it GetIO raises "IO not available." like the QARNFgen class.
   std::shared_ptr<ScriptedIO> io;
