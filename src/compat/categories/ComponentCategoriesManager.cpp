@@ -197,9 +197,8 @@ public:
             for (const CATEGORYINFO& info : std::span(rgCategoryInfo, cCategories)) {
                 const OLECHAR* text = info.szDescription;
                 const std::u16string_view description(text, std::find(text, text + kDescriptionChars, u'\0') - text);
-                const LONG status = categories::SetStringValue(categories::CategoryKey(info.catid),
-                                                               LocaleValueName(info.lcid).c_str(),
-                                                               Utf16ToUtf8(description));
+                const LONG status = categories::SetStringValue(
+                    categories::CategoryKey(info.catid), LocaleValueName(info.lcid).c_str(), Utf16ToUtf8(description));
                 if (status != ERROR_SUCCESS) {
                     return FromWin32(status);
                 }

@@ -14,32 +14,25 @@ constexpr std::string_view kDirectionNames[] = {"In", "Out", "InOut"};
 constexpr std::string_view kMaskedName = "Password";
 constexpr std::string_view kMaskedValue = "********";
 
-VARIANT Held(VARTYPE type) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = type;
-  return value;
-}
-
 }  // namespace
 
 CTraceParameter::CTraceParameter(std::string_view name, VARIANT_BOOL value) : name_(name) {
-  value_ = Held(VT_BOOL);
+  value_ = VariantOfType(VT_BOOL);
   value_.boolVal = value;
 }
 
 CTraceParameter::CTraceParameter(std::string_view name, int32_t value) : name_(name) {
-  value_ = Held(VT_I4);
+  value_ = VariantOfType(VT_I4);
   value_.lVal = value;
 }
 
 CTraceParameter::CTraceParameter(std::string_view name, double value) : name_(name) {
-  value_ = Held(VT_R8);
+  value_ = VariantOfType(VT_R8);
   value_.dblVal = value;
 }
 
 CTraceParameter::CTraceParameter(std::string_view name, BSTR value) : name_(name) {
-  value_ = Held(VT_BSTR);
+  value_ = VariantOfType(VT_BSTR);
   if (value != nullptr) {
     value_.bstrVal = SysAllocStringLen(value, SysStringLen(value));
     if (value_.bstrVal == nullptr) {
@@ -50,15 +43,18 @@ CTraceParameter::CTraceParameter(std::string_view name, BSTR value) : name_(name
 
 CTraceParameter::CTraceParameter(std::string_view name, VARTYPE type, void* reference)
     : name_(name), direction_(TraceDirection::Out) {
-  value_ = Held(static_cast<VARTYPE>(type | VT_BYREF));
+  value_ = VariantOfType(static_cast<VARTYPE>(type | VT_BYREF));
   value_.byref = reference;
 }
 
 CTraceParameter::CTraceParameter(std::string_view name, VARIANT_BOOL* value)
     : CTraceParameter(name, VT_BOOL, value) {}
-CTraceParameter::CTraceParameter(std::string_view name, int32_t* value) : CTraceParameter(name, VT_I4, value) {}
-CTraceParameter::CTraceParameter(std::string_view name, double* value) : CTraceParameter(name, VT_R8, value) {}
-CTraceParameter::CTraceParameter(std::string_view name, BSTR* value) : CTraceParameter(name, VT_BSTR, value) {}
+CTraceParameter::CTraceParameter(std::string_view name, int32_t* value)
+    : CTraceParameter(name, VT_I4, value) {}
+CTraceParameter::CTraceParameter(std::string_view name, double* value)
+    : CTraceParameter(name, VT_R8, value) {}
+CTraceParameter::CTraceParameter(std::string_view name, BSTR* value)
+    : CTraceParameter(name, VT_BSTR, value) {}
 
 CTraceParameter::CTraceParameter(std::string_view name, SAFEARRAY* array)
     : name_(name), array_(array), isArray_(true) {
@@ -66,7 +62,10 @@ CTraceParameter::CTraceParameter(std::string_view name, SAFEARRAY* array)
 }
 
 CTraceParameter::CTraceParameter(std::string_view name, SAFEARRAY** arrayReference)
-    : name_(name), arrayReference_(arrayReference), isArray_(true), direction_(TraceDirection::Out) {
+    : name_(name),
+      arrayReference_(arrayReference),
+      isArray_(true),
+      direction_(TraceDirection::Out) {
   VariantInit(&value_);
 }
 
@@ -85,7 +84,8 @@ void CTraceParameter::Write(TraceContext& trace) const {
   } else if (isArray_) {
     WriteTraceArray(trace, array_);
   } else {
-    trace.WriteAttribute("Value", name_ == kMaskedName ? std::string(kMaskedValue) : TraceValueText(value_));
+    trace.WriteAttribute("Value",
+                         name_ == kMaskedName ? std::string(kMaskedValue) : TraceValueText(value_));
     trace.WriteAttribute("DataType", GetTraceDataTypeName(value_.vt, false));
   }
 }

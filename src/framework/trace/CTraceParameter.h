@@ -31,8 +31,8 @@ class CTraceParameter {
   // A copy of the text; throws std::bad_alloc when it cannot be made.
   CTraceParameter(std::string_view name, BSTR value);
   template <class Enum>
-    requires std::is_enum_v<Enum>
-  CTraceParameter(std::string_view name, Enum value) : CTraceParameter(name, static_cast<int32_t>(value)) {
+  requires std::is_enum_v<Enum> CTraceParameter(std::string_view name, Enum value)
+      : CTraceParameter(name, static_cast<int32_t>(value)) {
     static_assert(sizeof(Enum) == sizeof(int32_t));
   }
 
@@ -42,14 +42,13 @@ class CTraceParameter {
   CTraceParameter(std::string_view name, double* value);
   CTraceParameter(std::string_view name, BSTR* value);
   template <class Enum>
-    requires std::is_enum_v<Enum>
-  CTraceParameter(std::string_view name, Enum* value)
+  requires std::is_enum_v<Enum> CTraceParameter(std::string_view name, Enum* value)
       : CTraceParameter(name, VT_I4, reinterpret_cast<int32_t*>(value)) {
     static_assert(sizeof(Enum) == sizeof(int32_t));
   }
   template <class Interface>
-    requires std::derived_from<Interface, IUnknown>
-  CTraceParameter(std::string_view name, Interface** value)
+  requires std::derived_from<Interface, IUnknown> CTraceParameter(std::string_view name,
+                                                                  Interface** value)
       : CTraceParameter(name, VT_UNKNOWN, reinterpret_cast<IUnknown**>(value)) {}
 
   // Arrays: In (written with the start record), Out (the array the variable

@@ -77,9 +77,9 @@ class TraceContext {
   std::vector<compat::ComPtr<IDispatch>> listeners;
 
  private:
-  // One system write per piece; failures are not reported.
-  void WritePiece(std::string_view piece);
-  void Emit(std::string_view piece, bool forListeners);
+  // One system write per tag or attribute; failures are not reported.
+  void WriteText(std::string_view text);
+  void Emit(std::string_view text, bool forListeners);
 };
 
 }  // namespace qarn::framework

@@ -70,10 +70,10 @@ HRESULT TraceContext::OpenTraceFile(const std::string& path) {
     return LastSystemError();
   }
   file.Reset(fd);
-  WritePiece(kDeclaration);
+  WriteText(kDeclaration);
   traceTransform = ResolveTraceStylesheet(traceTransform);
   if (const std::string instruction = StylesheetInstruction(traceTransform); !instruction.empty()) {
-    WritePiece(instruction);
+    WriteText(instruction);
   }
   depth = 0;
   startTagOpen = false;
@@ -89,8 +89,9 @@ HRESULT TraceContext::FlushTraceFile() {
     return S_OK;
   }
   if (!file.IsOpen() || ::fsync(file.Get()) != 0) {
-    const HRESULT failed =
-        file.IsOpen() ? LastSystemError() : HRESULT_FROM_WIN32(static_cast<uint32_t>(ERROR_INVALID_HANDLE));
+    const HRESULT failed = file.IsOpen()
+                               ? LastSystemError()
+                               : HRESULT_FROM_WIN32(static_cast<uint32_t>(ERROR_INVALID_HANDLE));
     lastFlush = now;
     return failed;
   }
@@ -125,17 +126,17 @@ HRESULT TraceContext::CloseTraceFile() {
   return S_OK;
 }
 
-void TraceContext::WritePiece(std::string_view piece) {
+void TraceContext::WriteText(std::string_view text) {
   // Failed writes are not reported; a short write continues where it ended.
-  while (file.IsOpen() && !piece.empty()) {
-    const ssize_t written = ::write(file.Get(), piece.data(), piece.size());
+  while (file.IsOpen() && !text.empty()) {
+    const ssize_t written = ::write(file.Get(), text.data(), text.size());
     if (written < 0 && errno == EINTR) {
       continue;
     }
     if (written <= 0) {
       return;
     }
-    piece.remove_prefix(static_cast<std::size_t>(written));
+    text.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 

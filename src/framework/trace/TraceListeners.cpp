@@ -10,6 +10,7 @@
 #include "compat/text/Bstr.h"
 #include "framework/trace/TraceContext.h"
 #include "framework/trace/TraceListenerCategory.h"
+#include "framework/trace/TraceValueText.h"
 
 namespace qarn::framework {
 namespace {
@@ -27,21 +28,15 @@ compat::ComPtr<IDispatch> CreateListener(const CLSID& clsid) {
   return listener;
 }
 
-VARIANT Argument(VARTYPE type) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = type;
-  return value;
-}
-
 }  // namespace
 
 HRESULT TraceContext::LoadTraceListeners() {
   // Listeners of an earlier session go first, so no listener is told twice.
   listeners.clear();
   compat::ComPtr<ICatInformation> categories;
-  HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_ALL, IID_ICatInformation,
-                                reinterpret_cast<void**>(categories.ReleaseAndGetAddressOf()));
+  HRESULT hr =
+      CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_ALL, IID_ICatInformation,
+                       reinterpret_cast<void**>(categories.ReleaseAndGetAddressOf()));
   if (FAILED(hr)) {
     return hr;
   }
@@ -68,7 +63,8 @@ HRESULT TraceContext::LoadTraceListeners() {
 HRESULT TraceContext::FireTraceEvent(int32_t kind, std::string_view text) {
   const compat::Bstr session = compat::Bstr::FromUtf8(sessionName);
   const compat::Bstr record = compat::Bstr::FromUtf8(text);
-  std::array<VARIANT, 4> arguments = {Argument(VT_UI4), Argument(VT_BSTR), Argument(VT_I4), Argument(VT_BSTR)};
+  std::array<VARIANT, 4> arguments = {VariantOfType(VT_UI4), VariantOfType(VT_BSTR),
+                                      VariantOfType(VT_I4), VariantOfType(VT_BSTR)};
   arguments[0].ulVal = processId;
   arguments[1].bstrVal = session.Get();
   arguments[2].lVal = kind;
@@ -77,7 +73,8 @@ HRESULT TraceContext::FireTraceEvent(int32_t kind, std::string_view text) {
   const std::vector<compat::ComPtr<IDispatch>> called = listeners;
   for (const auto& listener : called) {
     // Failures of one listener do not stop the others.
-    (void)compat::InvokeMethodByName(listener.Get(), u"OnTraceEvent", arguments, nullptr, LOCALE_USER_DEFAULT);
+    (void)compat::InvokeMethodByName(listener.Get(), u"OnTraceEvent", arguments, nullptr,
+                                     LOCALE_USER_DEFAULT);
   }
   return S_OK;
 }

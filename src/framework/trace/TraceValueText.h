@@ -9,6 +9,14 @@
 
 namespace qarn::framework {
 
+// A VARIANT of the type whose value is still to be filled in (zero).
+inline VARIANT VariantOfType(VARTYPE type) {
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = type;
+  return value;
+}
+
 // The value text of a VARIANT; a by-reference value is read through its
 // reference (a null reference reads as "(null)").
 std::string TraceValueText(const VARIANT& value);
@@ -18,7 +26,7 @@ std::string TraceValueText(const VARIANT& value);
 std::string GetTraceDataTypeName(VARTYPE type, bool isArray);
 
 // Numbers as the trace writes them, independent of the locale.
-std::string FormatTraceDouble(double value);      // "%.15g"
-std::string FormatTraceExponent(double value);    // "%e"
+std::string FormatTraceDouble(double value);    // "%.15g"
+std::string FormatTraceExponent(double value);  // "%e"
 
 }  // namespace qarn::framework

@@ -14,10 +14,10 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-void TraceContext::Emit(std::string_view piece, bool forListeners) {
-  WritePiece(piece);
+void TraceContext::Emit(std::string_view text, bool forListeners) {
+  WriteText(text);
   if (forListeners && !listeners.empty()) {
-    pendingText += piece;
+    pendingText += text;
   }
 }
 

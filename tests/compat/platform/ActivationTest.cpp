@@ -5,6 +5,7 @@
 #include "compat/registry/Registry.h"
 
 #include "compat/platform/RegistryTestHelpers.h"
+#include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
 #include "compat/platform/TestServer.h"
 
@@ -16,31 +17,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
 using qarn::test::GetString;
+using qarn::test::RunProgram;
 using qarn::test::SetString;
-
-// Runs a program with the test's environment (and so its registry folder);
-// its exit code, or -1 when it could not run or did not exit.
-int RunProgram(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 int RegSvr(std::vector<std::string> options) {
     options.insert(options.begin(), QARN_REGSVR);

@@ -1,16 +1,15 @@
-#include "compat/activation/Activation.h"
-#include "compat/base/Apartment.h"
-#include "compat/categories/ComponentCategories.h"
-#include "compat/object/ComPtr.h"
-#include "compat/registry/Registry.h"
-
-#include "compat/platform/RegistryTestHelpers.h"
-#include "compat/platform/TempRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "compat/activation/Activation.h"
+#include "compat/base/Apartment.h"
+#include "compat/categories/ComponentCategories.h"
+#include "compat/object/ComPtr.h"
+#include "compat/platform/RegistryTestHelpers.h"
+#include "compat/platform/TempRegistry.h"
+#include "compat/registry/Registry.h"
 
 namespace {
 
@@ -39,9 +38,9 @@ protected:
     }
 
     void Implement(const CLSID& clsid, std::vector<CATID> categories) {
-        ASSERT_EQ(register_->RegisterClassImplCategories(clsid, static_cast<ULONG>(categories.size()),
-                                                         categories.data()),
-                  S_OK);
+        ASSERT_EQ(
+            register_->RegisterClassImplCategories(clsid, static_cast<ULONG>(categories.size()), categories.data()),
+            S_OK);
     }
 
     std::vector<CLSID> ClassesOf(ULONG implementedCount, const CATID* implemented, ULONG requiredCount,
@@ -86,8 +85,8 @@ TEST_F(ComponentCategories, TheRegistryKeyAloneMakesAClassImplementACategory) {
     EXPECT_EQ(ClassesOf(1, &kShape, 0, nullptr), std::vector{ClassNumber(7)});
 
     Implement(ClassNumber(8), {kShape});
-    const std::string written = "SOFTWARE\\Classes\\CLSID\\" + FormatGuid(ClassNumber(8)) +
-                                "\\Implemented Categories\\" + FormatGuid(kShape);
+    const std::string written =
+        "SOFTWARE\\Classes\\CLSID\\" + FormatGuid(ClassNumber(8)) + "\\Implemented Categories\\" + FormatGuid(kShape);
     HKEY opened = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, written.c_str(), 0, KEY_READ, &opened), ERROR_SUCCESS);
     RegCloseKey(opened);

@@ -1,7 +1,5 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -20,28 +18,11 @@ using qarn::framework::CTraceParameter;
 using qarn::framework::TraceContext;
 using qarn::test::ListenerLog;
 
-int RunProgram(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return -1;
-  }
-  int status = 0;
-  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class TraceListeners : public qarn::test::TraceFolderTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-    trace_.trace = 1;
-    trace_.traceSaveInterval = 0;
-    trace_.sessionName = "QARNFgen";
-    trace_.traceName = "run";
+    qarn::test::SetUpTestTrace(trace_);
   }
   void TearDown() override {
     trace_.CloseTraceFile();
@@ -51,7 +32,7 @@ class TraceListeners : public qarn::test::TraceFolderTest {
   }
 
   void Register() {
-    ASSERT_EQ(RunProgram({QARN_REGSVR, QARN_TRACE_LISTENER_MODULE}), 0);
+    ASSERT_EQ(qarn::test::RunProgram({QARN_REGSVR, QARN_TRACE_LISTENER_MODULE}), 0);
     void* module = ::dlopen(QARN_TRACE_LISTENER_MODULE, RTLD_NOW);
     ASSERT_NE(module, nullptr);
     auto logOf = reinterpret_cast<void* (*)()>(::dlsym(module, qarn::test::kListenerLogExport));
@@ -120,7 +101,8 @@ TEST_F(TraceListeners, WithoutListenersTracingWorksAndKeepsNoText) {
   NestedCall();
   EXPECT_TRUE(trace_.pendingText.empty());
   ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
-  EXPECT_NE(qarn::test::ReadFile(cwd_.Dir() / "run.xml").find("<Method Name=\"Inner\""), std::string::npos);
+  EXPECT_NE(qarn::test::ReadFile(cwd_.Dir() / "run.xml").find("<Method Name=\"Inner\""),
+            std::string::npos);
 }
 
 TEST_F(TraceListeners, WithoutComTheCategoriesCannotBeRead) {

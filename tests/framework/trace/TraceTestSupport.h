@@ -4,22 +4,22 @@
 // that they are well-formed XML.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
+#include "framework/trace/TraceContext.h"
+#include "link/session/TempFolder.h"
 
-extern char** environ;
 
 namespace qarn::test {
 
@@ -54,55 +54,34 @@ class ScopedEnv {
 // A fresh folder that is the current directory for the life of the object.
 class TempWorkingDir {
  public:
-  TempWorkingDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qarn-trace-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+  TempWorkingDir() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder_.Path());
   }
-  ~TempWorkingDir() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~TempWorkingDir() { std::filesystem::current_path(previous_); }
   TempWorkingDir(const TempWorkingDir&) = delete;
   TempWorkingDir& operator=(const TempWorkingDir&) = delete;
 
-  const std::filesystem::path& Dir() const { return dir_; }
+  const std::filesystem::path& Dir() const { return folder_.Path(); }
 
  private:
-  std::filesystem::path dir_;
+  link::testing::TempFolder folder_;
   std::filesystem::path previous_;
 };
 
-inline std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using link::testing::ReadFile;
 
-inline bool HasXmlLint() { return ::access("/usr/bin/xmllint", X_OK) == 0 || ::access("/bin/xmllint", X_OK) == 0; }
+inline bool HasXmlLint() {
+  return ::access("/usr/bin/xmllint", X_OK) == 0 || ::access("/bin/xmllint", X_OK) == 0;
+}
 
 // Whether xmllint accepts the file; none when xmllint is not installed.
 inline std::optional<bool> IsWellFormedXml(const std::filesystem::path& file) {
   if (!HasXmlLint()) {
     return std::nullopt;
   }
-  std::vector<std::string> arguments = {::access("/usr/bin/xmllint", X_OK) == 0 ? "/usr/bin/xmllint" : "/bin/xmllint",
-                                        "--noout", "--nonet", file.string()};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return std::nullopt;
-  }
-  int status = 0;
-  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const char* xmllint =
+      ::access("/usr/bin/xmllint", X_OK) == 0 ? "/usr/bin/xmllint" : "/bin/xmllint";
+  return RunProgram({xmllint, "--noout", "--nonet", file.string()}) == 0;
 }
 
 // Every ".xml" file below the folder passes xmllint (when it is installed).
@@ -111,22 +90,77 @@ inline void ExpectAllTraceFilesWellFormed(const std::filesystem::path& dir) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, error)) {
     if (entry.path().extension() == ".xml") {
       const auto wellFormed = IsWellFormedXml(entry.path());
-      EXPECT_NE(wellFormed, std::optional<bool>(false)) << entry.path() << ":\n" << ReadFile(entry.path());
+      EXPECT_NE(wellFormed, std::optional<bool>(false)) << entry.path() << ":\n"
+                                                        << ReadFile(entry.path());
     }
   }
 }
 
+// Whether the text has the shape, where '9' stands for one digit and '#'
+// for one or more digits.
+inline bool HasShape(std::string_view text, std::string_view shape) {
+  std::size_t at = 0;
+  for (const char expected : shape) {
+    const auto isDigit = [&] { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    if (expected == '9' || expected == '#') {
+      if (!isDigit()) {
+        return false;
+      }
+      do {
+        ++at;
+      } while (expected == '#' && isDigit());
+    } else if (at >= text.size() || text[at++] != expected) {
+      return false;
+    }
+  }
+  return at == text.size();
+}
+
 // The text with its times replaced: StartTime, Thread, Timestamp and
-// ExecutionTime match by pattern.
-inline std::string MaskTimes(const std::string& text) {
-  static const std::regex start(R"(StartTime="\d{1,2}:\d{1,2}:\d{1,2}:\d{1,3}")");
-  static const std::regex thread(R"(Thread="\d+")");
-  static const std::regex stamp(R"(Timestamp="\d+")");
-  static const std::regex execution(R"(ExecutionTime="\d\.\d{6}e[-+]\d{2,3}")");
-  std::string masked = std::regex_replace(text, start, R"(StartTime="H:M:S:MS")");
-  masked = std::regex_replace(masked, thread, R"(Thread="N")");
-  masked = std::regex_replace(masked, stamp, R"(Timestamp="N")");
-  return std::regex_replace(masked, execution, R"(ExecutionTime="d.dddddde-XX")");
+// ExecutionTime values of the right shape become fixed marks.
+inline std::string MaskTimes(std::string text) {
+  const struct {
+    std::string_view attribute;
+    std::string_view shapes[2];
+    std::string_view mask;
+  } times[] = {
+      {"StartTime=\"", {"#:#:#:#"}, "H:M:S:MS"},
+      {"Thread=\"", {"#"}, "N"},
+      {"Timestamp=\"", {"#"}, "N"},
+      {"ExecutionTime=\"", {"9.999999e-99", "9.999999e+99"}, "d.dddddde-XX"},
+  };
+  for (const auto& time : times) {
+    for (std::size_t at = text.find(time.attribute); at != std::string::npos;
+         at = text.find(time.attribute, at + 1)) {
+      const std::size_t value = at + time.attribute.size();
+      const std::size_t end = text.find('"', value);
+      const std::string_view found = std::string_view(text).substr(value, end - value);
+      if (end != std::string::npos &&
+          (HasShape(found, time.shapes[0]) || (!time.shapes[1].empty() && HasShape(found, time.shapes[1])))) {
+        text.replace(value, end - value, time.mask);
+      }
+    }
+  }
+  return text;
+}
+
+// A trace file of the test driver's get_Revision, times masked.
+inline constexpr std::string_view kRevisionTraceFile =
+    "<?xml version=\"1.0\"?>\r\n<TraceRecords>\r\n"
+    "\t<Method Name=\"get_Revision\" Interface=\"IIviComponentIdentity\" StartTime=\"H:M:S:MS\" "
+    "Thread=\"N\" Timestamp=\"N\">\r\n"
+    "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"3.13.13.0\" DataType=\"String\"/>\r\n"
+    "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+    "\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
+    "\t</Method>\r\n</TraceRecords>\r\n";
+
+// A trace context set up as the tests use it: recording starts with
+// StartTraceFile into "run.xml", every record is flushed.
+inline void SetUpTestTrace(framework::TraceContext& trace) {
+  trace.trace = 1;
+  trace.traceSaveInterval = 0;
+  trace.sessionName = "QARNFgen";
+  trace.traceName = "run";
 }
 
 // A working folder, a registry and no IVI root of the user's, and every

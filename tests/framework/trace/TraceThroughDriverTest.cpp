@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,16 +81,8 @@ TEST_F(TraceThroughDriver, RevisionRecordByteForByte) {
   ASSERT_EQ(Trace().CloseTraceFile(), S_OK);
 
   const auto file = SessionFile();
-  EXPECT_TRUE(std::regex_match(file.filename().string(),
-                               std::regex(R"(QARNFgen_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.xml)")));
-  EXPECT_EQ(MaskTimes(ReadFile(file)),
-            "<?xml version=\"1.0\"?>\r\n<TraceRecords>\r\n"
-            "\t<Method Name=\"get_Revision\" Interface=\"IIviComponentIdentity\" StartTime=\"H:M:S:MS\" "
-            "Thread=\"N\" Timestamp=\"N\">\r\n"
-            "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"3.13.13.0\" DataType=\"String\"/>\r\n"
-            "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-            "\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
-            "\t</Method>\r\n</TraceRecords>\r\n");
+  EXPECT_TRUE(HasShape(file.filename().string(), "QARNFgen_9999-99-99_99-99-99.xml"));
+  EXPECT_EQ(MaskTimes(ReadFile(file)), kRevisionTraceFile);
 }
 
 TEST_F(TraceThroughDriver, AReportedFailureIsTracedAndStaysOnTheThread) {
@@ -103,19 +94,22 @@ TEST_F(TraceThroughDriver, AReportedFailureIsTracedAndStaysOnTheThread) {
   EXPECT_EQ(hr, static_cast<HRESULT>(0x8004704C));
   ASSERT_EQ(Trace().CloseTraceFile(), S_OK);
   EXPECT_NE(ReadFile(SessionFile())
-                .find("\t\t<HRESULT Value=\"0x8004704C\" Message=\"QARNFgen: The 'a&quot;b&amp;c&lt;d>e'f' value "
+                .find("\t\t<HRESULT Value=\"0x8004704C\" Message=\"QARNFgen: The "
+                      "'a&quot;b&amp;c&lt;d>e'f' value "
                       "in the option string is unknown.\"/>\r\n"),
             std::string::npos);
   const auto info = TakeThreadErrorInfo();
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->description, "QARNFgen: The 'a\"b&c<d>e'f' value in the option string is unknown.");
+  EXPECT_EQ(info->description,
+            "QARNFgen: The 'a\"b&c<d>e'f' value in the option string is unknown.");
 }
 
 TEST_F(TraceThroughDriver, RefusedCallsWriteNoRecord) {
   ASSERT_EQ(Trace().InitTrace(*driver_), S_OK);
   // Not initialised.
-  EXPECT_EQ(RunMember<ParameterTrace>(*driver_, {kLockObject}, [&] { return driver_->LockObject(); }),
-            static_cast<HRESULT>(0x8004701D));
+  EXPECT_EQ(
+      RunMember<ParameterTrace>(*driver_, {kLockObject}, [&] { return driver_->LockObject(); }),
+      static_cast<HRESULT>(0x8004701D));
   // A null output.
   EXPECT_EQ(RunMember<ParameterTrace>(*driver_, {kGetRevision, false, {{"val", nullptr}}},
                                       [&] { return driver_->get_Revision(nullptr); }),
@@ -143,7 +137,8 @@ TEST_F(TraceThroughDriver, ReleasingTheDriverEndsTheFile) {
   compat::Bstr revision;
   ASSERT_EQ(GetRevision(revision.ReleaseAndGetAddressOf()), S_OK);
   driver_.Reset();
-  EXPECT_TRUE(ReadFile(cwd_.Dir() / "released.xml").ends_with("\t</Method>\r\n</TraceRecords>\r\n"));
+  EXPECT_TRUE(
+      ReadFile(cwd_.Dir() / "released.xml").ends_with("\t</Method>\r\n</TraceRecords>\r\n"));
 }
 
 }  // namespace
