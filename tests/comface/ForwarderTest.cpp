@@ -11,7 +11,6 @@
 
 #include "comface/support/FaceTestSupport.h"
 #include "framework/errors/Messages.h"
-#include "framework/trace/TraceContext.h"
 #include "framework/trace/TraceTestSupport.h"
 
 namespace qarn::test {
@@ -250,13 +249,9 @@ TEST_F(PlainForwarderTest, NotInitialisedIsRefusedByTheClassMember) {
 // With the trace running, a class member's record encloses its twin's.
 TEST_F(PlainForwarderTest, TraceShowsTheTwinsRecordInsideTheClassRecord) {
   const TempWorkingDir dir;
-  framework::TraceContext& trace = *Object().GetTraceContext();
-  trace.trace = 1;
-  trace.traceName = "nested";
-  trace.traceSaveInterval = 0;
-  ASSERT_EQ(trace.StartTraceFile(), S_OK);
+  StartTrace("nested");
   EXPECT_EQ(Get<IIviFgenOutput>()->put_Enabled(channel_.Get(), VARIANT_TRUE), S_OK);
-  ASSERT_EQ(trace.CloseTraceFile(), S_OK);
+  StopTrace();
   const std::string text = ReadFile(dir.Dir() / "nested.xml");
   const std::regex nested(
       "<Method Name=\"put_Enabled\" Interface=\"IIviFgenOutput\"[^>]*>[\\s\\S]*"

@@ -13,7 +13,6 @@
 #include "AllocationFailure.h"
 #include "comface/support/FaceTestSupport.h"
 #include "compat/automation/SafeArray.h"
-#include "framework/trace/TraceContext.h"
 #include "framework/trace/TraceTestSupport.h"
 
 namespace qarn::test {
@@ -197,18 +196,14 @@ TEST_F(WrapperTest, ExceptionsFromTheImplementationBecomeResults) {
 // Refused calls leave no record; a password never appears in the clear.
 TEST_F(WrapperTest, TraceHasNoRefusedCallsAndMasksThePassword) {
   const TempWorkingDir dir;
-  framework::TraceContext& trace = *Object().GetTraceContext();
-  trace.trace = 1;
-  trace.traceName = "calls";
-  trace.traceSaveInterval = 0;
-  ASSERT_EQ(trace.StartTraceFile(), S_OK);
+  StartTrace("calls");
   VARIANT_BOOL enabled = 0;
   EXPECT_EQ(Get<IQARNFgenOutput>()->get_Enabled(channel_.Get(), &enabled), kNotInitialized);
   Initialize();
   EXPECT_EQ(Get<IQARNFgenOutput>()->get_Enabled(channel_.Get(), nullptr), kNullPointer);
   BSTR file = nullptr;
   EXPECT_EQ(Get<IQARNFgenCalibration>()->get_File(2, 4321, &file), S_OK);
-  ASSERT_EQ(trace.CloseTraceFile(), S_OK);
+  StopTrace();
   const std::string text = ReadFile(dir.Dir() / "calls.xml");
   EXPECT_EQ(text.find("get_Enabled"), std::string::npos) << text;
   EXPECT_NE(text.find("Name=\"get_File\" Interface=\"IQARNFgenCalibration\""), std::string::npos) << text;
