@@ -1,5 +1,7 @@
 #pragma once
-// The one creatable class of the module.
+// The one creatable class of the module. Until the driver class joins the
+// module this is a bare object with the face's error-information support;
+// the driver class takes its place (ServedClass = driver::QARNFgen).
 
 #include <span>
 
