@@ -201,7 +201,7 @@ TEST_F(DefaultMembersTest, WithoutAnIOObjectFailuresAreResultsNotExceptions) {
   EXPECT_EQ(driver_->OpenInstrumentConnection(), E_FAIL);
   const HRESULT cleared = driver_->put_QueryInstrumentStatus(VARIANT_TRUE);
   EXPECT_EQ(cleared, static_cast<HRESULT>(0x80044214));
-  EXPECT_EQ(Description(), "QARNFgen: IO error: .");
+  EXPECT_EQ(Description(), "QARNFgen: IO error: IO not available.");
   driver_->flags_.simulate = true;
   EXPECT_EQ(driver_->put_QueryInstrumentStatus(VARIANT_TRUE), S_OK);
 }

@@ -63,6 +63,13 @@ protected:
 
     static std::string At(int line) { return "QARNFgen.idl:" + std::to_string(line) + ": error: "; }
 
+    // The tool fails and names the line and the fault.
+    void ExpectRefused(const std::string& text, int line, const std::string& message) {
+        const GeneratorRun run = Generate(text);
+        EXPECT_NE(run.status, 0) << message;
+        EXPECT_NE(run.output.find(At(line) + message), std::string::npos) << run.output;
+    }
+
     std::filesystem::path dir_;
 };
 
@@ -76,25 +83,19 @@ TEST_F(Generator, RefusesADuplicateId) {
     std::string text = ReadDescription();
     const int line = Replace(text, "interface IQARNFgenEvent {E662D56B-E747-4ECF-A3F2-13F7DA959240}",
                              "interface IQARNFgenEvent {7533AE71-113F-40E4-91AC-BE18A1FC0414}");
-    const GeneratorRun run = Generate(text);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find(At(line) + "duplicate id"), std::string::npos) << run.output;
+    ExpectRefused(text, line, "duplicate id");
 }
 
 TEST_F(Generator, RefusesADuplicateMemberName) {
     std::string text = ReadDescription();
     const int line = Replace(text, "  get ActualRange(", "  get Value(");
-    const GeneratorRun run = Generate(text);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find(At(line) + "duplicate member name 'get_Value'"), std::string::npos) << run.output;
+    ExpectRefused(text, line, "duplicate member name 'get_Value'");
 }
 
 TEST_F(Generator, RefusesAWrongMemberCount) {
     std::string text = ReadDescription();
     const int line = Replace(text, "members=24", "members=25");
-    const GeneratorRun run = Generate(text);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find(At(line) + "IQARNFgenOutput has 24 members, not 25"), std::string::npos) << run.output;
+    ExpectRefused(text, line, "IQARNFgenOutput has 24 members, not 25");
 }
 
 TEST_F(Generator, RefusesCountsOtherThanExpected) {
@@ -114,10 +115,7 @@ TEST_F(Generator, RefusesCountsOtherThanExpected) {
     for (const Case& c : cases) {
         std::string text = ReadDescription();
         Replace(text, c.from, c.to);
-        const int expectLine = LineOf(text, text.find("\nexpect members=") + 1);
-        const GeneratorRun run = Generate(text);
-        EXPECT_NE(run.status, 0) << c.from;
-        EXPECT_NE(run.output.find(At(expectLine) + c.message), std::string::npos) << run.output;
+        ExpectRefused(text, LineOf(text, text.find("\nexpect members=") + 1), c.message);
     }
 }
 
@@ -125,10 +123,7 @@ TEST_F(Generator, RefusesAForwarderWhoseTwinDiffers) {
     std::string text = ReadDescription();
     const int line = Replace(text, "  get Count(retval long* Val) \"Number of output channels.\"",
                              "  get Count(retval double* Val) \"Number of output channels.\"");
-    const GeneratorRun run = Generate(text);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find(At(line) + "parameter differs from IQARNFgenOutput::get_Count"), std::string::npos)
-        << run.output;
+    ExpectRefused(text, line, "parameter differs from IQARNFgenOutput::get_Count");
 }
 
 TEST_F(Generator, RefusesMalformedStatements) {
@@ -150,10 +145,7 @@ TEST_F(Generator, RefusesMalformedStatements) {
     };
     for (const Case& c : cases) {
         std::string text = ReadDescription();
-        const int line = Replace(text, c.from, c.to);
-        const GeneratorRun run = Generate(text);
-        EXPECT_NE(run.status, 0) << c.to;
-        EXPECT_NE(run.output.find(At(line) + c.message), std::string::npos) << run.output;
+        ExpectRefused(text, Replace(text, c.from, c.to), c.message);
     }
 }
 

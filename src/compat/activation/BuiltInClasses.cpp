@@ -4,6 +4,7 @@
 #include "compat/base/Unknown.h"
 #include "compat/categories/ComponentCategories.h"
 #include "compat/git/GlobalInterfaceTable.h"
+#include "compat/ivicfg/IviConfigServer.h"
 
 namespace qarn::compat {
 namespace {
@@ -41,6 +42,7 @@ private:
 
 BuiltInFactory globalInterfaceTable(&GetStdGlobalInterfaceTable);
 BuiltInFactory componentCategoriesManager(&CreateStdComponentCategoriesMgr);
+BuiltInFactory configStore(&CreateIviConfigStore);
 
 const struct {
     const CLSID& clsid;
@@ -48,6 +50,7 @@ const struct {
 } kBuiltInClasses[] = {
     {CLSID_StdGlobalInterfaceTable, globalInterfaceTable},
     {CLSID_StdComponentCategoriesMgr, componentCategoriesManager},
+    {CLSID_IviConfigStore, configStore},
 };
 
 }  // namespace

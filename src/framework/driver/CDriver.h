@@ -6,6 +6,7 @@
 // calls return an HRESULT and let no exception out.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "compat/automation/ComVariant.h"
 #include "compat/base/Types.h"
+#include "compat/ivicfg/IviConfigServer.h"
+#include "compat/object/ComPtr.h"
 #include "framework/context/CallContextStack.h"
 #include "framework/driver/CDriverIdentity.h"
 #include "framework/driver/CoercionRecordList.h"
@@ -69,10 +72,43 @@ class CDriver : public CNode {
   virtual HRESULT CreateImplementation() = 0;
   virtual void ReleaseImplementation() = 0;
 
-  // Session members that need no session set-up.
+  // The session: Initialize and Close, and the members that belong to them.
+  [[nodiscard]] virtual HRESULT Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
+                                           BSTR OptionString);
+  [[nodiscard]] virtual HRESULT Close();
   virtual HRESULT get_Initialized(VARIANT_BOOL* val);
+  virtual HRESULT put_Simulate(VARIANT_BOOL val);
+  // The whole DriverSetup text as session set-up found it.
   virtual HRESULT get_DriverSetup(BSTR* val);
-  virtual HRESULT ClearInstrumentStatus();
+  [[nodiscard]] virtual HRESULT ClearInstrumentStatus();
+  [[nodiscard]] virtual HRESULT ApplyInitialSettings();
+  // Empties the instrument's error queue on a live session; the default
+  // writes "*CLS" through the formatted-I/O object.
+  [[nodiscard]] virtual HRESULT ClearInstrumentErrorQueue();
+  // The DriverSetup text for the implementation: the framework's own keys
+  // ("Model" and the trace keys) are consumed here and cut out.
+  std::string GetForwardedDriverSetup() const;
+
+  // Session set-up: defaults, the configuration store, then the option string.
+  [[nodiscard]] HRESULT InitializeSession(BSTR ResourceName, BSTR OptionString);
+  [[nodiscard]] HRESULT ParseOptionString(std::string_view optionString);
+  [[nodiscard]] HRESULT ProcessDriverSetup(std::string_view text);
+  [[nodiscard]] HRESULT ProcessInitOption(std::string_view strNameIn, std::string_view strValueIn);
+  [[nodiscard]] HRESULT ProcessDriverSetupOption(std::string_view name, std::string_view value);
+
+  // Readers of the IVI configuration store.
+  [[nodiscard]] HRESULT OpenConfigStore(compat::ComPtr<IIviConfigStore>& store);
+  [[nodiscard]] HRESULT FindDriverSession(IIviConfigStore* store, BSTR name,
+                                          compat::ComPtr<IIviDriverSession>& session);
+  void FindSoftwareModule(compat::ComPtr<IIviSoftwareModule>& module, IIviConfigStore* store,
+                          std::string_view moduleName);
+  [[nodiscard]] HRESULT LoadDriverConfiguration(IIviDriverSession* pDriverSession);
+  [[nodiscard]] HRESULT LoadDriverConfiguration(const compat::ComPtr<IIviDriverSession>& spDriverSession);
+  [[nodiscard]] HRESULT LoadConfigurableInitialSettings(const compat::ComPtr<IIviSoftwareModule>& spSoftwareModule);
+  [[nodiscard]] HRESULT LoadConfigurableInitialSettings(const compat::ComPtr<IIviStructure>& spConfigSettings);
+  [[nodiscard]] HRESULT LoadRepeatedCapabilityNames(IIviDriverSession* session);
+  [[nodiscard]] HRESULT LoadQualifiedNames(IIviSoftwareModule* module);
+  [[nodiscard]] HRESULT ApplyModelSetting();
 
   // IIviDriverUtility defaults.
   virtual HRESULT Disable();
@@ -159,6 +195,12 @@ class CDriver : public CNode {
   CallContextStack callContexts_;
 
  private:
+  class SessionOptionServices;
+
+  HRESULT InitializeFromStore(IIviConfigStore* store, BSTR ResourceName);
+  HRESULT StartSession();
+  using ComponentsGetter = std::function<HRESULT(IIviDataComponentCollection**)>;
+  HRESULT LoadSettingsStructure(const ComponentsGetter& getComponents);
   HRESULT ReportNull(const char* member, const char* parameter);
   HRESULT TextOut(const char* member, BSTR* val, std::string_view text);
   HRESULT FlagOut(const char* member, VARIANT_BOOL* val, bool flag);

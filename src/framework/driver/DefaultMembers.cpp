@@ -16,7 +16,6 @@
 namespace qarn::framework {
 namespace {
 
-constexpr std::string_view kNoExtra;
 constexpr HRESULT kUnknownResourceResult = static_cast<HRESULT>(0x80047060u);
 constexpr int32_t kEventStatusErrorBits = 60;
 
@@ -63,15 +62,6 @@ HRESULT CDriver::get_Initialized(VARIANT_BOOL* val) {
 }
 
 HRESULT CDriver::get_DriverSetup(BSTR* val) { return TextOut("get_DriverSetup", val, driverSetup_); }
-
-HRESULT CDriver::ClearInstrumentStatus() {
-  if (IsSimulating()) {
-    return S_OK;
-  }
-  const HRESULT hr = Guarded([&] { return GetIO()->Write("*CLS"); });
-  // Without an I/O object the failure still carries a description.
-  return SUCCEEDED(hr) ? hr : ReportIOError();
-}
 
 HRESULT CDriver::Disable() {
   if (IsSimulating()) {

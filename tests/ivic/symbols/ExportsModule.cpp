@@ -1,0 +1,1 @@
+// Nothing of its own: the module only carries the IVI-C face's exports.
