@@ -15,8 +15,7 @@ namespace qarn::module {
 class ServedClass : public compat::CComObjectRoot, public ISupportErrorInfo {
  public:
   static std::span<const compat::InterfaceMapEntry> GetInterfaceMap() noexcept {
-    static constexpr compat::InterfaceMapEntry map[] = {
-        compat::InterfaceEntry<ServedClass, ISupportErrorInfo>()};
+    static constexpr compat::InterfaceMapEntry map[] = {compat::InterfaceEntry<ServedClass, ISupportErrorInfo>()};
     return map;
   }
 
