@@ -259,9 +259,7 @@ TEST(MemberTable, HoldsTheInherentMembersWithTheirShapes) {
         break;
       case Shape::ChildGetter: ++children; break;
       case Shape::Framework: ++framework; break;
-      case Shape::Arrays:
-        ADD_FAILURE() << "no inherent member has arrays: " << row.member->operation;
-        break;
+      case Shape::Arrays: ADD_FAILURE() << "no inherent member has arrays: " << row.member->operation; break;
     }
   }
   EXPECT_EQ(bridges, 37);
