@@ -96,7 +96,7 @@ const ArrayCase kCases[] = {
      CreateWaveform,
      kInvalidArg,
      {},
-     "R8{0, 0}"},
+     "2-D"},
     {"WaveformOfNumbersRefused",
      [](Arrays& a, Script&) { a.first = Numbers(); },
      CreateWaveform,
@@ -237,7 +237,7 @@ const ArrayCase kCases[] = {
      Fit,
      kInvalidArg,
      {},
-     "R8{0, 0}",
+     "2-D",
      "R8@1{0.5, -0.5}"},
 };
 

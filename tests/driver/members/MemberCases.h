@@ -98,6 +98,9 @@ inline std::string RenderArray(SAFEARRAY* array) {
   if (array == nullptr) {
     return "null";
   }
+  if (SafeArrayGetDim(array) != 1) {
+    return std::to_string(SafeArrayGetDim(array)) + "-D";  // elements need one index per dimension
+  }
   VARTYPE vt = VT_EMPTY;
   SafeArrayGetVartype(array, &vt);
   LONG lower = -1;
