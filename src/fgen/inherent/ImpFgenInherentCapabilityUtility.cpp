@@ -57,16 +57,15 @@ LinkStatus ImpFgenInherentCapabilityUtility::SelfTest(std::int32_t* testResult, 
   std::int32_t resultCode = 0;
   ReceivedArray<char> text;
   std::int32_t replyLink = state_.cardId;
-  const LinkStatus read = link::RpcReply(Handle(), &replyLink, link::RpcReplyId(link::kRpcSelfTest), "%4 %4 %a1",
-                                         &cardStatus, &resultCode, &text.count, &text.elements);
-  const LinkStatus count = link::CheckItemCount(read, FormatItemCount("%4 %4 %a1"));
-  if (read < 0) {
-    status = read;
-  } else {
-    ReportFailure(count);
-    if (cardStatus != link::status::kSuccess) status = cardStatus;
+  link::RpcReplyItems items;
+  const LinkStatus read = link::RpcReplyCounted(Handle(), &replyLink, link::RpcReplyId(link::kRpcSelfTest), &items,
+                                                "%4 %4 %a1", &cardStatus, &resultCode, &text.count, &text.elements);
+  if (const LinkStatus checked = link::CheckReplyItems(read, items, cardStatus); checked != link::status::kSuccess) {
+    status = checked;
+  } else if (cardStatus != link::status::kSuccess) {
+    status = cardStatus;
   }
-  if (read >= 0 && cardStatus == link::status::kSuccess) {
+  if (read >= 0 && items.Complete() && cardStatus == link::status::kSuccess) {
     // A failing self-test must never read as a pass: the result code counts
     // whether or not a message came with it.
     if (testResult != nullptr) *testResult = resultCode;

@@ -37,11 +37,14 @@ LinkStatus ImpInherent::Initialize(std::string_view resourceName, bool idQuery, 
   options.identityQueryAtInitialize = idQuery;
   try {
     return access.Report(status);
+  } catch (const link::QARNException& failure) {
+    // The card was set up and only its final status poll found errors queued:
+    // the session stays open so that the caller can read them (ErrorQuery).
+    if (status >= 0 && failure.code == link::status::kIviInstrumentError) throw;
+    CloseAfterFailure();
+    throw;
   } catch (...) {
-    // Also when the final instrument-status poll fails after the card was set
-    // up: a failed Initialize never leaves the implementation half-open.
-    if (state_->IsInitialized()) CloseInstrument();
-    session_->CloseLogs();
+    CloseAfterFailure();
     throw;
   }
 }
@@ -59,6 +62,12 @@ LinkStatus ImpInherent::OpenInstrument(std::string_view resourceName, bool reset
   } catch (...) {
     return link::status::kIviOutOfMemory;
   }
+}
+
+// A failed Initialize never leaves the implementation half-open.
+void ImpInherent::CloseAfterFailure() {
+  if (state_->IsInitialized()) CloseInstrument();
+  session_->CloseLogs();
 }
 
 void ImpInherent::CloseInstrument() {

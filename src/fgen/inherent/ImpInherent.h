@@ -41,6 +41,7 @@ class ImpInherent : public LibInherent {
   // status is not negative; any exception becomes its status.
   LinkStatus OpenInstrument(std::string_view resourceName, bool reset, std::string_view optionString);
   void CloseInstrument();
+  void CloseAfterFailure();
 
   std::unique_ptr<link::LinkSession> ownedSession_;
   link::LinkSession* session_;

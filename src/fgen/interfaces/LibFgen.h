@@ -2,6 +2,12 @@
 // The root interface of the function generator implementation: open and close
 // the instrument, start and stop generation, and reach every capability group.
 // The group pointers are set once by the implementation and belong to it.
+//
+// One thread at a time per session: the implementation takes no lock, and
+// two calls at once on one session would corrupt its error queue and the
+// connection's frame buffers. The faces serialise every call under the COM
+// object's lock; a program that uses these interfaces directly must do the
+// same.
 
 #include <memory>
 

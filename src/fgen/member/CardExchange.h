@@ -1,8 +1,9 @@
 #pragma once
 // One request or one reply with a module, checked the way every member
-// checks them: a negative RPC result is the status, an item count other
-// than 0 (no I/O, or a reply without data) or the format's gives kRpcArgumentMismatch,
-// and a reply's first item is the module's own status.
+// checks them: a negative RPC result is the status, a request whose item
+// count is not the format's or a reply that lacks items of its format gives
+// kRpcArgumentMismatch (a reply cut short keeps a negative module status it
+// carried), and a reply's first item is the module's own status.
 
 #include <cstdint>
 #include <string_view>
@@ -30,12 +31,7 @@ link::LinkStatus SendRequest(link::RpcHandle* handle, std::int32_t moduleId, std
 template <class... Vars>
 link::LinkStatus ReadReply(link::RpcHandle* handle, std::int32_t moduleId, std::uint32_t functionId,
                            const char* format, Vars*... vars) {
-  link::LinkStatus moduleStatus = link::status::kSuccess;
-  std::int32_t replyLink = moduleId;
-  const link::LinkStatus result =
-      link::RpcReply(handle, &replyLink, link::RpcReplyId(functionId), format, &moduleStatus, vars...);
-  const link::LinkStatus checked = link::CheckItemCount(result, FormatItemCount(format));
-  return checked != link::status::kSuccess ? checked : moduleStatus;
+  return link::ReadStatusReply(handle, moduleId, functionId, format, vars...);
 }
 
 // Card functions that start and stop generation, and the generation state.

@@ -27,7 +27,7 @@ struct ChannelAnswer {
 };
 
 // Asks for the channel (empty request, reply "%4 %4"). A failed exchange or
-// an item count other than 0 or 2 throws; with a card status that is not
+// a reply that lacks its index (without a refusing status) throws; with a card status that is not
 // negative the index becomes its name, and one outside the channel table
 // throws kIviUnknownChannelName.
 inline ChannelAnswer ReceiveChannel(const CardAccess& card, std::uint32_t functionId) {
@@ -35,10 +35,13 @@ inline ChannelAnswer ReceiveChannel(const CardAccess& card, std::uint32_t functi
   ChannelAnswer answer;
   std::int32_t index = 0;
   std::int32_t replyLink = card.CardId();
-  const LinkStatus read = link::RpcReply(card.Handle(), &replyLink, link::RpcReplyId(functionId), "%4 %4",
-                                         &answer.status, &index);
-  card.ReportFailure(link::CheckItemCount(read, FormatItemCount("%4 %4")));
-  if (read > 0 && answer.status >= 0) answer.name = ChannelNameFromIndex(card.FgenState(), index);
+  link::RpcReplyItems items;
+  const LinkStatus read = link::RpcReplyCounted(card.Handle(), &replyLink, link::RpcReplyId(functionId), &items,
+                                                "%4 %4", &answer.status, &index);
+  card.ReportFailure(link::CheckReplyItems(read, items, answer.status));
+  if (read > 0 && items.Complete() && answer.status >= 0) {
+    answer.name = ChannelNameFromIndex(card.FgenState(), index);
+  }
   return answer;
 }
 

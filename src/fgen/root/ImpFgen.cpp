@@ -139,7 +139,10 @@ LinkStatus ImpFgen::ReadChannelCount(std::int32_t& count) const {
   const CardAccess card = Card();
   const LinkStatus status = card.Request(card.CardId(), kFgenChannelCount, "");
   if (status < 0) return status;
-  return card.Response(card.CardId(), kFgenChannelCount, "%4 %4", &count);
+  count = 0;
+  const LinkStatus read = card.Response(card.CardId(), kFgenChannelCount, "%4 %4", &count);
+  // A reply without its count reports no channel, which the table refuses.
+  return read == link::status::kRpcArgumentMismatch ? link::status::kSuccess : read;
 }
 
 LinkStatus ImpFgen::LeaveGenerating() const {

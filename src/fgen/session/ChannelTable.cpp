@@ -29,9 +29,9 @@ void BuildChannelTable(ImpFgenState& state, std::int32_t count) {
   if (session.GetConnectionManager().IsSimulationActive()) {
     count = ChannelCountFromModel(state, session.GetConnectionManager().GetModuleName(state.cardId));
   }
-  if (count < 1) return;
-  // Names have one digit; a card claiming more channels answered nonsense.
-  if (count > kMaxChannelCount) ThrowStatus(session, link::status::kIviUnexpectedResponse);
+  // Names have one digit; a card claiming no channel or more than nine
+  // answered nonsense.
+  if (count < 1 || count > kMaxChannelCount) ThrowStatus(session, link::status::kIviUnexpectedResponse);
   ChannelTable table;
   for (std::int32_t index = 1; index <= count; ++index) table.emplace(ChannelNameOf(index), index);
   state.channelTable = std::move(table);

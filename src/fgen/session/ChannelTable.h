@@ -13,8 +13,9 @@ namespace qarn::fgen {
 class ImpFgenState;
 
 // Replaces the channel table by channels 1 to count; when simulating the
-// count comes from the card's module name instead. A count below 1 leaves
-// the table as it was.
+// count comes from the card's module name instead. A count below 1 or above
+// 9 throws 0x80047059: names have one digit, and a card without channels
+// cannot be driven.
 void BuildChannelTable(ImpFgenState& state, std::int32_t count);
 
 // 8 for "mq5400_7108", 4 for "mq5400_7104"; anything else throws kUnknownModuleType.

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <ios>
 #include <system_error>
 
@@ -69,6 +70,12 @@ LinkStatus LogWriter::OpenLog(std::string_view path, std::string_view mode) {
   } else {
     return status::kInvalidLogMode;
   }
+  // A FIFO or a device would hold the open (or every write) forever.
+  std::error_code error;
+  const std::filesystem::file_status existing = std::filesystem::status(std::string(path), error);
+  if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing)) {
+    return status::kIviCannotOpenFile;
+  }
   // On Linux every open is shared: other processes may read and write the
   // file meanwhile.
   file_.open(std::string(path), how);
@@ -128,6 +135,7 @@ bool LogWriter::AppendCallText(std::string& line, std::size_t index, const LogAr
 }
 
 void LogWriter::TraceCall(std::string_view member, std::size_t count, std::span<LogArgText> texts) {
+  if (!CallLog().IsOpen()) return;  // no text, no clock, no allocation
   std::string line = StartCallLine(member);
   const std::size_t n = std::min(count, texts.size());
   for (std::size_t i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -77,21 +78,26 @@ void TurnToFront(std::list<std::unique_ptr<RpcConnection>>& ring, RpcConnection*
   ring.splice(toFront ? ring.begin() : ring.end(), ring, found);
 }
 
+// At most this many connections are watched in one wait; the ring turns, so
+// the others come first in later waits.
+constexpr std::size_t kMaxPolled = 63;
+
 RpcConnection* PollReadable(RpcHandle& handle, RpcDeadline* deadline) {
-  std::vector<pollfd> fds;
-  std::vector<RpcConnection*> polled;
+  std::array<pollfd, kMaxPolled> fds;
+  std::array<RpcConnection*, kMaxPolled> polled;
+  std::size_t count = 0;
   for (auto& connection : handle.connections) {
-    if (!connection->socket.IsOpen()) continue;
-    fds.push_back({connection->socket.Fd(), POLLIN, 0});
-    polled.push_back(connection.get());
+    if (!connection->socket.IsOpen() || count == kMaxPolled) continue;
+    fds[count] = {connection->socket.Fd(), POLLIN, 0};
+    polled[count++] = connection.get();
   }
-  if (fds.empty()) return nullptr;
+  if (count == 0) return nullptr;
   for (;;) {
-    const int ready = ::poll(fds.data(), fds.size(), kRpcWaitStepMs);
+    const int ready = ::poll(fds.data(), count, kRpcWaitStepMs);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return nullptr;
     if (ready > 0) {
-      for (std::size_t i = 0; i < fds.size(); ++i) {
+      for (std::size_t i = 0; i < count; ++i) {
         if (fds[i].revents != 0) return polled[i];
       }
     }
@@ -126,25 +132,37 @@ RpcConnection* RpcWaitReadable(RpcHandle& handle, RpcDeadline* deadline) {
 }
 
 LinkStatus RpcReadFrameHeader(RpcHandle& handle, RpcConnection& connection, std::int32_t* index) {
-  if (connection.bytesLeft > 0) return kRpcPartialMessage;
-  if (const LinkStatus buffered = BufferFrameHeader(handle, connection); buffered < 0) return buffered;
-  const std::uint8_t* header = connection.input.Data() + connection.inputPosition;
-  const std::uint8_t marker = header[0];
-  const std::uint8_t channel = header[1];
-  const std::int32_t length = (header[2] << 8) | header[3];
-  Consume(connection, kRpcFrameHeaderSize);
-  if (marker != kRpcFrameMarker || (length & 0x8000) != 0) return kRpcDecodeFailed;
-  connection.framesReceived = RpcNextCount(connection.framesReceived);
-  connection.bytesLeft = length;
-  if (const RpcLink* link = connection.channels.Find(channel); link != nullptr) {
-    *index = link->index;
-  } else if (*index < 0) {
-    // Read for any link, but no link owns this channel: nobody can take it.
-    RpcDiscardPayload(handle, connection, length);
-    return kRpcDecodeFailed;
+  if (connection.bytesLeft > 0 && !connection.dropping) return kRpcPartialMessage;
+  for (;;) {
+    if (connection.dropping) {
+      // A frame on a channel without a link: nobody can take it.
+      if (const LinkStatus dropped = RpcDiscardPayload(handle, connection, connection.bytesLeft); dropped < 0) {
+        return dropped;
+      }
+      connection.dropping = false;
+    }
+    if (const LinkStatus buffered = BufferFrameHeader(handle, connection); buffered < 0) return buffered;
+    const std::uint8_t* header = connection.input.Data() + connection.inputPosition;
+    const std::uint8_t marker = header[0];
+    const std::uint8_t channel = header[1];
+    const std::int32_t length = (header[2] << 8) | header[3];
+    if (marker != kRpcFrameMarker || (length & 0x8000) != 0) {
+      // Where the next frame starts can no longer be known.
+      connection.GiveUp();
+      handle.readingLink = -1;
+      return kRpcDecodeFailed;
+    }
+    Consume(connection, kRpcFrameHeaderSize);
+    connection.framesReceived = RpcNextCount(connection.framesReceived);
+    connection.bytesLeft = length;
+    if (const RpcLink* link = connection.channels.Find(channel); link != nullptr) {
+      *index = link->index;
+      handle.readingLink = length > 0 ? *index : -1;
+      return kSuccess;
+    }
+    connection.dropping = length > 0;
+    handle.readingLink = -1;
   }
-  handle.readingLink = length > 0 ? *index : -1;
-  return kSuccess;
 }
 
 LinkStatus RpcSelectFrame(RpcHandle* handle, std::int32_t* index) {
@@ -155,7 +173,7 @@ LinkStatus RpcSelectFrame(RpcHandle* handle, std::int32_t* index) {
   if (*index >= 0) {
     const RpcLink* link = handle->Link(*index);
     if (link == nullptr) return kRpcUnknownIndex;
-    if (link->connection->bytesLeft > 0) {
+    if (link->connection->bytesLeft > 0 && !link->connection->dropping) {
       handle->readingLink = *index;
       return kSuccess;
     }
