@@ -25,6 +25,7 @@ class ImpInherent : public LibInherent {
   LinkStatus Initialize(std::string_view resourceName, bool idQuery, bool reset,
                         std::string_view optionString) override;
   LinkStatus get_Initialized(bool* val) override;
+  LinkStatus ClearErrorQueue() override;
 
   virtual LinkStatus ConnectCards();
   virtual LinkStatus InitializeCard(bool reset) = 0;

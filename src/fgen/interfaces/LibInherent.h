@@ -13,6 +13,8 @@ class LibInherent {
   virtual LinkStatus Initialize(std::string_view resourceName, bool idQuery, bool reset,
                                 std::string_view optionString) = 0;
   virtual LinkStatus get_Initialized(bool* val) = 0;
+  // Empties the session's error queue (the driver's ClearInstrumentStatus).
+  virtual LinkStatus ClearErrorQueue() = 0;
 
  protected:
   LibInherent() = default;

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "fgen/member/CardAccess.h"
-#include "fgen/session/ImpFgenState.h"
 #include "fgen/inherent/ImpInherent.h"
 #include "fgen/interfaces/LibFgen.h"
+#include "fgen/member/CardAccess.h"
+#include "fgen/session/ImpFgenState.h"
 
 namespace qarn::fgen {
 
@@ -44,6 +44,7 @@ class ImpFgen final : public LibFgen, public ImpInherent {
     return ImpInherent::Initialize(resourceName, idQuery, reset, optionString);
   }
   LinkStatus get_Initialized(bool* val) override { return ImpInherent::get_Initialized(val); }
+  LinkStatus ClearErrorQueue() override { return ImpInherent::ClearErrorQueue(); }
 
   LinkStatus AbortGeneration() override;
   LinkStatus InitiateGeneration() override;
