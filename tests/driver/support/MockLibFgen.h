@@ -67,7 +67,7 @@ class MockRecorder {
     (Input(call.inputs, args), ...);
     calls.push_back(std::move(call));
     if (const auto thrown = throws_.find(name); thrown != throws_.end()) throw thrown->second;
-    (Output(args), ...);
+    if (fill) (Output(args), ...);
     const auto status = statuses_.find(name);
     return status != statuses_.end() ? status->second : 0;
   }
@@ -83,6 +83,8 @@ class MockRecorder {
   }
 
   std::vector<MockCall> calls;
+  // Whether outputs receive the values below or are left alone.
+  bool fill = true;
   // The values outputs receive.
   bool flag = true;
   std::int32_t integer = 42;
