@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "FgenTestSupport.h"
 #include "emulator/Mainframe.h"
@@ -162,6 +163,11 @@ TEST_P(MalformedReplies, LoseTheConnectionUntilTheNextInitialize) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
   EXPECT_EQ(StatusOf([&] { return lib_.Close(); }), kSuccess);
+  // The card frees its claim only once it sees the old connection closed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (mainframe_.ClaimHolder(kSlot) != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_EQ(Initialize(), kSuccess);
   EXPECT_EQ(StatusOf([&] { return lib_.Output->get_Value("CH1", &value); }), kSuccess);
 }
