@@ -209,6 +209,46 @@ struct Bound<InOutDoubleArg, double*> : LocalOutput<ViReal64, double> {
   explicit Bound(const InOutDoubleArg& in) : LocalOutput(in.out) {}
 };
 
+// An in/out number whose incoming value is the caller's current one.
+template <class T>
+struct InOutNumberArg : CheckedOut {
+  T* out;
+};
+template <class T>
+  requires std::is_same_v<T, ViInt32>
+InOutNumberArg<T> InOutNumber(T* out, const char* name) {
+  return {{{}, out, name}, out};
+}
+
+template <class T, class Q>
+  requires CarriesValuesOf<Q, T>
+struct Bound<InOutNumberArg<T>, Q*> : LocalOutput<T, Q> {
+  explicit Bound(const InOutNumberArg<T>& in) : LocalOutput<T, Q>(in.out) {
+    this->local = static_cast<Q>(*in.out);
+  }
+};
+
+// A self-test result: the member's 32-bit code starts from the caller's
+// 16-bit value and comes back in 16 bits. A failing code whose low 16 bits
+// are all 0 would read as a pass; it arrives as -1 instead.
+struct TestResultArg : CheckedOut {
+  ViInt16* out;
+};
+inline TestResultArg TestResult(ViInt16* out, const char* name) { return {{{}, out, name}, out}; }
+
+template <>
+struct Bound<TestResultArg, LONG*> : BoundBase {
+  explicit Bound(const TestResultArg& in) : out(in.out), local(*in.out) {}
+  LONG* Arg() { return &local; }
+  ViStatus Deliver(ViSession) noexcept {
+    const auto low = static_cast<ViInt16>(static_cast<uint32_t>(local) & 0xFFFFu);
+    *out = local != 0 && low == 0 ? ViInt16{-1} : low;
+    return VI_SUCCESS;
+  }
+  ViInt16* out;
+  LONG local;
+};
+
 // A text buffer with its size; neither is checked, the copy rule judges them.
 struct TextOutArg : AdapterBase {
   ViInt32 size;
@@ -233,6 +273,25 @@ public:
 private:
   TextOutArg in_;
   BSTR text_ = nullptr;
+};
+
+// A fixed-size message buffer that must be given; the text arrives cut when
+// it does not fit, and the copy's size never becomes the result.
+struct MessageOutArg : CheckedOut {
+  ViChar* buffer;
+};
+inline MessageOutArg MessageOut(ViChar* buffer, const char* name) {
+  return {{{}, buffer, name}, buffer};
+}
+
+template <>
+class Bound<MessageOutArg, BSTR*> : public Bound<TextOutArg, BSTR*> {
+public:
+  explicit Bound(const MessageOutArg& in) : Bound<TextOutArg, BSTR*>(FixedTextOut(in.buffer)) {}
+  ViStatus Deliver(ViSession vi) noexcept {
+    (void)Bound<TextOutArg, BSTR*>::Deliver(vi);
+    return VI_SUCCESS;
+  }
 };
 
 // An output array: the member fills a new SAFEARRAY, copied into the
