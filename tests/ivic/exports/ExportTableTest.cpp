@@ -14,11 +14,8 @@
 
 #include "QarnFgen.h"
 #include "compat/core/LiveCountCheck.h"
-#include "compat/object/ComObject.h"
-#include "ivic/session/ComStart.h"
-#include "ivic/session/Session.h"
 #include "ivic/support/FakeSession.h"
-#include "ivic/support/ShimmedDriver.h"
+#include "ivic/support/ShimmedSession.h"
 
 namespace {
 
@@ -371,27 +368,16 @@ const Row kRows[] = {
 
 class ExportTable : public ::testing::TestWithParam<Row> {
 protected:
-  ExportTable() {
-    EXPECT_EQ(qarn::ivic::EnsureComInitialized(), S_OK);
-    EXPECT_EQ(qarn::compat::CComObjectNoLock<ShimmedDriver>::CreateInstance(&driver_), S_OK);
-    driver_->AddRef();
-    EXPECT_EQ(qarn::ivic::CreateSession(static_cast<IIviDriver*>(static_cast<IQARNFgen*>(driver_)), &vi_),
-              VI_SUCCESS);
-  }
-  ~ExportTable() override {
-    EXPECT_EQ(qarn::ivic::CloseSession(vi_), VI_SUCCESS);
-    driver_->Release();
-  }
-
   ViStatus Call(Values& values) {
     Outputs outputs(values);
     return GetParam().call(vi_, outputs);
   }
-  std::string FirstCall() const { return driver_->calls.empty() ? "" : driver_->calls.front(); }
+  std::string FirstCall() const { return session_.FirstCall(); }
 
   LiveCountCheck counts_;
-  qarn::compat::CComObjectNoLock<ShimmedDriver>* driver_ = nullptr;
-  ViSession vi_ = 0;
+  qarn::test::ShimmedSession session_;
+  ShimmedDriver* driver_ = &session_.Driver();
+  ViSession vi_ = session_.vi;
 };
 
 TEST_P(ExportTable, ReachesItsMemberWithItsArguments) {
