@@ -1,0 +1,114 @@
+#pragma once
+// The member wrapper: the one body that every member of the driver's COM
+// interfaces runs (each interface shim calls it with the member's row). In
+// order: object lock, the member's descriptor, call context pushed,
+// initialised check, thread's error information cleared, pointer checks in
+// declaration order, [out,retval] values cleared, trace record,
+// implementation, trace end, context popped, lock released. A refused call
+// touches no output and writes no trace record.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "compat/automation/ErrorInfo.h"
+#include "compat/base/HResults.h"
+#include "comface/wrapper/FrameworkCalls.h"
+#include "comface/wrapper/Implementation.h"
+#include "comface/wrapper/ParamTraits.h"
+#include "comface/wrapper/WrapperScopes.h"
+#include "framework/trace/CMethodTrace.h"
+#include "interfaces/MemberInfo.h"
+
+namespace qarn::comface {
+
+// The member's descriptor, built on its first call (safe against concurrent
+// first calls) and kept until the module unloads.
+template <const interfaces::MemberInfo& Member>
+const MethodDescriptor& DescriptorOf() {
+  static const MethodDescriptor descriptor(*Member.iid, std::string(Member.interfaceName), std::string(Member.name));
+  return descriptor;
+}
+
+// The checked name of the first null pointer, in declaration order.
+template <const interfaces::MemberInfo& Member, std::size_t... I, class... Args>
+std::optional<std::string_view> FirstNullParameter(std::index_sequence<I...>, const Args&... args) {
+  std::optional<std::string_view> found;
+  [[maybe_unused]] const auto check = [&found](const interfaces::ParamInfo& param, bool isNull) {
+    if (!found && param.nullChecked && isNull) {
+      found = param.checkName;
+    }
+  };
+  (check(Member.params[I], IsNullPointer(args)), ...);
+  return found;
+}
+
+template <const interfaces::MemberInfo& Member, std::size_t... I, class... Args>
+void ClearOutputs(std::index_sequence<I...>, Args... args) {
+  [[maybe_unused]] const auto clear = [](bool cleared, auto argument) {
+    if (cleared) {
+      ClearOutput(argument);
+    }
+  };
+  (clear(Member.params[I].cleared, args), ...);
+}
+
+// One record per parameter, in declaration order, for the call's trace
+// record to own.
+template <const interfaces::MemberInfo& Member, std::size_t... I, class... Args>
+std::array<std::unique_ptr<framework::CTraceParameter>, sizeof...(I)> MakeTraceParameters(
+    std::index_sequence<I...>, Args... args) {
+  return {MakeTraceParameter<Member, I>(args)...};
+}
+
+// Steps 4 to 11, with the lock held and the context pushed.
+template <const interfaces::MemberInfo& Member, class D, class... Args>
+HRESULT RunMember(D* object, Args... args) {
+  constexpr auto indices = std::index_sequence_for<Args...>();
+  static_assert(Member.params.size() == sizeof...(Args), "the row and the signature disagree");
+  if (Member.initializedCheck && !IsInitialized(object)) {
+    return ReportNotInitialized(object);
+  }
+  SetErrorInfo(0, nullptr);
+  if (const std::optional<std::string_view> missing = FirstNullParameter<Member>(indices, args...)) {
+    return ReportNullPointer(object, Member.name, *missing);
+  }
+  ClearOutputs<Member>(indices, args...);
+  auto owned = MakeTraceParameters<Member>(indices, args...);
+  std::array<framework::CTraceParameter*, sizeof...(Args)> records{};
+  for (std::size_t i = 0; i < owned.size(); ++i) {
+    records[i] = owned[i].release();
+  }
+  HRESULT result = S_OK;
+  const framework::CMethodTrace trace(TraceContextOf(object), Member.interfaceName, Member.name, &result,
+                                      std::span<framework::CTraceParameter* const>(records));
+  try {
+    result = Implement<Member>(object, args...);
+  } catch (...) {
+    result = ResultOfException(object);
+  }
+  return result;
+}
+
+template <const interfaces::MemberInfo& Member, class D, class... Args>
+HRESULT InvokeMember(D* object, Args... args) noexcept {
+  try {
+    const ObjectLockScope lock(*object);
+    const CallContextScope context(object, DescriptorOf<Member>());
+    try {
+      return RunMember<Member>(object, args...);
+    } catch (...) {
+      return ResultOfException(object);
+    }
+  } catch (...) {
+    // Before the context is pushed only memory can run out.
+    return E_OUTOFMEMORY;
+  }
+}
+
+}  // namespace qarn::comface

@@ -1,0 +1,26 @@
+#include "comface/support/TestFace.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace qarn::test {
+
+TestFace::Running::Running(TestFace& face) : face_(face) {
+  const int now = ++face_.atOnce_;
+  int most = face_.mostAtOnce_.load();
+  while (now > most && !face_.mostAtOnce_.compare_exchange_weak(most, now)) {
+  }
+  std::this_thread::sleep_for(face_.operationTime_);
+}
+
+TestFace::Running::~Running() { --face_.atOnce_; }
+
+compat::ComPtr<TestFaceObject> CreateTestFace(std::shared_ptr<TestDriverHarness> harness) {
+  TestFaceObject* made = nullptr;
+  const HRESULT hr = TestFaceObject::CreateInstance(&made, std::move(harness));
+  EXPECT_EQ(hr, S_OK);
+  return compat::ComPtr<TestFaceObject>(made);
+}
+
+}  // namespace qarn::test
