@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "QarnFgen.h"
@@ -38,6 +39,7 @@ struct SelfTestCase {
   long code;
   ViInt16 expected;
 };
+void PrintTo(const SelfTestCase& c, std::ostream* out) { *out << c.name; }
 
 class SelfTestCodes : public WrittenOut, public ::testing::WithParamInterface<SelfTestCase> {};
 
