@@ -8,9 +8,7 @@
 
 using namespace qarn::ivic::exports;
 
-ViStatus QarnFgen_ClearArbitraryMemory(ViSession vi) {
-  return CallMember<&IQARNFgenArbitrary::ClearMemory>(vi);
-}
+ViStatus QarnFgen_ClearArbitraryMemory(ViSession vi) { return CallMember<&IQARNFgenArbitrary::ClearMemory>(vi); }
 
 ViStatus QarnFgen_GetArbitraryGain(ViSession vi, ViConstString ChannelName, ViReal64* Val) {
   return CallMember<&IQARNFgenArbitrary::get_Gain>(vi, Text(ChannelName), NumberOut(Val, "Val"));
@@ -29,8 +27,7 @@ ViStatus QarnFgen_SetArbitraryOffset(ViSession vi, ViConstString ChannelName, Vi
 }
 
 ViStatus QarnFgen_GetChannelSampleRate(ViSession vi, ViConstString ChannelName, ViReal64* Val) {
-  return CallMember<&IQARNFgenArbitrary::get_ChannelSampleRate>(vi, Text(ChannelName),
-                                                                NumberOut(Val, "Val"));
+  return CallMember<&IQARNFgenArbitrary::get_ChannelSampleRate>(vi, Text(ChannelName), NumberOut(Val, "Val"));
 }
 
 ViStatus QarnFgen_SetChannelSampleRate(ViSession vi, ViConstString ChannelName, ViReal64 Val) {
@@ -38,14 +35,13 @@ ViStatus QarnFgen_SetChannelSampleRate(ViSession vi, ViConstString ChannelName, 
 }
 
 ViStatus QarnFgen_CreateWaveform(ViSession vi, ViInt32 DataSize, ViReal64 Data[], ViInt32* Val) {
-  return CallMember<&IQARNFgenArbitraryWaveform::Create>(vi, Array(DataSize, Data, "DataSize"),
-                                                         NumberOut(Val, "Val"));
+  return CallMember<&IQARNFgenArbitraryWaveform::Create>(vi, Array(DataSize, Data, "DataSize"), NumberOut(Val, "Val"));
 }
 
-ViStatus QarnFgen_ConfigureWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Handle,
-                                    ViReal64 Gain, ViReal64 Offset) {
-  return CallMember<&IQARNFgenArbitraryWaveform::Configure>(vi, Text(ChannelName), Number(Handle),
-                                                            Number(Gain), Number(Offset));
+ViStatus QarnFgen_ConfigureWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain,
+                                    ViReal64 Offset) {
+  return CallMember<&IQARNFgenArbitraryWaveform::Configure>(vi, Text(ChannelName), Number(Handle), Number(Gain),
+                                                            Number(Offset));
 }
 
 ViStatus QarnFgen_ClearWaveform(ViSession vi, ViInt32 Handle) {
@@ -58,15 +54,13 @@ ViStatus QarnFgen_RetrieveWaveform(ViSession vi, ViInt32 Handle, ViInt32 DataSiz
                                                            ArrayOut(DataSize, Data, DataActualSize, "DataActualSize"));
 }
 
-ViStatus QarnFgen_GetWaveformList(ViSession vi, ViInt32 HandlesSize, ViInt32 Handles[],
-                                  ViInt32* HandlesActualSize) {
-  return CallMember<&IQARNFgenArbitraryWaveform::GetList>(vi,
-                                                          ArrayOut(HandlesSize, Handles, HandlesActualSize, "HandlesActualSize"));
+ViStatus QarnFgen_GetWaveformList(ViSession vi, ViInt32 HandlesSize, ViInt32 Handles[], ViInt32* HandlesActualSize) {
+  return CallMember<&IQARNFgenArbitraryWaveform::GetList>(
+      vi, ArrayOut(HandlesSize, Handles, HandlesActualSize, "HandlesActualSize"));
 }
 
 ViStatus QarnFgen_GetWaveformFrequency(ViSession vi, ViConstString ChannelName, ViReal64* Val) {
-  return CallMember<&IQARNFgenArbitraryWaveform::get_Frequency>(vi, Text(ChannelName),
-                                                                NumberOut(Val, "Val"));
+  return CallMember<&IQARNFgenArbitraryWaveform::get_Frequency>(vi, Text(ChannelName), NumberOut(Val, "Val"));
 }
 
 ViStatus QarnFgen_SetWaveformFrequency(ViSession vi, ViConstString ChannelName, ViReal64 Val) {
@@ -74,51 +68,46 @@ ViStatus QarnFgen_SetWaveformFrequency(ViSession vi, ViConstString ChannelName, 
 }
 
 ViStatus QarnFgen_GetWaveformHandle(ViSession vi, ViConstString ChannelName, ViInt32* Val) {
-  return CallMember<&IQARNFgenArbitraryWaveform::get_Handle>(vi, Text(ChannelName),
-                                                             NumberOut(Val, "Val"));
+  return CallMember<&IQARNFgenArbitraryWaveform::get_Handle>(vi, Text(ChannelName), NumberOut(Val, "Val"));
 }
 
-ViStatus QarnFgen_CreateSequence(ViSession vi, ViInt32 WfmHandleSize, ViInt32 WfmHandle[],
-                                 ViInt32 LoopCountSize, ViInt32 LoopCount[], ViInt32* Val) {
-  return CallMember<&IQARNFgenArbitrarySequence::Create>(vi,
-                                                         Array(WfmHandleSize, WfmHandle, "WfmHandleSize"),
+ViStatus QarnFgen_CreateSequence(ViSession vi, ViInt32 WfmHandleSize, ViInt32 WfmHandle[], ViInt32 LoopCountSize,
+                                 ViInt32 LoopCount[], ViInt32* Val) {
+  return CallMember<&IQARNFgenArbitrarySequence::Create>(vi, Array(WfmHandleSize, WfmHandle, "WfmHandleSize"),
                                                          Array(LoopCountSize, LoopCount, "LoopCountSize"),
                                                          NumberOut(Val, "Val"));
 }
 
-ViStatus QarnFgen_ConfigureSequence(ViSession vi, ViConstString ChannelName, ViInt32 Handle,
-                                    ViReal64 Gain, ViReal64 Offset) {
-  return CallMember<&IQARNFgenArbitrarySequence::Configure>(vi, Text(ChannelName), Number(Handle),
-                                                            Number(Gain), Number(Offset));
+ViStatus QarnFgen_ConfigureSequence(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain,
+                                    ViReal64 Offset) {
+  return CallMember<&IQARNFgenArbitrarySequence::Configure>(vi, Text(ChannelName), Number(Handle), Number(Gain),
+                                                            Number(Offset));
 }
 
 ViStatus QarnFgen_ClearSequence(ViSession vi, ViInt32 Handle) {
   return CallMember<&IQARNFgenArbitrarySequence::Clear>(vi, Number(Handle));
 }
 
-ViStatus QarnFgen_RetrieveSequence(ViSession vi, ViInt32 SequenceHandle,
-                                   ViInt32 WaveformHandlesSize, ViInt32 WaveformHandles[],
-                                   ViInt32* WaveformHandlesActualSize, ViInt32 LoopCountSize,
+ViStatus QarnFgen_RetrieveSequence(ViSession vi, ViInt32 SequenceHandle, ViInt32 WaveformHandlesSize,
+                                   ViInt32 WaveformHandles[], ViInt32* WaveformHandlesActualSize, ViInt32 LoopCountSize,
                                    ViInt32 LoopCount[], ViInt32* LoopCountActualSize) {
-  return CallMember<&IQARNFgenArbitrarySequence::Retrieve>(vi, Number(SequenceHandle),
-                                                           ArrayOut(WaveformHandlesSize, WaveformHandles, WaveformHandlesActualSize, "WaveformHandlesActualSize"),
-                                                           ArrayOut(LoopCountSize, LoopCount, LoopCountActualSize, "LoopCountActualSize"));
+  return CallMember<&IQARNFgenArbitrarySequence::Retrieve>(
+      vi, Number(SequenceHandle),
+      ArrayOut(WaveformHandlesSize, WaveformHandles, WaveformHandlesActualSize, "WaveformHandlesActualSize"),
+      ArrayOut(LoopCountSize, LoopCount, LoopCountActualSize, "LoopCountActualSize"));
 }
 
 ViStatus QarnFgen_GetListOfAvailableWaveforms2(ViSession vi, ViInt32 HandlesSize, ViInt32 Handles[],
                                                ViInt32* HandlesActualSize) {
-  return CallMember<&IQARNFgenArbitrarySequence::GetList>(vi,
-                                                          ArrayOut(HandlesSize, Handles, HandlesActualSize, "HandlesActualSize"));
+  return CallMember<&IQARNFgenArbitrarySequence::GetList>(
+      vi, ArrayOut(HandlesSize, Handles, HandlesActualSize, "HandlesActualSize"));
 }
 
-ViStatus QarnFgen_GetAsyncAdvance(ViSession vi, ViInt32 /*Reserved*/, ViConstString ChannelName,
-                                  ViBoolean* Val) {
+ViStatus QarnFgen_GetAsyncAdvance(ViSession vi, ViInt32 /*Reserved*/, ViConstString ChannelName, ViBoolean* Val) {
   return CallMember<&IQARNFgenArbitrarySequence::get_AsyncAdvance>(vi, Ignored{}, Text(ChannelName),
                                                                    BoolOut(Val, "Val"));
 }
 
-ViStatus QarnFgen_SetAsyncAdvance(ViSession vi, ViInt32 /*Reserved*/, ViConstString ChannelName,
-                                  ViBoolean Val) {
-  return CallMember<&IQARNFgenArbitrarySequence::put_AsyncAdvance>(vi, Ignored{}, Text(ChannelName),
-                                                                   Bool(Val));
+ViStatus QarnFgen_SetAsyncAdvance(ViSession vi, ViInt32 /*Reserved*/, ViConstString ChannelName, ViBoolean Val) {
+  return CallMember<&IQARNFgenArbitrarySequence::put_AsyncAdvance>(vi, Ignored{}, Text(ChannelName), Bool(Val));
 }

@@ -30,8 +30,7 @@ void ReadLimit(ViSession vi, Interface* object, ViInt32* local, const char* name
 }  // namespace detail
 
 template <auto First, auto Second, auto Third, auto Fourth>
-[[nodiscard]] ViStatus QueryCapabilities(ViSession vi,
-                                         const std::array<CapabilityOutput, 4>& outputs) noexcept {
+[[nodiscard]] ViStatus QueryCapabilities(ViSession vi, const std::array<CapabilityOutput, 4>& outputs) noexcept {
   using Interface = typename MemberTraits<decltype(First)>::Class;
   return detail::Guarded(vi, [&] {
     for (const CapabilityOutput& output : outputs) {

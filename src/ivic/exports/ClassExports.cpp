@@ -39,9 +39,8 @@ ViStatus QarnFgen_GetChannelName(ViSession vi, ViInt32 Index, ViInt32 BufferSize
 ViStatus QarnFgen_ConfigureStandardWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Waveform,
                                             ViReal64 Amplitude, ViReal64 DCOffset, ViReal64 Frequency,
                                             ViReal64 StartPhase) {
-  return CallMember<&IIviFgenStandardWaveform::Configure>(vi, Text(ChannelName), Number(Waveform),
-                                                          Number(Amplitude), Number(DCOffset),
-                                                          Number(Frequency), Number(StartPhase));
+  return CallMember<&IIviFgenStandardWaveform::Configure>(vi, Text(ChannelName), Number(Waveform), Number(Amplitude),
+                                                          Number(DCOffset), Number(Frequency), Number(StartPhase));
 }
 
 ViStatus QarnFgen_ConfigureTriggerSource(ViSession vi, ViConstString ChannelName, ViInt32 Val) {
@@ -56,9 +55,7 @@ ViStatus QarnFgen_ConfigureInternalTriggerRate(ViSession vi, ViReal64 Val) {
   return CallMember<&IIviFgenTrigger::put_InternalRate>(vi, Number(Val));
 }
 
-ViStatus QarnFgen_SendSoftwareTrigger(ViSession vi) {
-  return CallMember<&IIviFgenTrigger::SendSoftwareTrigger>(vi);
-}
+ViStatus QarnFgen_SendSoftwareTrigger(ViSession vi) { return CallMember<&IIviFgenTrigger::SendSoftwareTrigger>(vi); }
 
 ViStatus QarnFgen_ConfigureSampleRate(ViSession vi, ViReal64 Val) {
   return CallMember<&IIviFgenArbitrary::put_SampleRate>(vi, Number(Val));
@@ -66,8 +63,8 @@ ViStatus QarnFgen_ConfigureSampleRate(ViSession vi, ViReal64 Val) {
 
 ViStatus QarnFgen_ClearArbMemory(ViSession vi) { return CallMember<&IIviFgenArbitrary::ClearMemory>(vi); }
 
-ViStatus QarnFgen_QueryArbWfmCapabilities(ViSession vi, ViInt32* MaxNumWfms, ViInt32* WfmQuantum,
-                                          ViInt32* MinWfmSize, ViInt32* MaxWfmSize) {
+ViStatus QarnFgen_QueryArbWfmCapabilities(ViSession vi, ViInt32* MaxNumWfms, ViInt32* WfmQuantum, ViInt32* MinWfmSize,
+                                          ViInt32* MaxWfmSize) {
   return QueryCapabilities<&IIviFgenArbitraryWaveform::get_NumberWaveformsMax, &IIviFgenArbitraryWaveform::get_Quantum,
                            &IIviFgenArbitraryWaveform::get_SizeMin, &IIviFgenArbitraryWaveform::get_SizeMax>(
       vi, {{{MaxNumWfms, "MaxNumWfms"},
@@ -80,11 +77,10 @@ ViStatus QarnFgen_QueryArbSeqCapabilities(ViSession vi, ViInt32* MaxNumSeqs, ViI
                                           ViInt32* MaxSeqLength, ViInt32* MaxLoopCount) {
   return QueryCapabilities<&IIviFgenArbitrarySequence::get_NumberSequencesMax,
                            &IIviFgenArbitrarySequence::get_LengthMin, &IIviFgenArbitrarySequence::get_LengthMax,
-                           &IIviFgenArbitrarySequence::get_LoopCountMax>(
-      vi, {{{MaxNumSeqs, "MaxNumSeqs"},
-            {MinSeqLength, "MinSeqLength"},
-            {MaxSeqLength, "MaxSeqLength"},
-            {MaxLoopCount, "MaxLoopCount"}}});
+                           &IIviFgenArbitrarySequence::get_LoopCountMax>(vi, {{{MaxNumSeqs, "MaxNumSeqs"},
+                                                                               {MinSeqLength, "MinSeqLength"},
+                                                                               {MaxSeqLength, "MaxSeqLength"},
+                                                                               {MaxLoopCount, "MaxLoopCount"}}});
 }
 
 ViStatus QarnFgen_CreateArbWaveform(ViSession vi, ViInt32 DataSize, ViReal64 Data[], ViInt32* Handle) {
@@ -109,9 +105,8 @@ ViStatus QarnFgen_ConfigureArbFrequency(ViSession vi, ViConstString ChannelName,
 // One length for both arrays, as the class defines the function.
 ViStatus QarnFgen_CreateArbSequence(ViSession vi, ViInt32 Length, ViInt32 WfmHandle[], ViInt32 LoopCount[],
                                     ViInt32* Handle) {
-  return CallMember<&IIviFgenArbitrarySequence::Create>(vi, Array(Length, WfmHandle, "Length"),
-                                                        Array(Length, LoopCount, "Length"),
-                                                        NumberOut(Handle, "Handle"));
+  return CallMember<&IIviFgenArbitrarySequence::Create>(
+      vi, Array(Length, WfmHandle, "Length"), Array(Length, LoopCount, "Length"), NumberOut(Handle, "Handle"));
 }
 
 ViStatus QarnFgen_ConfigureArbSequence(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain,

@@ -17,20 +17,14 @@ ViStatus QarnFgen_DeleteConfiguration(ViSession vi, ViConstString ConfigurationN
   return CallMember<&IQARNFgenConfiguration::Delete>(vi, Text(ConfigurationName));
 }
 
-ViStatus QarnFgen_DeleteAllConfigurations(ViSession vi) {
-  return CallMember<&IQARNFgenConfiguration::DeleteAll>(vi);
-}
+ViStatus QarnFgen_DeleteAllConfigurations(ViSession vi) { return CallMember<&IQARNFgenConfiguration::DeleteAll>(vi); }
 
-ViStatus QarnFgen_ConfigurationExists(ViSession vi, ViConstString ConfigurationNames,
-                                      ViBoolean* RetVal) {
-  return CallMember<&IQARNFgenConfiguration::Exists>(vi, Text(ConfigurationNames),
-                                                     BoolOut(RetVal, "RetVal"));
+ViStatus QarnFgen_ConfigurationExists(ViSession vi, ViConstString ConfigurationNames, ViBoolean* RetVal) {
+  return CallMember<&IQARNFgenConfiguration::Exists>(vi, Text(ConfigurationNames), BoolOut(RetVal, "RetVal"));
 }
 
 ViStatus QarnFgen_OpenLogFile(ViSession vi, ViConstString FileName, ViConstString AccessMode) {
   return CallMember<&IQARNFgenPlatform::OpenLogFile>(vi, Text(FileName), Text(AccessMode));
 }
 
-ViStatus QarnFgen_CloseLogFile(ViSession vi) {
-  return CallMember<&IQARNFgenPlatform::CloseLogFile>(vi);
-}
+ViStatus QarnFgen_CloseLogFile(ViSession vi) { return CallMember<&IQARNFgenPlatform::CloseLogFile>(vi); }

@@ -6,10 +6,8 @@
 
 using namespace qarn::ivic::exports;
 
-ViStatus QarnFgen_AMConfigureInternal(ViSession vi, ViReal64 Depth, ViInt32 Waveform,
-                                      ViReal64 Frequency) {
-  return CallMember<&IQARNFgenAM::ConfigureInternal>(vi, Number(Depth), Number(Waveform),
-                                                     Number(Frequency));
+ViStatus QarnFgen_AMConfigureInternal(ViSession vi, ViReal64 Depth, ViInt32 Waveform, ViReal64 Frequency) {
+  return CallMember<&IQARNFgenAM::ConfigureInternal>(vi, Number(Depth), Number(Waveform), Number(Frequency));
 }
 
 ViStatus QarnFgen_GetAMEnabled(ViSession vi, ViConstString ChannelName, ViBoolean* Val) {
@@ -28,10 +26,8 @@ ViStatus QarnFgen_SetAMSource(ViSession vi, ViConstString ChannelName, ViInt32 V
   return CallMember<&IQARNFgenAM::put_Source>(vi, Text(ChannelName), Number(Val));
 }
 
-ViStatus QarnFgen_FMConfigureInternal(ViSession vi, ViReal64 Deviation, ViInt32 Waveform,
-                                      ViReal64 Frequency) {
-  return CallMember<&IQARNFgenFM::ConfigureInternal>(vi, Number(Deviation), Number(Waveform),
-                                                     Number(Frequency));
+ViStatus QarnFgen_FMConfigureInternal(ViSession vi, ViReal64 Deviation, ViInt32 Waveform, ViReal64 Frequency) {
+  return CallMember<&IQARNFgenFM::ConfigureInternal>(vi, Number(Deviation), Number(Waveform), Number(Frequency));
 }
 
 ViStatus QarnFgen_GetFMEnabled(ViSession vi, ViConstString ChannelName, ViBoolean* Val) {

@@ -7,9 +7,7 @@ using namespace qarn::ivic::exports;
 
 ViStatus QarnFgen_reset(ViSession vi) { return CallMember<&IIviDriverUtility::Reset>(vi); }
 
-ViStatus QarnFgen_ResetWithDefaults(ViSession vi) {
-  return CallMember<&IIviDriverUtility::ResetWithDefaults>(vi);
-}
+ViStatus QarnFgen_ResetWithDefaults(ViSession vi) { return CallMember<&IIviDriverUtility::ResetWithDefaults>(vi); }
 
 ViStatus QarnFgen_Disable(ViSession vi) { return CallMember<&IIviDriverUtility::Disable>(vi); }
 

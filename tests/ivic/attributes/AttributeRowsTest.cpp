@@ -147,7 +147,7 @@ AttributeType TypeOf(ViAttr id) {
 }
 
 class AttributeRows : public ::testing::Test {
-protected:
+ protected:
   // The typed Get of the row's type; the answer as text.
   ViStatus Get(ViAttr id, std::string* answer) {
     ViStatus status = 0;
@@ -248,7 +248,7 @@ TEST_F(AttributeRows, TheFixedPrefixAndTheUnsupportedHandlesCallNothing) {
 }
 
 class DriverExports : public qarn::test::RegisteredFakeSuite {
-protected:
+ protected:
   LiveCountCheck counts_;
 };
 

@@ -28,7 +28,7 @@ std::vector<ViReal64> Ramp(int samples) {
 }
 
 class EmulatedExports : public EmulatedSessionSuite {
-protected:
+ protected:
   ViInt32 CreateWaveform(int samples) {
     std::vector<ViReal64> data = Ramp(samples);
     ViInt32 handle = -1;
@@ -80,13 +80,12 @@ TEST_F(EmulatedExports, WaveformsAndSequencesComeBackAsTheyWereMade) {
     const ViInt32 handle = CreateWaveform(samples);
     std::vector<ViReal64> back(static_cast<std::size_t>(samples) + 4, -9.0);
     ViInt32 actual = -1;
-    ASSERT_EQ(QarnFgen_RetrieveWaveform(vi_, handle, samples + 4, back.data(), &actual), VI_SUCCESS)
-        << ErrorText(vi_);
+    ASSERT_EQ(QarnFgen_RetrieveWaveform(vi_, handle, samples + 4, back.data(), &actual), VI_SUCCESS) << ErrorText(vi_);
     EXPECT_EQ(actual, samples);
     // The card keeps 16-bit samples.
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin(),
-                           [](double a, double b) { return std::abs(a - b) <= 1.0 / 32768; }))
-        << samples;
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin(), [](double a, double b) {
+      return std::abs(a - b) <= 1.0 / 32768;
+    })) << samples;
     EXPECT_EQ(back[static_cast<std::size_t>(samples)], -9.0);
   }
   const ViInt32 first = CreateWaveform(32);
@@ -190,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ChannelNames,
                                            NameCase{"SizeThree", 3, 3, 4, "CH"},
                                            NameCase{"SizeFour", 3, 4, VI_SUCCESS, "CH3"},
                                            NameCase{"AnySize", 3, -1, VI_SUCCESS, "CH3"},
-                                           NameCase{"IndexNine", 9, 8, static_cast<ViStatus>(0xBFFA0020u),
-                                                    "zzzzzzz"}),
+                                           NameCase{"IndexNine", 9, 8, static_cast<ViStatus>(0xBFFA0020u), "zzzzzzz"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EmulatedExports, TheBackplaneTriggerSourceIsTheDriversOnly) {
@@ -224,5 +222,90 @@ TEST_F(SimulatedExports, CalibrationAndConfigurationsAreRefusedAndQueued) {
   EXPECT_EQ(QarnFgen_error_query(vi_, &code, message), VI_SUCCESS) << ErrorText(vi_);
   EXPECT_EQ(static_cast<uint32_t>(code), 0xFFFF401Bu) << message;
 }
+
+namespace roundtrip {
+
+// One Set/Get pair of the driver's functions: the value set comes back.
+struct Pair {
+  const char* name;
+  ViStatus (*roundTrip)(ViSession vi, std::string* got);
+  const char* expected;
+};
+void PrintTo(const Pair& pair, std::ostream* out) { *out << pair.name; }
+
+template <class T>
+std::string Text(T value) {
+  return std::to_string(value);
+}
+
+// Set on CH2 (after the ignored parameter where there is one), then Get.
+template <auto Set, auto Get, auto Value>
+ViStatus Channel(ViSession vi, std::string* got) {
+  decltype(Value) value{};
+  ViStatus status = Set(vi, "CH2", Value);
+  status = status != VI_SUCCESS ? status : Get(vi, "CH2", &value);
+  *got = Text(value);
+  return status;
+}
+template <auto Set, auto Get, auto Value>
+ViStatus Reserved(ViSession vi, std::string* got) {
+  decltype(Value) value{};
+  ViStatus status = Set(vi, 12345, "CH2", Value);
+  status = status != VI_SUCCESS ? status : Get(vi, -1, "CH2", &value);
+  *got = Text(value);
+  return status;
+}
+
+constexpr ViBoolean kTrue = VI_TRUE;
+constexpr ViBoolean kFalse = VI_FALSE;
+
+const Pair kPairs[] = {
+    {"OutputEnabled", Channel<QarnFgen_SetOutputEnabled, QarnFgen_GetOutputEnabled, kFalse>, "0"},
+    {"OutputImpedance", Channel<QarnFgen_SetOutputImpedance, QarnFgen_GetOutputImpedance, 75.0>, "75.000000"},
+    {"OutputOperationMode", Channel<QarnFgen_SetOutputOperationMode, QarnFgen_GetOutputOperationMode, 1>, "1"},
+    {"OutputFilterEnabled", Channel<QarnFgen_SetOutputFilterEnabled, QarnFgen_GetOutputFilterEnabled, kTrue>, "1"},
+    {"ChannelOutputMode", Channel<QarnFgen_SetChannelOutputMode, QarnFgen_GetChannelOutputMode, 1>, "1"},
+    {"OutputRange", Channel<QarnFgen_SetOutputRange, QarnFgen_GetOutputRange, 5.0>, "5.000000"},
+    {"OutputSenseEnabled", Reserved<QarnFgen_SetOutputSenseEnabled, QarnFgen_GetOutputSenseEnabled, kTrue>, "1"},
+    {"StandardWaveform", Channel<QarnFgen_SetStandardWaveform, QarnFgen_GetStandardWaveform, 2>, "2"},
+    {"Amplitude", Channel<QarnFgen_SetStandardWaveformAmplitude, QarnFgen_GetStandardWaveformAmplitude, 1.5>,
+     "1.500000"},
+    {"DCOffset", Channel<QarnFgen_SetStandardWaveformDCOffset, QarnFgen_GetStandardWaveformDCOffset, -0.25>,
+     "-0.250000"},
+    {"DutyCycleHigh",
+     Channel<QarnFgen_SetStandardWaveformDutyCycleHigh, QarnFgen_GetStandardWaveformDutyCycleHigh, 25.0>, "25.000000"},
+    {"Frequency", Channel<QarnFgen_SetStandardWaveformFrequency, QarnFgen_GetStandardWaveformFrequency, 2500.0>,
+     "2500.000000"},
+    {"StartPhase", Channel<QarnFgen_SetStandardWaveformStartPhase, QarnFgen_GetStandardWaveformStartPhase, 90.0>,
+     "90.000000"},
+    {"TriggerBurstCount", Channel<QarnFgen_SetTriggerBurstCount, QarnFgen_GetTriggerBurstCount, 17>, "17"},
+    {"TriggerSource", Channel<QarnFgen_SetTriggerSource, QarnFgen_GetTriggerSource, 1000>, "1000"},
+    {"ArbitraryGain", Channel<QarnFgen_SetArbitraryGain, QarnFgen_GetArbitraryGain, 0.5>, "0.500000"},
+    {"ArbitraryOffset", Channel<QarnFgen_SetArbitraryOffset, QarnFgen_GetArbitraryOffset, 0.125>, "0.125000"},
+    {"ChannelSampleRate", Channel<QarnFgen_SetChannelSampleRate, QarnFgen_GetChannelSampleRate, 1.0e6>,
+     "1000000.000000"},
+    {"WaveformFrequency", Channel<QarnFgen_SetWaveformFrequency, QarnFgen_GetWaveformFrequency, 50.0>, "50.000000"},
+};
+
+// Simulation keeps no copy of the async-advance switch: the card does.
+TEST_F(EmulatedExports, AsyncAdvanceIgnoresItsReservedParameter) {
+  std::string got;
+  EXPECT_EQ((Reserved<QarnFgen_SetAsyncAdvance, QarnFgen_GetAsyncAdvance, kTrue>(vi_, &got)), VI_SUCCESS)
+      << ErrorText(vi_);
+  EXPECT_EQ(got, "1");
+}
+
+class SimulatedPairs : public SimulatedSessionSuite, public ::testing::WithParamInterface<Pair> {};
+
+TEST_P(SimulatedPairs, GiveBackWhatWasSet) {
+  std::string got;
+  EXPECT_EQ(GetParam().roundTrip(vi_, &got), VI_SUCCESS) << ErrorText(vi_);
+  EXPECT_EQ(got, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPairs, ::testing::ValuesIn(kPairs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace roundtrip
 
 }  // namespace

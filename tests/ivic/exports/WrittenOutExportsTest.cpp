@@ -24,7 +24,7 @@ constexpr auto kWarning = static_cast<HRESULT>(0x00047066u);
 constexpr ViStatus kWarningStatus = static_cast<ViStatus>(0x3FFA0066u);
 
 class WrittenOut : public ::testing::Test {
-protected:
+ protected:
   qarn::test::ShimmedDriver& Driver() { return session_.Driver(); }
   const std::vector<std::string>& Calls() { return session_.Driver().calls; }
   std::string Error() const { return FakeSession::ErrorOf(vi_).second; }
@@ -116,10 +116,10 @@ TEST_F(WrittenOut, RevisionQueryTheFirmwareWarningOrTheInstrumentCopyIsTheResult
 TEST_F(WrittenOut, CapabilityQueriesWriteAllFourOrNothing) {
   ViInt32 limits[4] = {-1, -1, -1, -1};
   EXPECT_EQ(QarnFgen_QueryArbWfmCapabilities(vi_, &limits[0], &limits[1], &limits[2], &limits[3]), VI_SUCCESS);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"IIviFgenArbitraryWaveform_get_NumberWaveformsMax(*)",
-                                               "IIviFgenArbitraryWaveform_get_Quantum(*)",
-                                               "IIviFgenArbitraryWaveform_get_SizeMin(*)",
-                                               "IIviFgenArbitraryWaveform_get_SizeMax(*)"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{
+                "IIviFgenArbitraryWaveform_get_NumberWaveformsMax(*)", "IIviFgenArbitraryWaveform_get_Quantum(*)",
+                "IIviFgenArbitraryWaveform_get_SizeMin(*)", "IIviFgenArbitraryWaveform_get_SizeMax(*)"}));
   EXPECT_NE(limits[3], -1);
   ViInt32 seq[4] = {-1, -1, -1, -1};
   Driver().results["IIviFgenArbitrarySequence_get_LengthMax"] = kFailure;
@@ -173,10 +173,9 @@ TEST_F(WrittenOut, TheClassAndTheDriverExportsReachTheirOwnInterfaces) {
   EXPECT_EQ(QarnFgen_SetTriggerSource(vi_, "CH1", 1000), VI_SUCCESS);
   EXPECT_EQ(QarnFgen_ConfigureOutputEnabled(vi_, "CH1", 0), VI_SUCCESS);
   EXPECT_EQ(QarnFgen_CalibrationWrite(vi_, "CH1", 2, 1.0, 5, 0.5), VI_SUCCESS);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"IIviFgenTrigger_put_Source(CH1,1000)",
-                                               "IQARNFgenTrigger_put_Source(CH1,1000)",
-                                               "IIviFgenOutput_put_Enabled(CH1,0)",
-                                               "IQARNFgenCalibration_Write(CH1,2,1,-1,0.5)"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{
+                         "IIviFgenTrigger_put_Source(CH1,1000)", "IQARNFgenTrigger_put_Source(CH1,1000)",
+                         "IIviFgenOutput_put_Enabled(CH1,0)", "IQARNFgenCalibration_Write(CH1,2,1,-1,0.5)"}));
 }
 
 TEST_F(WrittenOut, CalibrationLinearFitCopiesWhatFitsAndIgnoresTheCallersCoefficients) {

@@ -19,7 +19,7 @@
 namespace qarn::test {
 
 class RegisteredDriverSuite : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     registry_ = std::make_unique<TempRegistry>();
     EXPECT_EQ(RunProgram({QARN_REGSVR, QARN_DRIVER_MODULE}), 0);
@@ -34,13 +34,13 @@ protected:
     return text;
   }
 
-private:
+ private:
   static inline std::unique_ptr<TempRegistry> registry_;
 };
 
 // A session on an 8-channel card in slot 2 of an emulated mainframe.
 class EmulatedSessionSuite : public RegisteredDriverSuite {
-protected:
+ protected:
   EmulatedSessionSuite() : mainframe_({.cards = {{2, "mq5400_7108"}}}) { mainframe_.Start(); }
 
   void SetUp() override {
@@ -63,7 +63,7 @@ protected:
 
 // A simulated session of the same card.
 class SimulatedSessionSuite : public RegisteredDriverSuite {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(QarnFgen_InitWithOptions("TCPIP0::127.0.113.250::inst0::INSTR", VI_FALSE, VI_FALSE,
                                        "Simulate=True, DriverSetup=Slots=(2=mq5400_7108)", &vi_),

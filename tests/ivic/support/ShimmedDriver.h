@@ -51,7 +51,7 @@ class ShimmedDriver : public compat::CComObjectRoot,
                       public shims::IQARNFgenConfigurationShim<ShimmedDriver>,
                       public shims::IQARNFgenPlatformShim<ShimmedDriver>,
                       public shims::IQARNFgenEventShim<ShimmedDriver> {
-public:
+ public:
   using Self = ShimmedDriver;
 
   static std::span<const compat::InterfaceMapEntry> GetInterfaceMap() noexcept {
@@ -129,7 +129,7 @@ public:
   std::map<std::string, long> numbers;
   std::map<std::string, std::string> texts;
 
-private:
+ private:
   static HRESULT Open(BSTR resource, VARIANT_BOOL, VARIANT_BOOL, BSTR) {
     if (compat::Utf8FromBstr(resource) != "fail") {
       return S_OK;

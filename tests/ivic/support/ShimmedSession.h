@@ -14,13 +14,12 @@
 namespace qarn::test {
 
 class ShimmedSession {
-public:
+ public:
   ShimmedSession() {
     EXPECT_EQ(qarn::ivic::EnsureComInitialized(), S_OK);
     EXPECT_EQ(compat::CComObjectNoLock<ShimmedDriver>::CreateInstance(&driver_), S_OK);
     driver_->AddRef();
-    EXPECT_EQ(qarn::ivic::CreateSession(static_cast<IIviDriver*>(static_cast<IQARNFgen*>(driver_)), &vi),
-              VI_SUCCESS);
+    EXPECT_EQ(qarn::ivic::CreateSession(static_cast<IIviDriver*>(static_cast<IQARNFgen*>(driver_)), &vi), VI_SUCCESS);
   }
   ~ShimmedSession() {
     EXPECT_EQ(qarn::ivic::CloseSession(vi), VI_SUCCESS);
@@ -36,7 +35,7 @@ public:
 
   ViSession vi = 0;
 
-private:
+ private:
   compat::CComObjectNoLock<ShimmedDriver>* driver_ = nullptr;
 };
 
