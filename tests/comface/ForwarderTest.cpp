@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "comface/support/FaceTestSupport.h"
 #include "framework/errors/Messages.h"
-#include "framework/trace/TraceContext.h"
 #include "framework/trace/TraceTestSupport.h"
 
 namespace qarn::test {
@@ -250,18 +248,18 @@ TEST_F(PlainForwarderTest, NotInitialisedIsRefusedByTheClassMember) {
 // With the trace running, a class member's record encloses its twin's.
 TEST_F(PlainForwarderTest, TraceShowsTheTwinsRecordInsideTheClassRecord) {
   const TempWorkingDir dir;
-  framework::TraceContext& trace = *Object().GetTraceContext();
-  trace.trace = 1;
-  trace.traceName = "nested";
-  trace.traceSaveInterval = 0;
-  ASSERT_EQ(trace.StartTraceFile(), S_OK);
+  StartTrace("nested");
   EXPECT_EQ(Get<IIviFgenOutput>()->put_Enabled(channel_.Get(), VARIANT_TRUE), S_OK);
-  ASSERT_EQ(trace.CloseTraceFile(), S_OK);
+  StopTrace();
   const std::string text = ReadFile(dir.Dir() / "nested.xml");
-  const std::regex nested(
-      "<Method Name=\"put_Enabled\" Interface=\"IIviFgenOutput\"[^>]*>[\\s\\S]*"
-      "<Method Name=\"put_Enabled\" Interface=\"IQARNFgenOutput\"[^>]*>[\\s\\S]*</Method>[\\s\\S]*</Method>");
-  EXPECT_TRUE(std::regex_search(text, nested)) << text;
+  // In order: the outer start, the inner start, the inner end, the outer end.
+  const std::size_t outer = text.find("<Method Name=\"put_Enabled\" Interface=\"IIviFgenOutput\"");
+  const std::size_t inner = text.find("<Method Name=\"put_Enabled\" Interface=\"IQARNFgenOutput\"", outer);
+  const std::size_t innerEnd = text.find("</Method>", inner);
+  const std::size_t outerEnd = text.find("</Method>", innerEnd + 1);
+  EXPECT_NE(outer, std::string::npos) << text;
+  EXPECT_NE(inner, std::string::npos) << text;
+  EXPECT_NE(outerEnd, std::string::npos) << text;
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "AllocationFailure.h"
 #include "comface/support/FaceTestSupport.h"
 #include "compat/automation/SafeArray.h"
+#include "framework/trace/TraceTestSupport.h"
 
 namespace qarn::test {
 namespace {
@@ -173,36 +177,96 @@ TEST_F(WrapperTest, OutOfMemoryInTheTraceRecordsGivesEverythingBack) {
   other.join();
 }
 
-// Calls on one object take turns; calls on two objects run side by side.
-TEST_F(WrapperTest, OneObjectsCallsNeverOverlapTwoObjectsDo) {
+// No exception leaves a member: out of memory is E_OUTOFMEMORY, any other
+// failure an HRESULT with its description.
+TEST_F(WrapperTest, ExceptionsFromTheImplementationBecomeResults) {
   Initialize();
-  Object().SetOperationTime(std::chrono::milliseconds(20));
-  const auto callFromThreads = [](IQARNFgenOutput* first, IQARNFgenOutput* second) {
-    const auto call = [](IQARNFgenOutput* output) {
-      compat::Bstr channel(u"CH1");
-      for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(output->put_Enabled(channel.Get(), VARIANT_TRUE), S_OK);
-      }
-    };
-    std::thread a(call, first);
-    std::thread b(call, second);
-    a.join();
-    b.join();
-  };
   const ComPtr<IQARNFgenOutput> output = Get<IQARNFgenOutput>();
-  callFromThreads(output.Get(), output.Get());
-  EXPECT_EQ(Object().MostAtOnce(), 1);
+  Object().SetDuringOperation([] { throw std::runtime_error("Card went away."); });
+  EXPECT_EQ(output->put_Enabled(channel_.Get(), VARIANT_TRUE), kScriptedFailure);
+  const std::optional<ThreadErrorInfo> info = TakeThreadErrorInfo();
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->description, "QARNFgen: Card went away.");
+  EXPECT_EQ(info->interfaceId, IID_IQARNFgenOutput);
+  Object().SetDuringOperation([] { throw std::bad_alloc(); });
+  EXPECT_EQ(output->put_Enabled(channel_.Get(), VARIANT_TRUE), E_OUTOFMEMORY);
+  EXPECT_TRUE(Object().CallContexts().IsEmpty());
+}
 
-  // Two objects: each records its own most; side by side shows as the total
-  // time, well under the serial time of six calls.
-  const ComPtr<TestFaceObject> otherObject = CreateTestFace();
-  otherObject->SetInitialized(true);
-  otherObject->SetOperationTime(std::chrono::milliseconds(20));
-  const ComPtr<IQARNFgenOutput> otherOutput = Query<IQARNFgenOutput>(static_cast<ISupportErrorInfo*>(otherObject.Get()));
-  const auto start = std::chrono::steady_clock::now();
-  callFromThreads(output.Get(), otherOutput.Get());
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::milliseconds(6 * 20));
+// Refused calls leave no record; a password never appears in the clear.
+TEST_F(WrapperTest, TraceHasNoRefusedCallsAndMasksThePassword) {
+  const TempWorkingDir dir;
+  StartTrace("calls");
+  VARIANT_BOOL enabled = 0;
+  EXPECT_EQ(Get<IQARNFgenOutput>()->get_Enabled(channel_.Get(), &enabled), kNotInitialized);
+  Initialize();
+  EXPECT_EQ(Get<IQARNFgenOutput>()->get_Enabled(channel_.Get(), nullptr), kNullPointer);
+  BSTR file = nullptr;
+  EXPECT_EQ(Get<IQARNFgenCalibration>()->get_File(2, 4321, &file), S_OK);
+  StopTrace();
+  const std::string text = ReadFile(dir.Dir() / "calls.xml");
+  EXPECT_EQ(text.find("get_Enabled"), std::string::npos) << text;
+  EXPECT_NE(text.find("Name=\"get_File\" Interface=\"IQARNFgenCalibration\""), std::string::npos) << text;
+  EXPECT_NE(text.find("Name=\"Password\""), std::string::npos) << text;
+  EXPECT_NE(text.find("********"), std::string::npos) << text;
+  EXPECT_EQ(text.find("4321"), std::string::npos) << text;
+}
+
+// Two calls that wait inside their operations for each other: they meet
+// when they run side by side and give up when they take turns.
+class Meeting {
+ public:
+  explicit Meeting(std::chrono::milliseconds patience) : patience_(patience) {}
+
+  void Arrive() {
+    std::unique_lock hold(lock_);
+    ++arrived_;
+    changed_.notify_all();
+    if (changed_.wait_for(hold, patience_, [this] { return arrived_ >= 2; })) {
+      ++met_;
+    }
+  }
+  int Met() const { return met_; }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  int arrived_ = 0;
+  int met_ = 0;
+  std::chrono::milliseconds patience_;
+};
+
+void CallFromTwoThreads(IQARNFgenOutput* first, IQARNFgenOutput* second) {
+  const auto call = [](IQARNFgenOutput* output) {
+    compat::Bstr channel(u"CH1");
+    EXPECT_EQ(output->put_Enabled(channel.Get(), VARIANT_TRUE), S_OK);
+  };
+  std::thread a(call, first);
+  std::thread b(call, second);
+  a.join();
+  b.join();
+}
+
+TEST_F(WrapperTest, OneObjectsCallsNeverOverlap) {
+  Initialize();
+  Meeting meeting(std::chrono::milliseconds(100));
+  Object().SetDuringOperation([&meeting] { meeting.Arrive(); });
+  const ComPtr<IQARNFgenOutput> output = Get<IQARNFgenOutput>();
+  CallFromTwoThreads(output.Get(), output.Get());
+  EXPECT_EQ(Object().MostAtOnce(), 1);
+  EXPECT_EQ(meeting.Met(), 1);  // only the second, which found the first gone
+}
+
+TEST_F(WrapperTest, TwoObjectsCallsRunSideBySide) {
+  Initialize();
+  Meeting meeting(std::chrono::seconds(10));
+  const ComPtr<TestFaceObject> other = CreateTestFace();
+  other->SetInitialized(true);
+  Object().SetDuringOperation([&meeting] { meeting.Arrive(); });
+  other->SetDuringOperation([&meeting] { meeting.Arrive(); });
+  CallFromTwoThreads(Get<IQARNFgenOutput>().Get(),
+                     Query<IQARNFgenOutput>(static_cast<ISupportErrorInfo*>(other.Get())).Get());
+  EXPECT_EQ(meeting.Met(), 2);
 }
 
 }  // namespace

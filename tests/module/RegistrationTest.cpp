@@ -235,5 +235,21 @@ TEST_F(RegistrationTest, ModulePathWithQuoteAndPercentIsStoredVerbatim) {
   EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), ExpectedRows(copy.string()));
 }
 
+// A module whose file is gone cannot give its type library: registration
+// fails after the scripts and leaves their rows; DllInstall undoes them.
+TEST_F(RegistrationTest, FailedTypeLibraryStepLeavesTheRowsUnlessInstalling) {
+  const std::filesystem::path copy = registry_.Dir() / "gone" / "libqarnfgen.so";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(QARN_DRIVER_MODULE, copy);
+  DriverModule gone(copy.string());
+  std::filesystem::remove(copy);
+
+  EXPECT_TRUE(FAILED(gone.RegisterServer()));
+  EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), ExpectedRows(copy.string()));
+
+  EXPECT_TRUE(FAILED(gone.Install(TRUE, u"")));
+  EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), (Rows{"AppID", "CLSID"}));
+}
+
 }  // namespace
 }  // namespace qarn::test

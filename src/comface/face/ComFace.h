@@ -1,8 +1,19 @@
 #pragma once
 // The COM face of the coclass: every interface of the 28 through its shim
 // (each slot runs the member wrapper), the object's interface table, and
-// the error-information and class-information support. The driver class D derives from it, from
-// the framework's _Driver<D> and from QARNFgenOperations.
+// the error-information and class-information support. The driver class
+// derives from it, from the framework's _Driver and from QARNFgenOperations:
+//
+//   class QARNFgen : public framework::_Driver<QARNFgen>,
+//                    public comface::ComFace<QARNFgen>,
+//                    public interfaces::QARNFgenOperations {
+//    public:
+//     using comface::ComFace<QARNFgen>::GetInterfaceMap;
+//     HRESULT IQARNFgen_get_Output(IQARNFgenOutput** val) override {
+//       return comface::GetChildInterface(this, val);
+//     }
+//     ...
+//   };
 
 #include <span>
 

@@ -61,33 +61,29 @@ HRESULT RunSteps(Steps&&... steps) {
   return hr;
 }
 
+// Runs the steps of one direction with the thread's locale set to the
+// system default; no exception leaves it.
+HRESULT RunRegistration(Direction direction) noexcept {
+  try {
+    const compat::ThreadLocaleScope locale(GetSystemDefaultLCID());
+    const compat::Registrar registrar = MakeRegistrar();
+    const bool perUser = compat::PerUserRegistration();
+    const auto script = [&](int id) { return [&registrar, id, direction] { return RunScript(registrar, id, direction); }; };
+    if (direction == Direction::Register) {
+      return RunSteps(script(kAppIdScriptId), script(kClassScriptId), [perUser] { return RegisterTypeLibrary(perUser); });
+    }
+    return RunSteps(script(kClassScriptId), [perUser] { return UnregisterTypeLibrary(perUser); },
+                    script(kAppIdScriptId));
+  } catch (...) {
+    return compat::HResultFromCurrentException();
+  }
+}
+
 }  // namespace
 
-HRESULT RegisterServer() noexcept {
-  try {
-    const compat::ThreadLocaleScope locale(GetSystemDefaultLCID());
-    const compat::Registrar registrar = MakeRegistrar();
-    const bool perUser = compat::PerUserRegistration();
-    return RunSteps([&] { return RunScript(registrar, kAppIdScriptId, Direction::Register); },
-                    [&] { return RunScript(registrar, kClassScriptId, Direction::Register); },
-                    [&] { return RegisterTypeLibrary(perUser); });
-  } catch (...) {
-    return compat::HResultFromCurrentException();
-  }
-}
+HRESULT RegisterServer() noexcept { return RunRegistration(Direction::Register); }
 
-HRESULT UnregisterServer() noexcept {
-  try {
-    const compat::ThreadLocaleScope locale(GetSystemDefaultLCID());
-    const compat::Registrar registrar = MakeRegistrar();
-    const bool perUser = compat::PerUserRegistration();
-    return RunSteps([&] { return RunScript(registrar, kClassScriptId, Direction::Unregister); },
-                    [&] { return UnregisterTypeLibrary(perUser); },
-                    [&] { return RunScript(registrar, kAppIdScriptId, Direction::Unregister); });
-  } catch (...) {
-    return compat::HResultFromCurrentException();
-  }
-}
+HRESULT UnregisterServer() noexcept { return RunRegistration(Direction::Unregister); }
 
 HRESULT InstallServer(BOOL install, LPCOLESTR commandLine) noexcept {
   if (IsUserCommand(commandLine)) {

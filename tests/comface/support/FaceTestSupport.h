@@ -13,6 +13,7 @@
 #include "compat/platform/TempRegistry.h"
 #include "compat/text/Bstr.h"
 #include "framework/support/ErrorInfoReader.h"
+#include "framework/trace/TraceContext.h"
 
 namespace qarn::test {
 
@@ -37,6 +38,17 @@ class FaceTest : public ::testing::Test {
   interfaces::RecordingOperations& Operations() const { return object_->Operations(); }
   // The rows of the driver-class operations called so far.
   std::vector<const interfaces::MemberInfo*> Called() const { return Operations().Calls(); }
+
+  // Starts the object's trace into "<name>.xml" of the current folder,
+  // flushed after every record.
+  void StartTrace(const char* name) {
+    framework::TraceContext& trace = *object_->GetTraceContext();
+    trace.trace = 1;
+    trace.traceName = name;
+    trace.traceSaveInterval = 0;
+    ASSERT_EQ(trace.StartTraceFile(), S_OK);
+  }
+  void StopTrace() { ASSERT_EQ(object_->GetTraceContext()->CloseTraceFile(), S_OK); }
 
   TempRegistry registry_;
   std::shared_ptr<TestDriverHarness> harness_ = std::make_shared<TestDriverHarness>();

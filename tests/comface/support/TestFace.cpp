@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace qarn::test {
 
@@ -11,7 +10,9 @@ TestFace::Running::Running(TestFace& face) : face_(face) {
   int most = face_.mostAtOnce_.load();
   while (now > most && !face_.mostAtOnce_.compare_exchange_weak(most, now)) {
   }
-  std::this_thread::sleep_for(face_.operationTime_);
+  if (face_.during_) {
+    face_.during_();
+  }
 }
 
 TestFace::Running::~Running() { --face_.atOnce_; }

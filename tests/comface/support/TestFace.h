@@ -5,8 +5,8 @@
 // the value a getter writes, and watch how many calls run at once.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -42,9 +42,9 @@ class TestFace : public TestDriver, public comface::ComFace<TestFace> {
   void ScriptOutput(const interfaces::MemberInfo& member, int32_t value) { outputs_[&member] = value; }
   // The operation reports the message as the driver class would.
   void ScriptReport(const interfaces::MemberInfo& member, framework::MessageId id) { reports_[&member] = id; }
-  // How long each operation takes, to let calls meet.
-  void SetOperationTime(std::chrono::milliseconds time) { operationTime_ = time; }
   int MostAtOnce() const { return mostAtOnce_; }
+  // Runs inside every operation, on the calling thread.
+  void SetDuringOperation(std::function<void()> during) { during_ = std::move(during); }
 
   void SetInitialized(bool on) { initialized_ = on; }
 
@@ -74,7 +74,7 @@ class TestFace : public TestDriver, public comface::ComFace<TestFace> {
   interfaces::RecordingOperations operations_;
   std::map<const interfaces::MemberInfo*, int32_t> outputs_;
   std::map<const interfaces::MemberInfo*, framework::MessageId> reports_;
-  std::chrono::milliseconds operationTime_{0};
+  std::function<void()> during_;
   std::atomic<int> atOnce_{0};
   std::atomic<int> mostAtOnce_{0};
 };

@@ -44,8 +44,10 @@ foreach(name IN LISTS expected)
     list(APPEND problems "missing: ${name}")
   endif()
 endforeach()
+# The COM module entry points, and the resource table through which the
+# module's type library and registration scripts are found.
 set(entryPoints DllGetClassObject DllCanUnloadNow DllRegisterServer DllUnregisterServer DllInstall
-                QarnModuleResources)
+    QarnModuleResources)
 foreach(name IN LISTS exported)
   if(NOT name IN_LIST expected AND NOT name IN_LIST entryPoints AND NOT name MATCHES "^(_init|_fini)$")
     list(APPEND problems "exported but not expected: ${name}")
