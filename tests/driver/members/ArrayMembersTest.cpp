@@ -84,7 +84,7 @@ void Fill(Arrays&, Script& s) { s.fill = true; }
 const ArrayCase kCases[] = {
     // Input arrays: any lower bound, read in index order.
     {"WaveformFromLowerBoundOne", [](Arrays& a, Script&) { a.first = Reals(); }, CreateWaveform, S_OK,
-     {"ArbitraryWaveform.Create({0.5, -0.5})"}, "R8@1{0.5, -0.5}"},
+     {"Arbitrary.Waveform.Create([0.5,-0.5])"}, "R8@1{0.5, -0.5}"},
     {"WaveformNullDataRefused", Nothing, CreateWaveform, kInvalidArg, {}, "null"},
     {"WaveformTwoDimensionalRefused", [](Arrays& a, Script&) { a.first = TwoDimensional(); }, CreateWaveform,
      kInvalidArg, {}, "R8{0, 0}"},
@@ -93,9 +93,9 @@ const ArrayCase kCases[] = {
     {"WaveformOfVariantsRefused", [](Arrays& a, Script&) { a.first = Variants(); }, CreateWaveform, kInvalidArg, {},
      "?{0, 0}"},
     {"SequenceWithNullLoopCount", [](Arrays& a, Script&) { a.first = Numbers(); }, CreateSequence, S_OK,
-     {"ArbitrarySequence.Create({3, -4}, {})"}, "I4@1{3, -4}", "null"},
+     {"Arbitrary.Sequence.Create([3,-4], [])"}, "I4@1{3, -4}", "null"},
     {"SequenceWithNullHandlesReadsNoLoopCount", [](Arrays& a, Script&) { a.second = Numbers(); }, CreateSequence,
-     S_OK, {"ArbitrarySequence.Create({}, {})"}, "null", "I4@1{3, -4}"},
+     S_OK, {"Arbitrary.Sequence.Create([], [])"}, "null", "I4@1{3, -4}"},
     {"SequenceLoopCountOfRealsRefused",
      [](Arrays& a, Script&) {
        a.first = Numbers();
@@ -104,33 +104,33 @@ const ArrayCase kCases[] = {
      CreateSequence, kInvalidArg, {}, "I4@1{3, -4}", "R8@1{0.5, -0.5}"},
     // Output arrays: a new array at lower bound 0; the caller's stays the caller's.
     {"EmptyHandleListIsAnEmptyArray", [](Arrays& a, Script&) { a.first = CallersOwn(); }, WaveformList, S_OK,
-     {"ArbitraryWaveform.GetList()"}, "I4{}"},
+     {"Arbitrary.Waveform.GetList()"}, "I4{}"},
     {"SequenceListReplacesCallersArray",
      [](Arrays& a, Script& s) {
        a.first = CallersOwn();
        s.fill = true;
      },
-     SequenceList, S_OK, {"ArbitrarySequence.GetList()"}, "I4{4, 5, 6}"},
+     SequenceList, S_OK, {"Arbitrary.Sequence.GetList()"}, "I4{4, 5, 6}"},
     {"RetrieveReplacesCallersArray",
      [](Arrays& a, Script& s) {
        a.first = CallersOwn();
        s.fill = true;
      },
-     RetrieveWaveform, S_OK, {"ArbitraryWaveform.Retrieve(9)"}, "R8{1.5, -2.5, 3.25}"},
+     RetrieveWaveform, S_OK, {"Arbitrary.Waveform.Retrieve(9)"}, "R8{1.5, -2.5, 3.25}"},
     {"RetrieveThrownLeavesCallersArray",
      [](Arrays& a, Script& s) {
        a.first = CallersOwn();
        s.thrown = CardRefusal();
      },
-     RetrieveWaveform, kCard, {"ArbitraryWaveform.Retrieve(9)"}, kCallers},
-    {"SequenceRetrieveBuildsBoth", Fill, RetrieveSequence, S_OK, {"ArbitrarySequence.Retrieve(9)"}, "I4{4, 5, 6}",
-     "I4{7, 8, 9}"},
+     RetrieveWaveform, kCard, {"Arbitrary.Waveform.Retrieve(9)"}, kCallers},
+    {"SequenceRetrieveBuildsBoth", Fill, RetrieveSequence, S_OK, {"Arbitrary.Sequence.Retrieve(9)"}, "I4{4, 5, 6}",
+     "I4{4, 5, 6}"},
     {"SequenceRetrieveThrownBuildsNeither",
      [](Arrays& a, Script& s) {
        a.first = CallersOwn();
        s.thrown = CardRefusal();
      },
-     RetrieveSequence, kCard, {"ArbitrarySequence.Retrieve(9)"}, kCallers, "null"},
+     RetrieveSequence, kCard, {"Arbitrary.Sequence.Retrieve(9)"}, kCallers, "null"},
     // LinearFit: the fit always runs; a failed read wins over its result.
     {"FitOfTwoArrays",
      [](Arrays& a, Script& s) {
@@ -139,27 +139,27 @@ const ArrayCase kCases[] = {
        a.third = CallersOwn();
        s.fill = true;
      },
-     Fit, S_OK, {"Calibration.LinearFit({0.5, -0.5}, {0.5, -0.5}, 4)"}, "R8@1{0.5, -0.5}", "R8@1{0.5, -0.5}"},
+     Fit, S_OK, {"Calibration.LinearFit([0.5,-0.5], [0.5,-0.5], 4)"}, "R8@1{0.5, -0.5}", "R8@1{0.5, -0.5}"},
     {"FitWithNullDacRunsThenFails",
      [](Arrays& a, Script& s) {
        a.second = Reals();
        a.third = CallersOwn();
        s.fill = true;
      },
-     Fit, kInvalidArg, {"Calibration.LinearFit({}, {}, 4)"}, "null", "R8@1{0.5, -0.5}"},
+     Fit, kInvalidArg, {"Calibration.LinearFit([], [], 4)"}, "null", "R8@1{0.5, -0.5}"},
     {"FitWithNullMeasuredRunsThenFails",
      [](Arrays& a, Script& s) {
        a.first = Reals();
        a.third = CallersOwn();
        s.fill = true;
      },
-     Fit, kInvalidArg, {"Calibration.LinearFit({0.5, -0.5}, {}, 4)"}, "R8@1{0.5, -0.5}", "null"},
+     Fit, kInvalidArg, {"Calibration.LinearFit([0.5,-0.5], [], 4)"}, "R8@1{0.5, -0.5}", "null"},
     {"FitThrownWinsOverFailedRead",
      [](Arrays& a, Script& s) {
        a.third = CallersOwn();
        s.thrown = CardRefusal();
      },
-     Fit, kCard, {"Calibration.LinearFit({}, {}, 4)"}, "null", "null"},
+     Fit, kCard, {"Calibration.LinearFit([], [], 4)"}, "null", "null"},
     {"FitOfTwoDimensionalDacRefused",
      [](Arrays& a, Script&) {
        a.first = TwoDimensional();
@@ -180,13 +180,13 @@ TEST_P(ArrayMembers, Behave) {
   c.arrange(arrays, host.script());
   const Arrays passed = arrays;
   EXPECT_EQ(c.call(host, arrays), c.result);
-  EXPECT_EQ(host.Lib().log.lines, c.lines);
+  EXPECT_EQ(host.Lines(), c.lines);
   // The in-out parameters of the output members, the inputs elsewhere
   // (Coefficient is the third).
   const bool fit = c.name.rfind("Fit", 0) == 0;
   EXPECT_EQ(RenderArray(arrays.first), c.first);
   const bool created = c.result == S_OK && c.lines.size() == 1 && c.lines[0].find(".Create(") != std::string::npos;
-  EXPECT_EQ(arrays.val, created ? 77 : kLongSentinel);
+  EXPECT_EQ(arrays.val, created ? 1000 : kLongSentinel);
   if (!c.second.empty()) {
     EXPECT_EQ(RenderArray(arrays.second), c.second);
   }

@@ -5,6 +5,7 @@
 // them, and it renders each output after the call.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -47,11 +48,11 @@ struct Outcome {
   std::vector<Output> outputs;
 };
 
+// As the mock prints a double.
 inline std::string Number(double value) {
-  std::ostringstream text;
-  text.precision(15);
-  text << value;
-  return text.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 template <class T>
@@ -154,52 +155,48 @@ class Arg<M, I, E> {
   void Render(std::vector<Output>&) const {}
 };
 
-template <const MemberInfo& M, std::size_t I>
-class Arg<M, I, VARIANT_BOOL*> {
- public:
-  VARIANT_BOOL* Get() { return &value_; }
-  std::optional<std::string> Expected() const { return std::nullopt; }
-  void Render(std::vector<Output>& out) const { out.push_back({OutKind::Bool, std::to_string(value_)}); }
-
- private:
-  VARIANT_BOOL value_ = kBoolSentinel;
+// What a number or enumeration output starts from, and how it is shown.
+template <class T>
+struct OutputOf;
+template <>
+struct OutputOf<VARIANT_BOOL> {
+  static constexpr VARIANT_BOOL kStart = kBoolSentinel;
+  static constexpr OutKind kKind = OutKind::Bool;
 };
-
-template <const MemberInfo& M, std::size_t I>
-class Arg<M, I, LONG*> {
- public:
-  LONG* Get() { return &value_; }
-  std::optional<std::string> Expected() const { return std::nullopt; }
-  void Render(std::vector<Output>& out) const { out.push_back({OutKind::Long, std::to_string(value_)}); }
-
- private:
-  LONG value_ = kLongSentinel;
+template <>
+struct OutputOf<LONG> {
+  static constexpr LONG kStart = kLongSentinel;
+  static constexpr OutKind kKind = OutKind::Long;
 };
-
 // Read's Value is [in,out]: the caller's own variable, not logged.
-template <const MemberInfo& M, std::size_t I>
-class Arg<M, I, double*> {
- public:
-  double* Get() { return &value_; }
-  std::optional<std::string> Expected() const { return std::nullopt; }
-  void Render(std::vector<Output>& out) const { out.push_back({OutKind::Double, Number(value_)}); }
-
- private:
-  double value_ = kDoubleSentinel;
+template <>
+struct OutputOf<double> {
+  static constexpr double kStart = kDoubleSentinel;
+  static constexpr OutKind kKind = OutKind::Double;
+};
+template <class E>
+  requires std::is_enum_v<E>
+struct OutputOf<E> {
+  static constexpr E kStart = static_cast<E>(kEnumSentinel);
+  static constexpr OutKind kKind = OutKind::Enum;
 };
 
-template <const MemberInfo& M, std::size_t I, class E>
-  requires std::is_enum_v<E>
-class Arg<M, I, E*> {
+template <const MemberInfo& M, std::size_t I, class T>
+  requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+class Arg<M, I, T*> {
  public:
-  E* Get() { return &value_; }
+  T* Get() { return &value_; }
   std::optional<std::string> Expected() const { return std::nullopt; }
   void Render(std::vector<Output>& out) const {
-    out.push_back({OutKind::Enum, std::to_string(static_cast<std::int32_t>(value_))});
+    if constexpr (std::is_same_v<T, double>) {
+      out.push_back({OutputOf<T>::kKind, Number(value_)});
+    } else {
+      out.push_back({OutputOf<T>::kKind, std::to_string(static_cast<std::int32_t>(value_))});
+    }
   }
 
  private:
-  E value_ = static_cast<E>(kEnumSentinel);
+  T value_ = OutputOf<T>::kStart;
 };
 
 // A text output starts as a BSTR of the test's; a new one replaces it.
@@ -247,7 +244,7 @@ class Arg<M, I, SAFEARRAY**> {
   SAFEARRAY** Get() { return &array_; }
   std::optional<std::string> Expected() const {
     if constexpr (kInput) {
-      return kReals ? "{0.5, -0.5}" : "{3, -4}";
+      return kReals ? "[0.5,-0.5]" : "[3,-4]";
     } else {
       return std::nullopt;
     }
@@ -262,9 +259,18 @@ class Arg<M, I, SAFEARRAY**> {
   SAFEARRAY* array_ = nullptr;
 };
 
-inline std::string ExpectedLine(const MemberInfo& member, const std::vector<std::optional<std::string>>& inputs) {
+// The mock's name of the operation a member calls: its group and its name.
+inline std::string MockName(const MemberInfo& member) {
   constexpr std::string_view prefix = "IQARNFgen";
-  std::string line = std::string(member.interfaceName.substr(prefix.size())) + "." + std::string(member.name) + "(";
+  std::string group(member.interfaceName.substr(prefix.size()));
+  if (group == "ArbitraryWaveform" || group == "ArbitrarySequence") {
+    group.insert(std::string_view("Arbitrary").size(), ".");
+  }
+  return group + "." + std::string(member.name);
+}
+
+inline std::string ExpectedLine(const MemberInfo& member, const std::vector<std::optional<std::string>>& inputs) {
+  std::string line = MockName(member) + "(";
   bool first = true;
   for (const auto& input : inputs) {
     if (input) {
@@ -311,6 +317,7 @@ constexpr Kind KindOf() {
 template <class Host>
 struct MemberCase {
   std::string name;  // the operation, e.g. "IQARNFgenOutput_get_Enabled"
+  std::string mockName;  // what the mock calls the operation it reaches
   Kind kind;
   bool hasOutputs;
   std::function<Outcome(Host&)> run;
@@ -334,7 +341,7 @@ Outcome RunCase(Host& host, std::index_sequence<I...>) {
 template <const MemberInfo& M, class Host, class... P>
 MemberCase<Host> MakeCase(HRESULT (interfaces::QARNFgenOperations::*)(P...)) {
   constexpr bool outputs = ((std::is_pointer_v<P> && !std::is_same_v<P, BSTR>) || ...);
-  return {std::string(M.operation), KindOf<M>(), outputs,
+  return {std::string(M.operation), MockName(M), KindOf<M>(), outputs,
           [](Host& host) { return RunCase<M, Host, P...>(host, std::index_sequence_for<P...>()); }};
 }
 
