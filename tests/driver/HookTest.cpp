@@ -115,7 +115,9 @@ TEST_F(MockDriverTest, FailedInitializeCarriesTheLinkLibrarysMessage) {
 TEST_F(MockDriverTest, StatusClearOnALiveSessionEmptiesTheImplementationsQueue) {
   ASSERT_EQ(Initialize("Simulate=false,QueryInstrStatus=true"), S_OK);
   EXPECT_EQ(recorder_.Count("LibFgen.ClearErrorQueue"), 1u);
+  // Without formatted I/O nothing asks the instrument for its status word.
   EXPECT_EQ(Driver().GetIO(), nullptr);
+  EXPECT_EQ(Driver().CheckInstrumentStatus(), S_OK);
 }
 
 TEST_F(MockDriverTest, SimulatedSessionClearsNoQueue) {
