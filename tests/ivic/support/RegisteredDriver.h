@@ -34,6 +34,20 @@ class RegisteredDriverSuite : public ::testing::Test {
     return text;
   }
 
+  void Open(const std::string& host, const char* options) {
+    const std::string resource = "TCPIP0::" + host + "::inst0::INSTR";
+    ASSERT_EQ(QarnFgen_InitWithOptions(resource.c_str(), VI_FALSE, VI_FALSE, options, &vi_), VI_SUCCESS)
+        << ErrorText(0);
+  }
+  void TearDown() override {
+    if (vi_ != 0) {
+      EXPECT_EQ(QarnFgen_close(vi_), VI_SUCCESS) << ErrorText(0);
+    }
+  }
+
+  LiveCountCheck counts_;
+  ViSession vi_ = 0;
+
  private:
   static inline std::unique_ptr<TempRegistry> registry_;
 };
@@ -43,41 +57,15 @@ class EmulatedSessionSuite : public RegisteredDriverSuite {
  protected:
   EmulatedSessionSuite() : mainframe_({.cards = {{2, "mq5400_7108"}}}) { mainframe_.Start(); }
 
-  void SetUp() override {
-    const std::string resource = "TCPIP0::" + mainframe_.Host() + "::inst0::INSTR";
-    ASSERT_EQ(QarnFgen_InitWithOptions(resource.c_str(), VI_FALSE, VI_FALSE,
-                                       "Simulate=False, QueryInstrStatus=False, DriverSetup=Slots=(2)", &vi_),
-              VI_SUCCESS)
-        << ErrorText(0);
-  }
-  void TearDown() override {
-    if (vi_ != 0) {
-      EXPECT_EQ(QarnFgen_close(vi_), VI_SUCCESS) << ErrorText(0);
-    }
-  }
+  void SetUp() override { Open(mainframe_.Host(), "Simulate=False, QueryInstrStatus=False, DriverSetup=Slots=(2)"); }
 
-  LiveCountCheck counts_;
   emu::Mainframe mainframe_;
-  ViSession vi_ = 0;
 };
 
 // A simulated session of the same card.
 class SimulatedSessionSuite : public RegisteredDriverSuite {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(QarnFgen_InitWithOptions("TCPIP0::127.0.113.250::inst0::INSTR", VI_FALSE, VI_FALSE,
-                                       "Simulate=True, DriverSetup=Slots=(2=mq5400_7108)", &vi_),
-              VI_SUCCESS)
-        << ErrorText(0);
-  }
-  void TearDown() override {
-    if (vi_ != 0) {
-      EXPECT_EQ(QarnFgen_close(vi_), VI_SUCCESS) << ErrorText(0);
-    }
-  }
-
-  LiveCountCheck counts_;
-  ViSession vi_ = 0;
+  void SetUp() override { Open("127.0.113.250", "Simulate=True, DriverSetup=Slots=(2=mq5400_7108)"); }
 };
 
 }  // namespace qarn::test

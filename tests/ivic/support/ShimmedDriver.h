@@ -19,6 +19,7 @@
 #include "compat/text/SysString.h"
 #include "compat/text/TextConversion.h"
 #include "interfaces/QARNFgenShims.h"
+#include "ivic/support/LeaveErrorInfo.h"
 
 namespace qarn::test {
 
@@ -134,22 +135,8 @@ class ShimmedDriver : public compat::CComObjectRoot,
     if (compat::Utf8FromBstr(resource) != "fail") {
       return S_OK;
     }
-    compat::ComPtr<ICreateErrorInfo> create;
-    (void)CreateErrorInfo(create.ReleaseAndGetAddressOf());
-    (void)create->SetDescription(const_cast<LPOLESTR>(u"QARNFgen: Unknown resource."));
-    compat::ComPtr<IErrorInfo> info;
-    (void)create.As(&info);
-    (void)SetErrorInfo(0, info.Get());
+    LeaveErrorInfo("QARNFgen: Unknown resource.");
     return static_cast<HRESULT>(0x80047060u);
-  }
-  static void LeaveErrorInfo(const std::string& description) {
-    compat::ComPtr<ICreateErrorInfo> create;
-    (void)CreateErrorInfo(create.ReleaseAndGetAddressOf());
-    const std::u16string text = compat::Utf8ToUtf16(description);
-    (void)create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
-    compat::ComPtr<IErrorInfo> info;
-    (void)create.As(&info);
-    (void)SetErrorInfo(0, info.Get());
   }
   template <class T>
   static std::string Describe(T value) {
