@@ -17,11 +17,11 @@
 
 #include <span>
 
+#include "comface/face/ClassInfo.h"
+#include "comface/wrapper/MemberInvoke.h"
 #include "compat/automation/ErrorInfo.h"
 #include "compat/base/HResults.h"
 #include "compat/object/InterfaceMap.h"
-#include "comface/face/ClassInfo.h"
-#include "comface/wrapper/MemberInvoke.h"
 #include "interfaces/QARNFgenShims.h"
 
 namespace qarn::comface {
