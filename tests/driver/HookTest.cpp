@@ -107,8 +107,7 @@ TEST_F(MockDriverTest, FailedInitializeCarriesTheLinkLibrarysMessage) {
   EXPECT_EQ(static_cast<uint32_t>(Initialize("Simulate=true")), 0x80044002u);
   const auto info = TakeThreadErrorInfo();
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(info->description,
-            "QARNFgen: Driver error code 0xffff4010 : Must specify slot number(s) when simulating.");
+  EXPECT_EQ(info->description, "QARNFgen: Driver error code 0xffff4010 : Must specify slot number(s) when simulating.");
   EXPECT_EQ(recorder_.Count("LibFgen.Close"), 0u);
 }
 

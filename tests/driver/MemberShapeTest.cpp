@@ -90,7 +90,9 @@ struct Sample<BSTR*> {
 };
 
 template <class T>
-concept Output = requires { T::kSentinel; };
+concept Output = requires {
+  T::kSentinel;
+};
 
 enum class Outcome { Normal, Thrown, StatusReturned, WarningReturned };
 
@@ -152,8 +154,8 @@ BridgeCase MakeBridgeCase() {
   using Dispatch = comface::Operation<Row::kMember>;
   using C = Caller<std::remove_cvref_t<decltype(Dispatch::kMember)>>;
   return {std::string(Row::kMember.operation), driver::InfoOf<Row>(),
-          std::is_same_v<typename Row::StepsType, driver::steps::ClearReport>,
-          &C::template Call<Dispatch::kMember>, [](Outcome outcome, bool clears) {
+          std::is_same_v<typename Row::StepsType, driver::steps::ClearReport>, &C::template Call<Dispatch::kMember>,
+          [](Outcome outcome, bool clears) {
             return C::Expected([&](auto* tag) -> std::string {
               using S = std::remove_pointer_t<decltype(tag)>;
               if (outcome == Outcome::Thrown) return clears ? S::kCleared : S::kSentinel;
@@ -254,12 +256,8 @@ TEST(MemberTable, HoldsTheInherentMembersWithTheirShapes) {
         ++bridges;
         if (row.status == Status::Dropped) dropped.emplace_back(row.member->operation);
         break;
-      case Shape::ChildGetter:
-        ++children;
-        break;
-      case Shape::Framework:
-        ++framework;
-        break;
+      case Shape::ChildGetter: ++children; break;
+      case Shape::Framework: ++framework; break;
     }
   }
   EXPECT_EQ(bridges, 37);
