@@ -8,8 +8,8 @@
 #include "comface/face/ChildInterface.h"
 #include "driver/bridge/Converters.h"
 #include "driver/bridge/ResultRecord.h"
-#include "driver/class/QARNFgen.h"
 #include "driver/class/MemberTable.h"
+#include "driver/class/QARNFgen.h"
 
 namespace qarn::driver {
 namespace detail {

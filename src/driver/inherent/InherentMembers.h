@@ -111,5 +111,4 @@ using MemberTable = std::tuple<
 
 }  // namespace inherent
 
-
 }  // namespace qarn::driver

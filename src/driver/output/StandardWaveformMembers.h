@@ -14,8 +14,10 @@ using Lib = fgen::LibFgenStandardWaveform;
 
 using Table = std::tuple<
     BridgeRow<m::IQARNFgenStandardWaveform_Configure, groups::StandardWaveform, &Lib::Configure, kDropped>,
-    BridgeRow<m::IQARNFgenStandardWaveform_get_DutyCycleHigh, groups::StandardWaveform, &Lib::get_DutyCycleHigh, kDropped>,
-    BridgeRow<m::IQARNFgenStandardWaveform_put_DutyCycleHigh, groups::StandardWaveform, &Lib::put_DutyCycleHigh, kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_get_DutyCycleHigh, groups::StandardWaveform, &Lib::get_DutyCycleHigh,
+              kDropped>,
+    BridgeRow<m::IQARNFgenStandardWaveform_put_DutyCycleHigh, groups::StandardWaveform, &Lib::put_DutyCycleHigh,
+              kDropped>,
     BridgeRow<m::IQARNFgenStandardWaveform_get_Amplitude, groups::StandardWaveform, &Lib::get_Amplitude, kDropped>,
     BridgeRow<m::IQARNFgenStandardWaveform_put_Amplitude, groups::StandardWaveform, &Lib::put_Amplitude, kDropped>,
     BridgeRow<m::IQARNFgenStandardWaveform_get_DCOffset, groups::StandardWaveform, &Lib::get_DCOffset, kDropped>,

@@ -25,7 +25,9 @@ using Table = std::tuple<
     BridgeRow<m::IQARNFgenCalibration_put_OffsetDacRaw, groups::Calibration, &Lib::put_OffsetDacRaw, kDropped>,
     BridgeRow<m::IQARNFgenCalibration_get_File, groups::Calibration, &Lib::get_File, kDropped>,
     BridgeRow<m::IQARNFgenCalibration_put_File, groups::Calibration, &Lib::put_File, kDropped>,
-    BridgeRow<m::IQARNFgenCalibration_get_RouteToInternalDmm, groups::Calibration, &Lib::get_RouteToInternalDmm, kDropped>,
-    BridgeRow<m::IQARNFgenCalibration_put_RouteToInternalDmm, groups::Calibration, &Lib::put_RouteToInternalDmm, kDropped>>;
+    BridgeRow<m::IQARNFgenCalibration_get_RouteToInternalDmm, groups::Calibration, &Lib::get_RouteToInternalDmm,
+              kDropped>,
+    BridgeRow<m::IQARNFgenCalibration_put_RouteToInternalDmm, groups::Calibration, &Lib::put_RouteToInternalDmm,
+              kDropped>>;
 
 }  // namespace qarn::driver::capability::calibration

@@ -48,7 +48,8 @@ SAFEARRAY* Variants() { return SafeArrayCreateVector(VT_VARIANT, 0, 2); }
 SAFEARRAY* CallersOwn() { return MakeArray<double>({42.0}, 5); }
 
 link::QARNException CardRefusal() {
-  return link::QARNException(static_cast<link::LinkStatus>(0x80068003), "Driver error code 0x80068003 : Invalid value.");
+  return link::QARNException(static_cast<link::LinkStatus>(0x80068003),
+                             "Driver error code 0x80068003 : Invalid value.");
 }
 
 HRESULT CreateWaveform(DriverOnMock& host, Arrays& a) {
@@ -83,54 +84,106 @@ void Fill(Arrays&, Script& s) { s.fill = true; }
 
 const ArrayCase kCases[] = {
     // Input arrays: any lower bound, read in index order.
-    {"WaveformFromLowerBoundOne", [](Arrays& a, Script&) { a.first = Reals(); }, CreateWaveform, S_OK,
-     {"Arbitrary.Waveform.Create([0.5,-0.5])"}, "R8@1{0.5, -0.5}"},
+    {"WaveformFromLowerBoundOne",
+     [](Arrays& a, Script&) { a.first = Reals(); },
+     CreateWaveform,
+     S_OK,
+     {"Arbitrary.Waveform.Create([0.5,-0.5])"},
+     "R8@1{0.5, -0.5}"},
     {"WaveformNullDataRefused", Nothing, CreateWaveform, kInvalidArg, {}, "null"},
-    {"WaveformTwoDimensionalRefused", [](Arrays& a, Script&) { a.first = TwoDimensional(); }, CreateWaveform,
-     kInvalidArg, {}, "R8{0, 0}"},
-    {"WaveformOfNumbersRefused", [](Arrays& a, Script&) { a.first = Numbers(); }, CreateWaveform, kInvalidArg, {},
+    {"WaveformTwoDimensionalRefused",
+     [](Arrays& a, Script&) { a.first = TwoDimensional(); },
+     CreateWaveform,
+     kInvalidArg,
+     {},
+     "R8{0, 0}"},
+    {"WaveformOfNumbersRefused",
+     [](Arrays& a, Script&) { a.first = Numbers(); },
+     CreateWaveform,
+     kInvalidArg,
+     {},
      "I4@1{3, -4}"},
-    {"WaveformOfVariantsRefused", [](Arrays& a, Script&) { a.first = Variants(); }, CreateWaveform, kInvalidArg, {},
+    {"WaveformOfVariantsRefused",
+     [](Arrays& a, Script&) { a.first = Variants(); },
+     CreateWaveform,
+     kInvalidArg,
+     {},
      "?{0, 0}"},
-    {"SequenceWithNullLoopCount", [](Arrays& a, Script&) { a.first = Numbers(); }, CreateSequence, S_OK,
-     {"Arbitrary.Sequence.Create([3,-4], [])"}, "I4@1{3, -4}", "null"},
-    {"SequenceWithNullHandlesReadsNoLoopCount", [](Arrays& a, Script&) { a.second = Numbers(); }, CreateSequence,
-     S_OK, {"Arbitrary.Sequence.Create([], [])"}, "null", "I4@1{3, -4}"},
+    {"SequenceWithNullLoopCount",
+     [](Arrays& a, Script&) { a.first = Numbers(); },
+     CreateSequence,
+     S_OK,
+     {"Arbitrary.Sequence.Create([3,-4], [])"},
+     "I4@1{3, -4}",
+     "null"},
+    {"SequenceWithNullHandlesReadsNoLoopCount",
+     [](Arrays& a, Script&) { a.second = Numbers(); },
+     CreateSequence,
+     S_OK,
+     {"Arbitrary.Sequence.Create([], [])"},
+     "null",
+     "I4@1{3, -4}"},
     {"SequenceLoopCountOfRealsRefused",
      [](Arrays& a, Script&) {
        a.first = Numbers();
        a.second = Reals();
      },
-     CreateSequence, kInvalidArg, {}, "I4@1{3, -4}", "R8@1{0.5, -0.5}"},
+     CreateSequence,
+     kInvalidArg,
+     {},
+     "I4@1{3, -4}",
+     "R8@1{0.5, -0.5}"},
     // Output arrays: a new array at lower bound 0; the caller's stays the caller's.
-    {"EmptyHandleListIsAnEmptyArray", [](Arrays& a, Script&) { a.first = CallersOwn(); }, WaveformList, S_OK,
-     {"Arbitrary.Waveform.GetList()"}, "I4{}"},
+    {"EmptyHandleListIsAnEmptyArray",
+     [](Arrays& a, Script&) { a.first = CallersOwn(); },
+     WaveformList,
+     S_OK,
+     {"Arbitrary.Waveform.GetList()"},
+     "I4{}"},
     {"SequenceListReplacesCallersArray",
      [](Arrays& a, Script& s) {
        a.first = CallersOwn();
        s.fill = true;
      },
-     SequenceList, S_OK, {"Arbitrary.Sequence.GetList()"}, "I4{4, 5, 6}"},
+     SequenceList,
+     S_OK,
+     {"Arbitrary.Sequence.GetList()"},
+     "I4{4, 5, 6}"},
     {"RetrieveReplacesCallersArray",
      [](Arrays& a, Script& s) {
        a.first = CallersOwn();
        s.fill = true;
      },
-     RetrieveWaveform, S_OK, {"Arbitrary.Waveform.Retrieve(9)"}, "R8{1.5, -2.5, 3.25}"},
+     RetrieveWaveform,
+     S_OK,
+     {"Arbitrary.Waveform.Retrieve(9)"},
+     "R8{1.5, -2.5, 3.25}"},
     {"RetrieveThrownLeavesCallersArray",
      [](Arrays& a, Script& s) {
        a.first = CallersOwn();
        s.thrown = CardRefusal();
      },
-     RetrieveWaveform, kCard, {"Arbitrary.Waveform.Retrieve(9)"}, kCallers},
-    {"SequenceRetrieveBuildsBoth", Fill, RetrieveSequence, S_OK, {"Arbitrary.Sequence.Retrieve(9)"}, "I4{4, 5, 6}",
+     RetrieveWaveform,
+     kCard,
+     {"Arbitrary.Waveform.Retrieve(9)"},
+     kCallers},
+    {"SequenceRetrieveBuildsBoth",
+     Fill,
+     RetrieveSequence,
+     S_OK,
+     {"Arbitrary.Sequence.Retrieve(9)"},
+     "I4{4, 5, 6}",
      "I4{4, 5, 6}"},
     {"SequenceRetrieveThrownBuildsNeither",
      [](Arrays& a, Script& s) {
        a.first = CallersOwn();
        s.thrown = CardRefusal();
      },
-     RetrieveSequence, kCard, {"Arbitrary.Sequence.Retrieve(9)"}, kCallers, "null"},
+     RetrieveSequence,
+     kCard,
+     {"Arbitrary.Sequence.Retrieve(9)"},
+     kCallers,
+     "null"},
     // LinearFit: the fit always runs; a failed read wins over its result.
     {"FitOfTwoArrays",
      [](Arrays& a, Script& s) {
@@ -139,33 +192,53 @@ const ArrayCase kCases[] = {
        a.third = CallersOwn();
        s.fill = true;
      },
-     Fit, S_OK, {"Calibration.LinearFit([0.5,-0.5], [0.5,-0.5], 4)"}, "R8@1{0.5, -0.5}", "R8@1{0.5, -0.5}"},
+     Fit,
+     S_OK,
+     {"Calibration.LinearFit([0.5,-0.5], [0.5,-0.5], 4)"},
+     "R8@1{0.5, -0.5}",
+     "R8@1{0.5, -0.5}"},
     {"FitWithNullDacRunsThenFails",
      [](Arrays& a, Script& s) {
        a.second = Reals();
        a.third = CallersOwn();
        s.fill = true;
      },
-     Fit, kInvalidArg, {"Calibration.LinearFit([], [], 4)"}, "null", "R8@1{0.5, -0.5}"},
+     Fit,
+     kInvalidArg,
+     {"Calibration.LinearFit([], [], 4)"},
+     "null",
+     "R8@1{0.5, -0.5}"},
     {"FitWithNullMeasuredRunsThenFails",
      [](Arrays& a, Script& s) {
        a.first = Reals();
        a.third = CallersOwn();
        s.fill = true;
      },
-     Fit, kInvalidArg, {"Calibration.LinearFit([0.5,-0.5], [], 4)"}, "R8@1{0.5, -0.5}", "null"},
+     Fit,
+     kInvalidArg,
+     {"Calibration.LinearFit([0.5,-0.5], [], 4)"},
+     "R8@1{0.5, -0.5}",
+     "null"},
     {"FitThrownWinsOverFailedRead",
      [](Arrays& a, Script& s) {
        a.third = CallersOwn();
        s.thrown = CardRefusal();
      },
-     Fit, kCard, {"Calibration.LinearFit([], [], 4)"}, "null", "null"},
+     Fit,
+     kCard,
+     {"Calibration.LinearFit([], [], 4)"},
+     "null",
+     "null"},
     {"FitOfTwoDimensionalDacRefused",
      [](Arrays& a, Script&) {
        a.first = TwoDimensional();
        a.second = Reals();
      },
-     Fit, kInvalidArg, {}, "R8{0, 0}", "R8@1{0.5, -0.5}"},
+     Fit,
+     kInvalidArg,
+     {},
+     "R8{0, 0}",
+     "R8@1{0.5, -0.5}"},
 };
 
 void PrintTo(const ArrayCase& c, std::ostream* out) { *out << c.name; }

@@ -10,8 +10,8 @@
 
 #include "compat/automation/ErrorInfo.h"
 #include "compat/debug/DebugCounters.h"
-#include "driver/members/MemberCases.h"
 #include "driver/members/DriverOnMock.h"
+#include "driver/members/MemberCases.h"
 
 namespace qarn::driver::testing {
 namespace {
@@ -37,18 +37,12 @@ class MemberBridge : public ::testing::TestWithParam<Case> {
 // What a filled output other than an array comes back as.
 std::string Filled(OutKind kind, Kind shape) {
   switch (kind) {
-    case OutKind::Bool:
-      return "-1";
-    case OutKind::Long:
-      return shape == Kind::Handle ? "1000" : "1000";
-    case OutKind::Double:
-      return "2.5";
-    case OutKind::Enum:
-      return "1000";
-    case OutKind::Text:
-      return "\"CH2\"";
-    case OutKind::Array:
-      break;
+    case OutKind::Bool: return "-1";
+    case OutKind::Long: return shape == Kind::Handle ? "1000" : "1000";
+    case OutKind::Double: return "2.5";
+    case OutKind::Enum: return "1000";
+    case OutKind::Text: return "\"CH2\"";
+    case OutKind::Array: break;
   }
   return "";
 }
@@ -106,24 +100,12 @@ TEST_P(MemberOutputs, OutputsTheImplementationLeavesAlone) {
   ASSERT_EQ(outcome.hr, S_OK);
   for (const Output& output : outcome.outputs) {
     switch (output.kind) {
-      case OutKind::Bool:
-        EXPECT_EQ(output.value, "0");
-        break;
-      case OutKind::Long:
-        EXPECT_EQ(output.value, shape() == Kind::Handle ? "1000" : "0");
-        break;
-      case OutKind::Double:
-        EXPECT_EQ(output.value, "99.5");
-        break;
-      case OutKind::Enum:
-        EXPECT_EQ(output.value, std::to_string(kEnumSentinel));
-        break;
-      case OutKind::Text:
-        EXPECT_EQ(output.value, shape() == Kind::TextResult ? "\"CH2\"" : "\"\"");
-        break;
-      case OutKind::Array:
-        EXPECT_TRUE(output.value == "R8{}" || output.value == "I4{}") << output.value;
-        break;
+      case OutKind::Bool: EXPECT_EQ(output.value, "0"); break;
+      case OutKind::Long: EXPECT_EQ(output.value, shape() == Kind::Handle ? "1000" : "0"); break;
+      case OutKind::Double: EXPECT_EQ(output.value, "99.5"); break;
+      case OutKind::Enum: EXPECT_EQ(output.value, std::to_string(kEnumSentinel)); break;
+      case OutKind::Text: EXPECT_EQ(output.value, shape() == Kind::TextResult ? "\"CH2\"" : "\"\""); break;
+      case OutKind::Array: EXPECT_TRUE(output.value == "R8{}" || output.value == "I4{}") << output.value; break;
     }
   }
 }

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "comface/OperationDispatch.h"
 #include "compat/automation/SafeArray.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
-#include "comface/OperationDispatch.h"
 #include "driver/members/InstrumentMembers.h"
 #include "interfaces/QARNFgenMembers.h"
 
@@ -102,7 +102,9 @@ inline std::string RenderArray(SAFEARRAY* array) {
   SafeArrayGetVartype(array, &vt);
   LONG lower = -1;
   SafeArrayGetLBound(array, 1, &lower);
-  const std::string prefix = (vt == VT_R8 ? "R8" : vt == VT_I4 ? "I4" : "?") +
+  const std::string prefix = (vt == VT_R8   ? "R8"
+                              : vt == VT_I4 ? "I4"
+                                            : "?") +
                              (lower == 0 ? std::string() : "@" + std::to_string(lower));
   return prefix + (vt == VT_R8 ? ListText(ArrayContents<double>(array)) : ListText(ArrayContents<std::int32_t>(array)));
 }
@@ -147,7 +149,7 @@ class Arg<M, I, double> {
 };
 
 template <const MemberInfo& M, std::size_t I, class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 class Arg<M, I, E> {
  public:
   E Get() const { return static_cast<E>(1000 + I); }
@@ -175,14 +177,14 @@ struct OutputOf<double> {
   static constexpr OutKind kKind = OutKind::Double;
 };
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct OutputOf<E> {
   static constexpr E kStart = static_cast<E>(kEnumSentinel);
   static constexpr OutKind kKind = OutKind::Enum;
 };
 
 template <const MemberInfo& M, std::size_t I, class T>
-  requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+requires std::is_arithmetic_v<T> || std::is_enum_v<T>
 class Arg<M, I, T*> {
  public:
   T* Get() { return &value_; }
@@ -316,7 +318,7 @@ constexpr Kind KindOf() {
 
 template <class Host>
 struct MemberCase {
-  std::string name;  // the operation, e.g. "IQARNFgenOutput_get_Enabled"
+  std::string name;      // the operation, e.g. "IQARNFgenOutput_get_Enabled"
   std::string mockName;  // what the mock calls the operation it reaches
   Kind kind;
   bool hasOutputs;
@@ -346,11 +348,19 @@ MemberCase<Host> MakeCase(HRESULT (interfaces::QARNFgenOperations::*)(P...)) {
 }
 
 constexpr bool IsCapabilityMember(const MemberInfo& member) {
-  constexpr std::string_view groups[] = {
-      "IQARNFgenOutput",   "IQARNFgenStandardWaveform",  "IQARNFgenTrigger",         "IQARNFgenMarker",
-      "IQARNFgenAM",       "IQARNFgenFM",                "IQARNFgenArbitrary",       "IQARNFgenArbitraryWaveform",
-      "IQARNFgenArbitrarySequence", "IQARNFgenCalibration", "IQARNFgenConfiguration", "IQARNFgenPlatform",
-      "IQARNFgenEvent"};
+  constexpr std::string_view groups[] = {"IQARNFgenOutput",
+                                         "IQARNFgenStandardWaveform",
+                                         "IQARNFgenTrigger",
+                                         "IQARNFgenMarker",
+                                         "IQARNFgenAM",
+                                         "IQARNFgenFM",
+                                         "IQARNFgenArbitrary",
+                                         "IQARNFgenArbitraryWaveform",
+                                         "IQARNFgenArbitrarySequence",
+                                         "IQARNFgenCalibration",
+                                         "IQARNFgenConfiguration",
+                                         "IQARNFgenPlatform",
+                                         "IQARNFgenEvent"};
   for (const std::string_view group : groups) {
     if (member.interfaceName == group) {
       return true;
@@ -365,8 +375,8 @@ std::vector<MemberCase<Host>> CapabilityCases(std::index_sequence<I...>) {
   const auto add = [&cases]<std::size_t J>(std::integral_constant<std::size_t, J>) {
     if constexpr (IsCapabilityMember(*interfaces::kMemberTable[J])) {
       if constexpr (RowOf<*interfaces::kMemberTable[J]>::kShape != Shape::ChildGetter) {
-        cases.push_back(MakeCase<*interfaces::kMemberTable[J], Host>(
-            comface::Operation<*interfaces::kMemberTable[J]>::kMember));
+        cases.push_back(
+            MakeCase<*interfaces::kMemberTable[J], Host>(comface::Operation<*interfaces::kMemberTable[J]>::kMember));
       }
     }
   };

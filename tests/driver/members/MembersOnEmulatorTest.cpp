@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,6 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <unistd.h>
 #include <vector>
 
 #include "compat/automation/SafeArray.h"
@@ -68,9 +68,10 @@ class DriverObject {
   template <class Interface>
   ComPtr<Interface> Get() const {
     ComPtr<Interface> result;
-    EXPECT_EQ(static_cast<ISupportErrorInfo*>(object_.Get())
-                  ->QueryInterface(compat::IidOf<Interface>(), reinterpret_cast<void**>(result.ReleaseAndGetAddressOf())),
-              S_OK);
+    EXPECT_EQ(
+        static_cast<ISupportErrorInfo*>(object_.Get())
+            ->QueryInterface(compat::IidOf<Interface>(), reinterpret_cast<void**>(result.ReleaseAndGetAddressOf())),
+        S_OK);
     return result;
   }
 
@@ -95,9 +96,9 @@ class MembersOnEmulator : public ::testing::Test {
   ~MembersOnEmulator() override { EXPECT_THAT(mainframe_.Violations(), IsEmpty()); }
 
   void SetUp() override {
-    ASSERT_EQ(driver_.Initialize("TCPIP0::" + mainframe_.Host() + "::inst0::INSTR",
-                                 "Simulate=false, DriverSetup=Slots=(2)"),
-              S_OK)
+    ASSERT_EQ(
+        driver_.Initialize("TCPIP0::" + mainframe_.Host() + "::inst0::INSTR", "Simulate=false, DriverSetup=Slots=(2)"),
+        S_OK)
         << Description();
     mainframe_.ClearLog();
   }
@@ -195,33 +196,33 @@ BSTR Text(const char16_t* text) { return SysAllocString(text); }
 const std::vector<PairCase>& Pairs() {
   static const std::vector<PairCase> pairs = {
       Pair<&IQARNFgenOutput::put_Enabled, &IQARNFgenOutput::get_Enabled>("OutputEnabled", VARIANT_TRUE, "-1",
-                                                                           Channel{}),
+                                                                         Channel{}),
       Pair<&IQARNFgenOutput::put_Impedance, &IQARNFgenOutput::get_Impedance>("Impedance", 75.0, "75", Channel{}),
-      Pair<&IQARNFgenOutput::put_OutputMode, &IQARNFgenOutput::get_OutputMode>(
-          "OutputMode", QARNFgenOutputModeEnum(1), "1"),
+      Pair<&IQARNFgenOutput::put_OutputMode, &IQARNFgenOutput::get_OutputMode>("OutputMode", QARNFgenOutputModeEnum(1),
+                                                                               "1"),
       Pair<&IQARNFgenOutput::put_OperationMode, &IQARNFgenOutput::get_OperationMode>(
           "OperationMode", QARNFgenOperationModeEnum(1000), "1000", Channel{}),
       Pair<&IQARNFgenOutput::put_ReferenceClockSource, &IQARNFgenOutput::get_ReferenceClockSource>(
           "ReferenceClockSource", QARNFgenReferenceClockSourceEnum(101), "101"),
       Pair<&IQARNFgenOutput::put_FilterEnabled, &IQARNFgenOutput::get_FilterEnabled>("FilterEnabled", 1, "-1",
-                                                                                       Channel{}),
+                                                                                     Channel{}),
       Pair<&IQARNFgenOutput::put_ChannelOutputMode, &IQARNFgenOutput::get_ChannelOutputMode>(
           "ChannelOutputMode", QARNFgenOutputModeEnum(2), "2", Channel{}),
-      Pair<&IQARNFgenOutput::put_DriveMode, &IQARNFgenOutput::get_DriveMode>(
-          "DriveMode", QARNFgenDriveModeEnum(1001), "1001", Channel{}),
+      Pair<&IQARNFgenOutput::put_DriveMode, &IQARNFgenOutput::get_DriveMode>("DriveMode", QARNFgenDriveModeEnum(1001),
+                                                                             "1001", Channel{}),
       Pair<&IQARNFgenOutput::put_Range, &IQARNFgenOutput::get_Range>("Range", 5.0, "5", Channel{}),
-      Pair<&IQARNFgenOutput::put_SenseEnabled, &IQARNFgenOutput::get_SenseEnabled>("SenseEnabled", VARIANT_TRUE,
-                                                                                     "-1", Channel{}),
+      Pair<&IQARNFgenOutput::put_SenseEnabled, &IQARNFgenOutput::get_SenseEnabled>("SenseEnabled", VARIANT_TRUE, "-1",
+                                                                                   Channel{}),
       Pair<&IQARNFgenStandardWaveform::put_DutyCycleHigh, &IQARNFgenStandardWaveform::get_DutyCycleHigh>(
           "DutyCycleHigh", 25.0, "25", Channel{}),
-      Pair<&IQARNFgenStandardWaveform::put_Amplitude, &IQARNFgenStandardWaveform::get_Amplitude>(
-          "Amplitude", 2.5, "2.5", Channel{}),
-      Pair<&IQARNFgenStandardWaveform::put_DCOffset, &IQARNFgenStandardWaveform::get_DCOffset>(
-          "DCOffset", -1.25, "-1.25", Channel{}),
+      Pair<&IQARNFgenStandardWaveform::put_Amplitude, &IQARNFgenStandardWaveform::get_Amplitude>("Amplitude", 2.5,
+                                                                                                 "2.5", Channel{}),
+      Pair<&IQARNFgenStandardWaveform::put_DCOffset, &IQARNFgenStandardWaveform::get_DCOffset>("DCOffset", -1.25,
+                                                                                               "-1.25", Channel{}),
       Pair<&IQARNFgenStandardWaveform::put_Frequency, &IQARNFgenStandardWaveform::get_Frequency>(
           "StandardFrequency", 12345.5, "12345.5", Channel{}),
-      Pair<&IQARNFgenStandardWaveform::put_StartPhase, &IQARNFgenStandardWaveform::get_StartPhase>(
-          "StartPhase", 90.0, "90", Channel{}),
+      Pair<&IQARNFgenStandardWaveform::put_StartPhase, &IQARNFgenStandardWaveform::get_StartPhase>("StartPhase", 90.0,
+                                                                                                   "90", Channel{}),
       Pair<&IQARNFgenStandardWaveform::put_Waveform, &IQARNFgenStandardWaveform::get_Waveform>(
           "Waveform", QARNFgenWaveformEnum(2), "2", Channel{}),
       Pair<&IQARNFgenTrigger::put_BurstCount, &IQARNFgenTrigger::get_BurstCount>("BurstCount", 7, "7", Channel{}),
@@ -247,8 +248,8 @@ const std::vector<PairCase>& Pairs() {
       Pair<&IQARNFgenArbitrarySequence::put_AsyncAdvance, &IQARNFgenArbitrarySequence::get_AsyncAdvance>(
           "AsyncAdvance", VARIANT_TRUE, "-1", Channel{}),
       Pair<&IQARNFgenCalibration::put_DacRaw, &IQARNFgenCalibration::get_DacRaw>("DacRaw", 1234, "1234", Channel{}),
-      Pair<&IQARNFgenCalibration::put_OffsetDacRaw, &IQARNFgenCalibration::get_OffsetDacRaw>("OffsetDacRaw", -56,
-                                                                                              "-56", Channel{}),
+      Pair<&IQARNFgenCalibration::put_OffsetDacRaw, &IQARNFgenCalibration::get_OffsetDacRaw>("OffsetDacRaw", -56, "-56",
+                                                                                             Channel{}),
       Pair<&IQARNFgenCalibration::put_RouteToInternalDmm, &IQARNFgenCalibration::get_RouteToInternalDmm>(
           "RouteToInternalDmm", QARNFgenRouteDmmEnum(1001), "1001", Channel{}),
       Pair<&IQARNFgenCalibration::put_File, &IQARNFgenCalibration::get_File>(
@@ -256,10 +257,9 @@ const std::vector<PairCase>& Pairs() {
       Pair<&IQARNFgenEvent::put_Source, &IQARNFgenEvent::get_Source>("EventSource", QARNFgenEventEnum(1002), "1002"),
       Pair<&IQARNFgenEvent::put_Destination, &IQARNFgenEvent::get_Destination>(
           "EventDestination", QARNFgenBackplaneDestinationEnum(1004), "1004"),
-      Pair<&IQARNFgenEvent::put_SourceChannel, &IQARNFgenEvent::get_SourceChannel>("EventSourceChannel",
-                                                                                   Text(u"CH4"), "CH4"),
-      Pair<&IQARNFgenEvent::put_Slope, &IQARNFgenEvent::get_Slope>("EventSlope", QARNFgenEventSlopeEnum(1001),
-                                                                   "1001"),
+      Pair<&IQARNFgenEvent::put_SourceChannel, &IQARNFgenEvent::get_SourceChannel>("EventSourceChannel", Text(u"CH4"),
+                                                                                   "CH4"),
+      Pair<&IQARNFgenEvent::put_Slope, &IQARNFgenEvent::get_Slope>("EventSlope", QARNFgenEventSlopeEnum(1001), "1001"),
   };
   return pairs;
 }
@@ -344,8 +344,7 @@ const std::vector<Refusal>& Refusals() {
        method("put_Source")},
       {"AM_get_InternalDepth", CallOn(&IQARNFgenAM::get_InternalDepth, &real), kProperty,
        property("get_InternalDepth")},
-      {"AM_put_InternalDepth", CallOn(&IQARNFgenAM::put_InternalDepth, 10.0), kProperty,
-       property("put_InternalDepth")},
+      {"AM_put_InternalDepth", CallOn(&IQARNFgenAM::put_InternalDepth, 10.0), kProperty, property("put_InternalDepth")},
       {"AM_get_InternalFrequency", CallOn(&IQARNFgenAM::get_InternalFrequency, &real), kProperty,
        property("get_InternalFrequency")},
       {"AM_put_InternalFrequency", CallOn(&IQARNFgenAM::put_InternalFrequency, 10.0), kProperty,
@@ -538,8 +537,7 @@ TEST_F(MembersOnEmulator, ACalibrationSaveReachesTheCardWithThePasswordMaskedInT
 class SimulatedMembers : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(driver_.Initialize("TCPIP0::127.0.0.1::inst0::INSTR",
-                                 "Simulate=true, DriverSetup=Slots=(1=mq5400_7108)"),
+    ASSERT_EQ(driver_.Initialize("TCPIP0::127.0.0.1::inst0::INSTR", "Simulate=true, DriverSetup=Slots=(1=mq5400_7108)"),
               S_OK)
         << Description();
   }
