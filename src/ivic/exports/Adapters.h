@@ -30,9 +30,7 @@ struct Bound {
 
 // P carries values of the C type T: T itself, or an enumeration over T.
 template <class P, class T>
-concept CarriesValuesOf =
-    std::is_same_v<P, T> ||
-    (std::is_enum_v<P> && std::is_same_v<std::underlying_type_t<P>, T>);
+concept CarriesValuesOf = std::is_same_v<P, T> ||(std::is_enum_v<P>&& std::is_same_v<std::underlying_type_t<P>, T>);
 
 // What every adapter and bound adapter has unless it says otherwise.
 struct AdapterBase {
@@ -58,7 +56,7 @@ inline TextIn Text(ViConstString text) { return {{}, text}; }
 
 template <>
 class Bound<TextIn, BSTR> : public BoundBase {
-public:
+ public:
   explicit Bound(const TextIn& in) : text_(in.text) {}
   ~Bound() { SysFreeString(bstr_); }
   Bound(const Bound&) = delete;
@@ -70,7 +68,7 @@ public:
   }
   BSTR Arg() const { return bstr_; }
 
-private:
+ private:
   ViConstString text_;
   BSTR bstr_ = nullptr;
 };
@@ -92,13 +90,10 @@ struct NumberIn : AdapterBase {
   T value;
 };
 template <class T>
-  requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64>
-NumberIn<T> Number(T value) {
-  return {{}, value};
-}
+requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64> NumberIn<T> Number(T value) { return {{}, value}; }
 
 template <class T, class P>
-  requires CarriesValuesOf<P, T>
+requires CarriesValuesOf<P, T>
 struct Bound<NumberIn<T>, P> : BoundBase {
   explicit Bound(const NumberIn<T>& in) : value(static_cast<P>(in.value)) {}
   P Arg() const { return value; }
@@ -115,17 +110,17 @@ struct ArrayIn : AdapterBase {
   const char* countName;
 };
 template <class T>
-  requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64>
-ArrayIn<T> Array(ViInt32 count, const T* data, const char* countName) {
+requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64> ArrayIn<T> Array(ViInt32 count, const T* data,
+                                                                                    const char* countName) {
   return {{}, count, data, countName};
 }
 
-ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* data,
-                        std::size_t elementSize, const char* countName, SAFEARRAY** made) noexcept;
+ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* data, std::size_t elementSize,
+                        const char* countName, SAFEARRAY** made) noexcept;
 
 template <class T>
 class Bound<ArrayIn<T>, SAFEARRAY**> : public BoundBase {
-public:
+ public:
   explicit Bound(const ArrayIn<T>& in) : in_(in) {}
   ~Bound() { (void)SafeArrayDestroy(array_); }
   Bound(const Bound&) = delete;
@@ -136,7 +131,7 @@ public:
   }
   SAFEARRAY** Arg() { return &array_; }
 
-private:
+ private:
   ArrayIn<T> in_;
   SAFEARRAY* array_ = nullptr;
 };
@@ -175,13 +170,12 @@ struct NumberOutArg : CheckedOut {
   T* out;
 };
 template <class T>
-  requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64>
-NumberOutArg<T> NumberOut(T* out, const char* name) {
+requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64> NumberOutArg<T> NumberOut(T* out, const char* name) {
   return {{{}, out, name}, out};
 }
 
 template <class T, class Q>
-  requires CarriesValuesOf<Q, T>
+requires CarriesValuesOf<Q, T>
 struct Bound<NumberOutArg<T>, Q*> : LocalOutput<T, Q> {
   explicit Bound(const NumberOutArg<T>& in) : LocalOutput<T, Q>(in.out) {}
 };
@@ -200,13 +194,48 @@ struct Bound<BoolOutArg, VARIANT_BOOL*> : LocalOutput<ViBoolean, VARIANT_BOOL> {
 struct InOutDoubleArg : CheckedOut {
   ViReal64* out;
 };
-inline InOutDoubleArg InOutDouble(ViReal64* out, const char* name) {
-  return {{{}, out, name}, out};
-}
+inline InOutDoubleArg InOutDouble(ViReal64* out, const char* name) { return {{{}, out, name}, out}; }
 
 template <>
 struct Bound<InOutDoubleArg, double*> : LocalOutput<ViReal64, double> {
   explicit Bound(const InOutDoubleArg& in) : LocalOutput(in.out) {}
+};
+
+// An in/out number whose incoming value is the caller's current one.
+template <class T>
+struct InOutNumberArg : CheckedOut {
+  T* out;
+};
+template <class T>
+requires std::is_same_v<T, ViInt32> InOutNumberArg<T> InOutNumber(T* out, const char* name) {
+  return {{{}, out, name}, out};
+}
+
+template <class T, class Q>
+requires CarriesValuesOf<Q, T>
+struct Bound<InOutNumberArg<T>, Q*> : LocalOutput<T, Q> {
+  explicit Bound(const InOutNumberArg<T>& in) : LocalOutput<T, Q>(in.out) { this->local = static_cast<Q>(*in.out); }
+};
+
+// A self-test result: the member's 32-bit code starts from the caller's
+// 16-bit value and comes back in 16 bits. A failing code whose low 16 bits
+// are all 0 would read as a pass; it arrives as -1 instead.
+struct TestResultArg : CheckedOut {
+  ViInt16* out;
+};
+inline TestResultArg TestResult(ViInt16* out, const char* name) { return {{{}, out, name}, out}; }
+
+template <>
+struct Bound<TestResultArg, LONG*> : BoundBase {
+  explicit Bound(const TestResultArg& in) : out(in.out), local(*in.out) {}
+  LONG* Arg() { return &local; }
+  ViStatus Deliver(ViSession) noexcept {
+    const auto low = static_cast<ViInt16>(static_cast<uint32_t>(local) & 0xFFFFu);
+    *out = local != 0 && low == 0 ? ViInt16{-1} : low;
+    return VI_SUCCESS;
+  }
+  ViInt16* out;
+  LONG local;
 };
 
 // A text buffer with its size; neither is checked, the copy rule judges them.
@@ -222,7 +251,7 @@ inline TextOutArg FixedTextOut(ViChar* buffer) { return TextOut(kFixedTextSize, 
 
 template <>
 class Bound<TextOutArg, BSTR*> : public BoundBase {
-public:
+ public:
   explicit Bound(const TextOutArg& in) : in_(in) {}
   ~Bound() { SysFreeString(text_); }
   Bound(const Bound&) = delete;
@@ -230,9 +259,26 @@ public:
   BSTR* Arg() { return &text_; }
   ViStatus Deliver(ViSession) noexcept { return CopyStringOut(text_, in_.buffer, in_.size); }
 
-private:
+ private:
   TextOutArg in_;
   BSTR text_ = nullptr;
+};
+
+// A fixed-size message buffer that must be given; the text arrives cut when
+// it does not fit, and the copy's size never becomes the result.
+struct MessageOutArg : CheckedOut {
+  ViChar* buffer;
+};
+inline MessageOutArg MessageOut(ViChar* buffer, const char* name) { return {{{}, buffer, name}, buffer}; }
+
+template <>
+class Bound<MessageOutArg, BSTR*> : public Bound<TextOutArg, BSTR*> {
+ public:
+  explicit Bound(const MessageOutArg& in) : Bound<TextOutArg, BSTR*>(FixedTextOut(in.buffer)) {}
+  ViStatus Deliver(ViSession vi) noexcept {
+    (void)Bound<TextOutArg, BSTR*>::Deliver(vi);
+    return VI_SUCCESS;
+  }
 };
 
 // An output array: the member fills a new SAFEARRAY, copied into the
@@ -244,24 +290,23 @@ struct ArrayOutArg : CheckedOut {
   ViInt32* actual;
 };
 template <class T>
-  requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64>
-ArrayOutArg<T> ArrayOut(ViInt32 size, T* array, ViInt32* actual, const char* actualName) {
+requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64> ArrayOutArg<T> ArrayOut(ViInt32 size, T* array,
+                                                                                           ViInt32* actual,
+                                                                                           const char* actualName) {
   return {{{}, actual, actualName}, size, array, actual};
 }
 
 template <class T>
 class Bound<ArrayOutArg<T>, SAFEARRAY**> : public BoundBase {
-public:
+ public:
   explicit Bound(const ArrayOutArg<T>& in) : in_(in) {}
   ~Bound() { (void)SafeArrayDestroy(array_); }
   Bound(const Bound&) = delete;
   Bound& operator=(const Bound&) = delete;
   SAFEARRAY** Arg() { return &array_; }
-  ViStatus Deliver(ViSession vi) noexcept {
-    return CopyArrayOut(vi, array_, in_.size, in_.array, in_.actual);
-  }
+  ViStatus Deliver(ViSession vi) noexcept { return CopyArrayOut(vi, array_, in_.size, in_.array, in_.actual); }
 
-private:
+ private:
   ArrayOutArg<T> in_;
   SAFEARRAY* array_ = nullptr;
 };

@@ -16,13 +16,12 @@
 #include "ivic/session/Session.h"
 #include "ivic/support/FakeSession.h"
 #include "ivic/support/RegisteredFake.h"
-#include "ivic/support/ShimmedDriver.h"
+#include "ivic/support/ShimmedSession.h"
 
 namespace {
 
 using namespace qarn::ivic;
 using qarn::test::FakeSession;
-using qarn::test::ShimmedDriver;
 
 struct Expected {
   ViAttr id;
@@ -148,18 +147,7 @@ AttributeType TypeOf(ViAttr id) {
 }
 
 class AttributeRows : public ::testing::Test {
-protected:
-  AttributeRows() {
-    EXPECT_EQ(EnsureComInitialized(), S_OK);
-    EXPECT_EQ(qarn::compat::CComObjectNoLock<ShimmedDriver>::CreateInstance(&driver_), S_OK);
-    driver_->AddRef();
-    EXPECT_EQ(CreateSession(static_cast<IIviDriver*>(static_cast<IQARNFgen*>(driver_)), &vi_), VI_SUCCESS);
-  }
-  ~AttributeRows() override {
-    EXPECT_EQ(CloseSession(vi_), VI_SUCCESS);
-    driver_->Release();
-  }
-
+ protected:
   // The typed Get of the row's type; the answer as text.
   ViStatus Get(ViAttr id, std::string* answer) {
     ViStatus status = 0;
@@ -201,12 +189,12 @@ protected:
     }
   }
 
-  std::string LastCall() const { return driver_->calls.empty() ? "" : driver_->calls.back(); }
-  std::size_t CallCount() const { return driver_->calls.size(); }
+  std::string LastCall() const { return session_.LastCall(); }
+  std::size_t CallCount() const { return session_.Driver().calls.size(); }
 
   LiveCountCheck counts_;
-  qarn::compat::CComObjectNoLock<ShimmedDriver>* driver_ = nullptr;
-  ViSession vi_ = 0;
+  qarn::test::ShimmedSession session_;
+  ViSession vi_ = session_.vi;
 };
 
 std::string ExpectedAnswer(const Expected& row, AttributeType type) {
@@ -260,7 +248,7 @@ TEST_F(AttributeRows, TheFixedPrefixAndTheUnsupportedHandlesCallNothing) {
 }
 
 class DriverExports : public qarn::test::RegisteredFakeSuite {
-protected:
+ protected:
   LiveCountCheck counts_;
 };
 

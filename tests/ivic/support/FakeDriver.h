@@ -17,6 +17,7 @@
 #include "compat/text/SysString.h"
 #include "compat/text/TextConversion.h"
 #include "ivic/session/DriverInterfaces.h"
+#include "ivic/support/LeaveErrorInfo.h"
 
 enum FakeModeEnum : int32_t { FakeModeOff = 0, FakeModeOn = 1, FakeModeBackplane = 1000 };
 
@@ -225,16 +226,7 @@ private:
   }
 
 protected:
-  // What an error reporter does: the description on the thread.
-  static void LeaveErrorInfo(const std::string& description) {
-    compat::ComPtr<ICreateErrorInfo> create;
-    (void)CreateErrorInfo(create.ReleaseAndGetAddressOf());
-    const std::u16string text = compat::Utf8ToUtf16(description);
-    (void)create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
-    compat::ComPtr<IErrorInfo> info;
-    (void)create.As(&info);
-    (void)SetErrorInfo(0, info.Get());
-  }
+  static void LeaveErrorInfo(const std::string& description) { qarn::test::LeaveErrorInfo(description); }
 };
 
 }  // namespace qarn::test

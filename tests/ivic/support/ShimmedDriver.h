@@ -7,6 +7,7 @@
 // the resource "fail"; otherwise every member succeeds.
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "compat/object/ComPtr.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
+#include "compat/text/TextConversion.h"
 #include "interfaces/QARNFgenShims.h"
+#include "ivic/support/LeaveErrorInfo.h"
 
 namespace qarn::test {
 
@@ -49,7 +52,7 @@ class ShimmedDriver : public compat::CComObjectRoot,
                       public shims::IQARNFgenConfigurationShim<ShimmedDriver>,
                       public shims::IQARNFgenPlatformShim<ShimmedDriver>,
                       public shims::IQARNFgenEventShim<ShimmedDriver> {
-public:
+ public:
   using Self = ShimmedDriver;
 
   static std::span<const compat::InterfaceMapEntry> GetInterfaceMap() noexcept {
@@ -99,24 +102,40 @@ public:
     if constexpr (Member.name == "Initialize") {
       return Open(args...);
     }
-    [[maybe_unused]] const long code = 100L * Member.interfaceIndex + Member.slot;
-    (Answer(args, code, Member.operation), ...);
-    return S_OK;
+    const std::string operation(Member.operation);
+    const auto scripted = self->results.find(operation);
+    const HRESULT result = scripted != self->results.end() ? scripted->second : S_OK;
+    if (FAILED(result) || result != S_OK) {
+      LeaveErrorInfo("QARNFgen: " + operation + " scripted");
+    }
+    if (FAILED(result)) {
+      return result;
+    }
+    const auto number = self->numbers.find(operation);
+    const auto text = self->texts.find(operation);
+    [[maybe_unused]] const long code =
+        number != self->numbers.end() ? number->second : 100L * Member.interfaceIndex + Member.slot;
+    [[maybe_unused]] const std::string_view answer =
+        text != self->texts.end() ? std::string_view(text->second) : Member.operation;
+    [[maybe_unused]] std::size_t index = 0;
+    (Answer(args, code, answer, index++ < Member.params.size() ? &Member.params[index - 1] : nullptr), ...);
+    return result;
   }
 
   std::vector<std::string> calls;
+  // Scripted by operation name ("IIviDriverUtility_SelfTest"): a result
+  // other than S_OK leaves a description ("QARNFgen: <operation> scripted");
+  // a failure writes no output. Numbers and texts replace the answers.
+  std::map<std::string, HRESULT> results;
+  std::map<std::string, long> numbers;
+  std::map<std::string, std::string> texts;
 
-private:
+ private:
   static HRESULT Open(BSTR resource, VARIANT_BOOL, VARIANT_BOOL, BSTR) {
     if (compat::Utf8FromBstr(resource) != "fail") {
       return S_OK;
     }
-    compat::ComPtr<ICreateErrorInfo> create;
-    (void)CreateErrorInfo(create.ReleaseAndGetAddressOf());
-    (void)create->SetDescription(const_cast<LPOLESTR>(u"QARNFgen: Unknown resource."));
-    compat::ComPtr<IErrorInfo> info;
-    (void)create.As(&info);
-    (void)SetErrorInfo(0, info.Get());
+    LeaveErrorInfo("QARNFgen: Unknown resource.");
     return static_cast<HRESULT>(0x80047060u);
   }
   template <class T>
@@ -129,13 +148,57 @@ private:
       return text;
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
       return std::to_string(static_cast<long long>(value));
+    } else if constexpr (std::is_same_v<T, SAFEARRAY**>) {
+      return DescribeArray(*value);
     } else {
       return "*";
     }
   }
 
+  // An input array as its elements, "[1,2.5]"; a null one as "<null>".
+  static std::string DescribeArray(SAFEARRAY* array) {
+    if (array == nullptr) {
+      return "<null>";
+    }
+    VARTYPE type = VT_EMPTY;
+    LONG lower = 0;
+    LONG upper = -1;
+    (void)SafeArrayGetVartype(array, &type);
+    (void)SafeArrayGetLBound(array, 1, &lower);
+    (void)SafeArrayGetUBound(array, 1, &upper);
+    std::string text = "[";
+    for (LONG i = lower; i <= upper; ++i) {
+      if (type == VT_R8) {
+        double value = 0;
+        (void)SafeArrayGetElement(array, &i, &value);
+        text += Describe(value);
+      } else {
+        LONG value = 0;
+        (void)SafeArrayGetElement(array, &i, &value);
+        text += Describe(value);
+      }
+      text += i < upper ? "," : "";
+    }
+    return text + "]";
+  }
+
+  // Returned arrays hold three elements from the member's code on.
+  static SAFEARRAY* MakeAnswerArray(bool doubles, long code) {
+    SAFEARRAY* array = SafeArrayCreateVector(doubles ? VT_R8 : VT_I4, 0, 3);
+    for (LONG i = 0; i < 3; ++i) {
+      if (doubles) {
+        double value = static_cast<double>(code + i) + 0.5;
+        (void)SafeArrayPutElement(array, &i, &value);
+      } else {
+        LONG value = static_cast<LONG>(code + i);
+        (void)SafeArrayPutElement(array, &i, &value);
+      }
+    }
+    return array;
+  }
+
   template <class T>
-  static void Answer(T* out, long code, std::string_view operation) {
+  static void Answer(T* out, long code, std::string_view operation, const shims::ParamInfo* param) {
     if constexpr (std::is_same_v<T, VARIANT_BOOL>) {
       *out = VARIANT_TRUE;
     } else if constexpr (std::is_same_v<T, BSTR>) {
@@ -144,10 +207,15 @@ private:
       *out = static_cast<double>(code) + 0.5;
     } else if constexpr (std::is_same_v<T, LONG> || std::is_enum_v<T>) {
       *out = static_cast<T>(code);
+    } else if constexpr (std::is_same_v<T, SAFEARRAY*>) {
+      if (param != nullptr && param->direction == shims::ParamDirection::InOut) {
+        (void)SafeArrayDestroy(*out);
+        *out = MakeAnswerArray(param->type == shims::ParamType::DoubleArray, code);
+      }
     }
   }
   template <class T>
-  static void Answer(T, long, std::string_view) {}
+  static void Answer(T, long, std::string_view, const shims::ParamInfo*) {}
 };
 
 }  // namespace qarn::test
