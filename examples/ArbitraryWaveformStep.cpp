@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "fgen/LibFgenArbitrary.h"
-#include "fgen/LibFgenArbitraryWaveform.h"
+#include "fgen/interfaces/LibFgenArbitrary.h"
+#include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 #include "link/status/QARNException.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The example session's arbitrary waveform step.
 
-#include "fgen/LibFgen.h"
+#include "fgen/interfaces/LibFgen.h"
 
 // Downloads a waveform of a few thousand samples, reads it back, compares
 // the two and plays it on CH1; false (after printing why) when the card

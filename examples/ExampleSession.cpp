@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "fgen/LibFgen.h"
-#include "fgen/LibFgenOutput.h"
-#include "fgen/LibInherentCapabilityIdentity.h"
-#include "fgen/LibInherentCapabilityUtility.h"
+#include "fgen/interfaces/LibFgen.h"
+#include "fgen/interfaces/LibFgenOutput.h"
+#include "fgen/interfaces/LibInherentCapabilityIdentity.h"
+#include "fgen/interfaces/LibInherentCapabilityUtility.h"
 #include "link/status/QARNException.h"
 #include "ArbitraryWaveformStep.h"
 #include "StandardWaveformStep.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "fgen/LibFgenStandardWaveform.h"
+#include "fgen/interfaces/LibFgenStandardWaveform.h"
 #include "link/status/QARNException.h"
 
 namespace {

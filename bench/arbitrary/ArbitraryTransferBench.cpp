@@ -33,10 +33,10 @@
 #include <vector>
 
 #include "emulator/Mainframe.h"
-#include "fgen/ImpFgen.h"
-#include "fgen/LibFgenArbitrary.h"
-#include "fgen/LibFgenArbitraryWaveform.h"
-#include "link/rpc/SendCounter.h"
+#include "fgen/root/ImpFgen.h"
+#include "fgen/interfaces/LibFgenArbitrary.h"
+#include "fgen/interfaces/LibFgenArbitraryWaveform.h"
+#include "support/SendCounter.h"
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
 

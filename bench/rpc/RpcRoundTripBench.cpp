@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "link/rpc/Rpc.h"
-#include "link/rpc/SendCounter.h"
+#include "support/SendCounter.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <type_traits>
 
-#include "fgen/CardAccess.h"
-#include "fgen/ImpFgen.h"
+#include "fgen/member/CardAccess.h"
+#include "fgen/root/ImpFgen.h"
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
 

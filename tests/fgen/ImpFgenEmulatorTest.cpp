@@ -10,8 +10,8 @@
 #include "emulator/Mainframe.h"
 #include "emulator/card/FunctionGroups.h"
 #include "emulator/wire/FunctionIds.h"
-#include "fgen/LibInherentCapabilityIdentity.h"
-#include "fgen/LibInherentCapabilityUtility.h"
+#include "fgen/interfaces/LibInherentCapabilityIdentity.h"
+#include "fgen/interfaces/LibInherentCapabilityUtility.h"
 #include "FgenTestSupport.h"
 
 namespace qarn::fgen {
@@ -263,16 +263,33 @@ TEST_F(OnEmulator, ErrorQueryHandsOutAQueuedErrorWithoutPolling) {
   EXPECT_EQ(StatusOf([&] { return lib_.AbortGeneration(); }), kIviInstrumentError);
 }
 
-// A failed final status check of Initialize closes the card like any other
-// failure of Initialize, so the object can be initialised again.
-TEST_F(OnEmulator, InitializeFailingItsInstrumentStatusPollReleasesTheCard) {
+// A failed final status poll of Initialize leaves the session open, so that
+// the caller can read the card's errors; the card stays claimed.
+TEST_F(OnEmulator, InitializeFailingItsInstrumentStatusPollStaysOpenForErrorQuery) {
   mainframe_.PushInstrumentError(kSlot, kCardInvalidValue);
+  mainframe_.PushInstrumentError(kSlot, kNotSupportedOnResource);
   EXPECT_EQ(Initialize(false, Options("2", true)), kIviInstrumentError);
+  EXPECT_TRUE(fgen_.State().IsInitialized());
+  EXPECT_NE(mainframe_.ClaimHolder(kSlot), 0u);
+  std::int32_t code = 0;
+  std::string message;
+  for (const LinkStatus expected : {kCardInvalidValue, kNotSupportedOnResource, kSuccess}) {
+    EXPECT_EQ(lib_.Utility->ErrorQuery(&code, &message), kSuccess);
+    EXPECT_EQ(code, expected);
+  }
+  EXPECT_EQ(lib_.Close(), kSuccess);
+  EXPECT_EQ(mainframe_.ClaimHolder(kSlot), 0u);
+  EXPECT_EQ(Initialize(false, Options("2", true)), kSuccess);
+}
+
+// Any other failure of Initialize releases the card and uninitialises.
+TEST_F(OnEmulator, InitializeFailingOnTheCardReleasesIt) {
+  mainframe_.FaultFunction(kQueryGenerating, {emu::FaultKind::kHeaderWithoutData});
+  EXPECT_EQ(Initialize(), kRpcArgumentMismatch);
   EXPECT_FALSE(lib_.Initialized.Get());
   EXPECT_EQ(mainframe_.ClaimHolder(kSlot), 0u);
-  EXPECT_EQ(mainframe_.FunctionIds().back(), kRelease);
-  mainframe_.WithCard(kSlot, [](emu::CardState& card) { card.PopError(); });
-  EXPECT_EQ(Initialize(false, Options("2", true)), kSuccess);
+  mainframe_.ClearFaults();
+  EXPECT_EQ(Initialize(), kSuccess);
 }
 
 TEST_F(OnEmulator, ResetAndDisableReachTheCard) {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "fgen/ChannelTable.h"
-#include "fgen/LibFgenArbitrary.h"
-#include "fgen/LibInherentCapabilityDriverOperation.h"
-#include "fgen/LibInherentCapabilityIdentity.h"
-#include "fgen/LibInherentCapabilityUtility.h"
+#include "fgen/session/ChannelTable.h"
+#include "fgen/interfaces/LibFgenArbitrary.h"
+#include "fgen/interfaces/LibInherentCapabilityDriverOperation.h"
+#include "fgen/interfaces/LibInherentCapabilityIdentity.h"
+#include "fgen/interfaces/LibInherentCapabilityUtility.h"
 #include "FgenTestSupport.h"
 #include "link/session/TempFolder.h"
 

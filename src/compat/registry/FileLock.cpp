@@ -14,7 +14,7 @@ FileLock::FileLock(const std::filesystem::path& lockFile) {
     }
     int rc = 0;
     do {
-        rc = ::flock(fd.Get(), LOCK_EX);
+        rc = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc == 0) {
         fd_ = std::move(fd);

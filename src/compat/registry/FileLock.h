@@ -1,6 +1,8 @@
 #pragma once
 // An exclusive advisory lock on a lock file, held for the object's life, so
-// that processes sharing a hive take turns at read-modify-write.
+// that processes sharing a hive take turns at read-modify-write. Taking it
+// never waits: the caller decides how long to try again, and with which of
+// its own locks released meanwhile.
 
 #include "compat/registry/UniqueFd.h"
 
@@ -12,7 +14,8 @@ class FileLock {
 public:
     explicit FileLock(const std::filesystem::path& lockFile);
 
-    // False when the lock file could not be opened or locked; errno tells why.
+    // False when the lock file could not be opened or locked; errno tells why
+    // (EWOULDBLOCK: another holder has it).
     bool IsHeld() const { return fd_.IsOpen(); }
 
 private:

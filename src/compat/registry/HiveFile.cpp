@@ -131,7 +131,7 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
     }
     const FileLock lock(LockFile());
     if (!lock.IsHeld()) {
-        return Win32ErrorFromErrno(errno);
+        return errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : Win32ErrorFromErrno(errno);
     }
     Refresh();
     if (fault_ != ERROR_SUCCESS) {

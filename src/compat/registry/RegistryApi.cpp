@@ -5,9 +5,11 @@
 #include "compat/registry/Registry.h"
 #include "compat/registry/RegistryView.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 using qarn::compat::KeyHandles;
 using qarn::compat::KeyRef;
@@ -31,9 +33,13 @@ RegistryState& State() {
     return *state;
 }
 
+// How long a write waits for another holder of a hive's lock file.
+constexpr std::chrono::milliseconds kLockFileWait{2000};
+constexpr std::chrono::milliseconds kLockFileRetry{10};
+
 // Runs one call under the registry's lock; no exception leaves it.
 template <typename Call>
-LONG Locked(Call&& call) {
+LONG LockedOnce(Call& call) {
     try {
         RegistryState& state = State();
         const std::lock_guard lock(state.mutex);
@@ -43,6 +49,21 @@ LONG Locked(Call&& call) {
         return ERROR_OUTOFMEMORY;
     } catch (...) {
         return ERROR_GEN_FAILURE;
+    }
+}
+
+// A write whose hive's lock file is held elsewhere changed nothing; it is
+// tried again for a bounded time, waiting without the registry's lock so
+// that other threads read and write meanwhile.
+template <typename Call>
+LONG Locked(Call&& call) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockFileWait;
+    for (;;) {
+        const LONG status = LockedOnce(call);
+        if (status != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+            return status;
+        }
+        std::this_thread::sleep_for(kLockFileRetry);
     }
 }
 

@@ -74,6 +74,13 @@ std::string ModulePath(const std::string& module) {
     return module;
 }
 
+// A path that exists must be a regular file; a bare name is left to dlopen.
+bool IsLoadable(const std::string& module) {
+    std::error_code error;
+    const std::filesystem::file_status found = std::filesystem::status(module, error);
+    return !std::filesystem::exists(found) || std::filesystem::is_regular_file(found);
+}
+
 class Reporter {
 public:
     explicit Reporter(bool silent) : silent_(silent) {}
@@ -113,6 +120,12 @@ int Run(const qarn::compat::RegSvrOptions& options) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         reporter.Say(stderr, "COM could not be started.");
         return kComFailed;
+    }
+    // A FIFO or a device named as the module would hold dlopen forever.
+    if (!IsLoadable(options.module)) {
+        reporter.Say(stderr, "The module \"" + options.module + "\" failed to load.\nIt is not a regular file.");
+        CoUninitialize();
+        return kLoadFailed;
     }
     // Kept loaded to the end: objects the module made may outlive the calls.
     void* module = ::dlopen(ModulePath(options.module).c_str(), RTLD_NOW | RTLD_LOCAL);

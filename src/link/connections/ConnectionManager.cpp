@@ -52,14 +52,17 @@ LinkStatus MakeEntryTexts(const std::vector<ModuleRecord>& modules, std::vector<
   return status::kSuccess;
 }
 
-// Asks one module for its type. The type stays -1 when the reply has no data.
+// Asks one module for its type. The type stays -1 when nothing is read (no I/O).
 LinkStatus QueryModuleType(RpcHandle* handle, std::int32_t id, std::int32_t& moduleStatus, std::int32_t& type) {
   moduleStatus = 0;
   type = -1;
   LinkStatus result = CheckItemCount(RpcCall(handle, id, kRpcModuleType, ""), 0);
   if (result != status::kSuccess) return result;
   std::int32_t link = id;
-  return CheckItemCount(RpcReply(handle, &link, RpcReplyId(kRpcModuleType), "%4 %4", &moduleStatus, &type), 2);
+  RpcReplyItems items;
+  const LinkStatus read =
+      RpcReplyCounted(handle, &link, RpcReplyId(kRpcModuleType), &items, "%4 %4", &moduleStatus, &type);
+  return CheckReplyItems(read, items, moduleStatus);
 }
 
 }  // namespace
@@ -171,12 +174,8 @@ LinkStatus ConnectionManager::ScanMainframe(const std::string& host, std::vector
     if (RpcAddEntry(&entries, EntryText(host, slot)) == nullptr) return status::kRpcInvalidAddress;
   }
   std::unique_ptr<RpcHandle> handle;
-  LinkStatus result = RpcOpen(handle, 0, &entries, &connected, &failed);
+  LinkStatus result = RpcOpen(handle, 0, &entries, &connected, &failed, scanTimeout_);
   if (result < 0) return result;
-  result = RpcSetTimeout(handle.get(), &scanTimeout_);
-  if (result != status::kSuccess) return result;
-
-  result = status::kSuccess;
   for (const RpcEntry& entry : failed) {
     if (entry.status != status::kSuccess) result = entry.status;
   }

@@ -9,15 +9,10 @@ namespace {
 
 // One reply of RequestAllModules: the module's status and its value.
 LinkStatus ReadModuleReply(RpcHandle* handle, std::int32_t id, std::uint32_t functionId, std::int64_t* valueSum) {
-  std::int32_t link = id;
-  std::int32_t moduleStatus = 0;
   std::int32_t value = 0;
-  const LinkStatus read = valueSum != nullptr
-                              ? RpcReply(handle, &link, RpcReplyId(functionId), "%4 %4", &moduleStatus, &value)
-                              : RpcReply(handle, &link, RpcReplyId(functionId), "%4", &moduleStatus);
-  const LinkStatus result = CheckItemCount(read, valueSum != nullptr ? 2 : 1);
-  if (result != status::kSuccess) return result;
-  if (moduleStatus < 0) return moduleStatus;
+  const LinkStatus result = valueSum != nullptr ? ReadStatusReply(handle, id, functionId, "%4 %4", &value)
+                                                : ReadStatusReply(handle, id, functionId, "%4");
+  if (result < 0) return result;
   if (valueSum != nullptr) *valueSum += value;
   return status::kSuccess;
 }
@@ -28,6 +23,12 @@ LinkStatus CheckItemCount(LinkStatus result, LinkStatus expectedItems) noexcept 
   if (result < 0) return result;
   if (result != 0 && result != expectedItems) return status::kRpcArgumentMismatch;
   return status::kSuccess;
+}
+
+LinkStatus CheckReplyItems(LinkStatus read, const RpcReplyItems& items, LinkStatus moduleStatus) noexcept {
+  if (read < 0) return read;
+  if (items.Complete() || (items.carried >= 1 && moduleStatus < 0)) return status::kSuccess;
+  return status::kRpcArgumentMismatch;
 }
 
 LinkStatus RequestAllModules(RpcHandle* handle, std::span<const std::int32_t> ids, std::uint32_t functionId,

@@ -97,14 +97,10 @@ LinkStatus ErrorManager::QueryInstrumentError(std::int32_t& code, std::string& m
   LinkStatus result = CheckItemCount(RpcCall(handle, ids.front(), kRpcNextError, "%1", &request), 1);
   if (result != status::kSuccess) return result;
 
-  std::int32_t link = ids.front();
-  std::int32_t moduleStatus = 0;
   std::int32_t unused = 0;  // read and not interpreted
   std::int32_t errorCode = 0;
-  result = CheckItemCount(
-      RpcReply(handle, &link, RpcReplyId(kRpcNextError), "%4 %4 %4", &moduleStatus, &unused, &errorCode), 3);
+  result = ReadStatusReply(handle, ids.front(), kRpcNextError, "%4 %4 %4", &unused, &errorCode);
   if (result != status::kSuccess) return result;
-  if (moduleStatus != status::kSuccess) return moduleStatus;
   code = errorCode;
   message = BareTemplate(errorCode);
   return status::kSuccess;

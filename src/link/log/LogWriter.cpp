@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <ios>
 #include <system_error>
 
@@ -68,6 +69,12 @@ LinkStatus LogWriter::OpenLog(std::string_view path, std::string_view mode) {
     how = std::ios::out | std::ios::app;
   } else {
     return status::kInvalidLogMode;
+  }
+  // A FIFO or a device would hold the open (or every write) forever.
+  std::error_code error;
+  const std::filesystem::file_status existing = std::filesystem::status(std::string(path), error);
+  if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing)) {
+    return status::kIviCannotOpenFile;
   }
   // On Linux every open is shared: other processes may read and write the
   // file meanwhile.

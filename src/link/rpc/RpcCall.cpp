@@ -1,5 +1,6 @@
 #include "link/rpc/RpcCall.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,6 +65,7 @@ LinkStatus WriteSizedFrame(RpcHandle& handle, std::int32_t link, const char* for
 LinkStatus MakeRoomForHeader(RpcHandle& handle, std::int32_t link) {
   const RpcLink* target = handle.Link(link);
   if (target == nullptr) return kRpcUnknownIndex;
+  if (target->connection->GivenUp()) return kRpcConnectionLost;
   if (FitsOutputBuffer(*target->connection, kHeaderLength)) return kSuccess;
   return RpcFlush(&handle);
 }
@@ -83,6 +85,30 @@ LinkStatus SizeFrame(const char* format, RpcArgList args, std::int64_t& length) 
 LinkStatus DropDataFrame(RpcHandle& handle, std::int32_t link) {
   if (const LinkStatus selected = RpcSelectFrame(&handle, &link); selected < 0) return selected;
   return RpcSkipFrame(&handle);
+}
+
+// Unpacks the next frame of the link; with `ownLinkOnly`, frames of the
+// link's connection that belong to other links are dropped on the way (a
+// reply's data frame comes on its header's channel).
+LinkStatus ReadFrameCounting(RpcHandle* handle, std::int32_t* link, const char* format, RpcArgList args,
+                             std::int32_t* carried, bool ownLinkOnly = false) {
+  for (std::int32_t wanted = *link;; *link = wanted) {
+    if (const LinkStatus selected = RpcSelectFrame(handle, link); selected < 0) return selected;
+    if (!ownLinkOnly || *link == wanted) break;
+    if (const LinkStatus skipped = RpcSkipFrame(handle); skipped < 0) return skipped;
+  }
+  RpcUnpackOperation unpack(*handle, *handle->Link(*link)->connection);
+  const LinkStatus items = RpcWalkFormat(format, args, unpack);
+  if (carried != nullptr) *carried = unpack.Carried();
+  return items;
+}
+
+// A reply without its data frame names the format's items and carries none.
+void CountMissingItems(const char* format, RpcArgList args, RpcReplyItems* items) {
+  if (items == nullptr) return;
+  RpcCountOperation count;
+  items->named = std::max<LinkStatus>(RpcWalkFormat(format, args, count), 0);
+  items->carried = 0;
 }
 
 }  // namespace
@@ -117,9 +143,7 @@ LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t funct
 }
 
 LinkStatus RpcReadFrame(RpcHandle* handle, std::int32_t* link, const char* format, RpcArgList args) {
-  if (const LinkStatus selected = RpcSelectFrame(handle, link); selected < 0) return selected;
-  RpcUnpackOperation unpack(*handle, *handle->Link(*link)->connection);
-  return RpcWalkFormat(format, args, unpack);
+  return ReadFrameCounting(handle, link, format, args, nullptr);
 }
 
 LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16_t* flags, std::uint32_t replyId) {
@@ -132,12 +156,19 @@ LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16
     std::uint16_t headerFlags = 0;
     std::uint32_t functionId = 0;
     const RpcArg args[] = {RpcMakeArg(&sequence), RpcMakeArg(&headerFlags), RpcMakeArg(&functionId)};
-    const LinkStatus items = RpcReadFrame(handle, &from, kHeaderFormat, args);
+    std::int32_t carried = 0;
+    const LinkStatus items = ReadFrameCounting(handle, &from, kHeaderFormat, args, &carried);
     if (items < 0) return items;
     *link = from;
     *flags = headerFlags;
-    const RpcConnection& connection = *handle->Link(from)->connection;
-    if (items != kHeaderItems || sequence != SequenceWord(connection.framesReceived)) return kRpcBadResponse;
+    RpcConnection& connection = *handle->Link(from)->connection;
+    if (carried != kHeaderItems || connection.bytesLeft != 0) {
+      // A header frame of another length: what follows cannot be framed.
+      connection.GiveUp();
+      handle->readingLink = -1;
+      return kRpcBadResponse;
+    }
+    if (sequence != SequenceWord(connection.framesReceived)) return kRpcBadResponse;
     // Replies carry no request number: function id and link are all there is.
     if (functionId == replyId && (requested < 0 || from == requested)) return kSuccess;
     if ((headerFlags & kHeaderHasData) != 0) {
@@ -148,13 +179,19 @@ LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16
 }
 
 LinkStatus RpcReplyArgs(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId, const char* format,
-                        RpcArgList args) {
+                        RpcArgList args, RpcReplyItems* counted) {
+  if (counted != nullptr) *counted = {};
   if (handle == nullptr) return kRpcInvalidHandle;
   if ((handle->flags & kRpcFlagNoIo) != 0) return kSuccess;
   std::uint16_t flags = 0;
   if (const LinkStatus header = RpcReadReplyHeader(handle, link, &flags, replyId); header < 0) return header;
-  if ((flags & kHeaderHasData) == 0) return kSuccess;
-  const LinkStatus items = RpcReadFrame(handle, link, format, args);
+  if ((flags & kHeaderHasData) == 0) {
+    CountMissingItems(format, args, counted);
+    return kSuccess;
+  }
+  std::int32_t carried = 0;
+  const LinkStatus items = ReadFrameCounting(handle, link, format, args, &carried, true);
+  if (counted != nullptr && items >= 0) *counted = {items, carried};
   // The next reply starts on a frame boundary, also when this one carried
   // more than its format covers (a newer firmware's extra fields, say).
   const LinkStatus skipped = RpcSkipFrame(handle);

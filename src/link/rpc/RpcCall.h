@@ -57,8 +57,19 @@ constexpr std::uint32_t RpcReplyId(std::uint32_t functionId) { return ~functionI
 
 LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t functionId,
                        const char* format, RpcArgList args);
+// What a reply carried against what its format names: `carried` counts the
+// leading items that arrived whole. A reply without a data frame carries
+// none; a data frame that ends early carries fewer than `named`. Both stay 0
+// with no I/O.
+struct RpcReplyItems {
+  std::int32_t named = 0;
+  std::int32_t carried = 0;
+
+  bool Complete() const { return carried >= named; }
+};
+
 LinkStatus RpcReplyArgs(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId,
-                        const char* format, RpcArgList args);
+                        const char* format, RpcArgList args, RpcReplyItems* counted = nullptr);
 
 template <class... Args>
 LinkStatus RpcCall(RpcHandle* handle, std::int32_t link, std::uint32_t functionId,
@@ -75,6 +86,15 @@ LinkStatus RpcReply(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId
   static_assert((RpcWritableArg<Args>() && ...), "RpcReply writes through every argument");
   const std::array<RpcArg, sizeof...(Args)> list{RpcMakeArg(args)...};
   return RpcReplyArgs(handle, link, replyId, format, list);
+}
+
+// RpcReply that also tells what the reply carried.
+template <class... Args>
+LinkStatus RpcReplyCounted(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId, RpcReplyItems* counted,
+                           const char* format, Args*... args) {
+  static_assert((RpcWritableArg<Args>() && ...), "RpcReply writes through every argument");
+  const std::array<RpcArg, sizeof...(Args)> list{RpcMakeArg(args)...};
+  return RpcReplyArgs(handle, link, replyId, format, list, counted);
 }
 
 void RpcFreeArray(void* elements);

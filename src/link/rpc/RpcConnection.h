@@ -41,8 +41,24 @@ struct RpcConnection {
   std::int32_t framesReceived = -1;
   std::int32_t fairness = 0;
   std::int32_t bytesLeft = 0;  // in the frame being read
+  // The frame being read came on a channel without a link and is dropped.
+  bool dropping = false;
   LinkStatus status = status::kSuccess;
   RpcChannelTable channels;
+
+  // Gives the connection up when its byte stream can no longer be trusted to
+  // start on a frame boundary: nothing more is sent or read on it, and every
+  // later request fails at once as a lost connection.
+  void GiveUp() {
+    socket.Close();
+    outputFill = 0;
+    inputPosition = 0;
+    inputCount = 0;
+    bytesLeft = 0;
+    dropping = false;
+    status = status::kRpcConnectionLost;
+  }
+  bool GivenUp() const { return !socket.IsOpen(); }
 
   std::int32_t OutputFree() const { return kRpcBufferSize - outputFill; }
   // Room after the buffered input bytes.

@@ -126,25 +126,37 @@ RpcConnection* RpcWaitReadable(RpcHandle& handle, RpcDeadline* deadline) {
 }
 
 LinkStatus RpcReadFrameHeader(RpcHandle& handle, RpcConnection& connection, std::int32_t* index) {
-  if (connection.bytesLeft > 0) return kRpcPartialMessage;
-  if (const LinkStatus buffered = BufferFrameHeader(handle, connection); buffered < 0) return buffered;
-  const std::uint8_t* header = connection.input.Data() + connection.inputPosition;
-  const std::uint8_t marker = header[0];
-  const std::uint8_t channel = header[1];
-  const std::int32_t length = (header[2] << 8) | header[3];
-  Consume(connection, kRpcFrameHeaderSize);
-  if (marker != kRpcFrameMarker || (length & 0x8000) != 0) return kRpcDecodeFailed;
-  connection.framesReceived = RpcNextCount(connection.framesReceived);
-  connection.bytesLeft = length;
-  if (const RpcLink* link = connection.channels.Find(channel); link != nullptr) {
-    *index = link->index;
-  } else if (*index < 0) {
-    // Read for any link, but no link owns this channel: nobody can take it.
-    RpcDiscardPayload(handle, connection, length);
-    return kRpcDecodeFailed;
+  if (connection.bytesLeft > 0 && !connection.dropping) return kRpcPartialMessage;
+  for (;;) {
+    if (connection.dropping) {
+      // A frame on a channel without a link: nobody can take it.
+      if (const LinkStatus dropped = RpcDiscardPayload(handle, connection, connection.bytesLeft); dropped < 0) {
+        return dropped;
+      }
+      connection.dropping = false;
+    }
+    if (const LinkStatus buffered = BufferFrameHeader(handle, connection); buffered < 0) return buffered;
+    const std::uint8_t* header = connection.input.Data() + connection.inputPosition;
+    const std::uint8_t marker = header[0];
+    const std::uint8_t channel = header[1];
+    const std::int32_t length = (header[2] << 8) | header[3];
+    if (marker != kRpcFrameMarker || (length & 0x8000) != 0) {
+      // Where the next frame starts can no longer be known.
+      connection.GiveUp();
+      handle.readingLink = -1;
+      return kRpcDecodeFailed;
+    }
+    Consume(connection, kRpcFrameHeaderSize);
+    connection.framesReceived = RpcNextCount(connection.framesReceived);
+    connection.bytesLeft = length;
+    if (const RpcLink* link = connection.channels.Find(channel); link != nullptr) {
+      *index = link->index;
+      handle.readingLink = length > 0 ? *index : -1;
+      return kSuccess;
+    }
+    connection.dropping = length > 0;
+    handle.readingLink = -1;
   }
-  handle.readingLink = length > 0 ? *index : -1;
-  return kSuccess;
 }
 
 LinkStatus RpcSelectFrame(RpcHandle* handle, std::int32_t* index) {
@@ -155,7 +167,7 @@ LinkStatus RpcSelectFrame(RpcHandle* handle, std::int32_t* index) {
   if (*index >= 0) {
     const RpcLink* link = handle->Link(*index);
     if (link == nullptr) return kRpcUnknownIndex;
-    if (link->connection->bytesLeft > 0) {
+    if (link->connection->bytesLeft > 0 && !link->connection->dropping) {
       handle->readingLink = *index;
       return kSuccess;
     }

@@ -20,6 +20,10 @@ void DropSent(RpcConnection& connection, std::int32_t sent) {
 // went; kRpcTimeout when the peer did not take it in time; kRpcCheckEachNode
 // when a send failed (the failure is in the connection's status).
 LinkStatus SendBuffered(RpcConnection& connection, std::span<const RpcBytes> extra, RpcDeadline* deadline) {
+  if (connection.GivenUp()) {
+    connection.GiveUp();
+    return kRpcConnectionLost;
+  }
   connection.status = kRpcSendFailed;  // until it has all gone
   std::int32_t wanted = connection.outputFill;
   for (const RpcBytes& piece : extra) wanted += piece.size;
@@ -35,8 +39,9 @@ LinkStatus SendBuffered(RpcConnection& connection, std::span<const RpcBytes> ext
     // Part of a request stayed unsent and cannot be resumed: whatever went
     // next would no longer start on a frame boundary, so the connection is
     // given up rather than left out of step with the peer.
-    connection.socket.Close();
-    connection.outputFill = 0;
+    const LinkStatus failure = connection.status;
+    connection.GiveUp();
+    connection.status = failure;
   }
   if (connection.status == kRpcSendFailed) {
     // Still unchanged: the deadline ran out while the peer did not read.

@@ -54,9 +54,10 @@ LinkStatus RpcCleanup();
 
 // Numbers the entries (entry i becomes link i), connects, and moves every
 // entry into `connected` or `failed` with its status. Returns 0 even when
-// entries failed.
+// entries failed. The handle starts with `timeout`, which also bounds the
+// connect: a peer that never completes it fails with 0xBAAD0010.
 LinkStatus RpcOpen(std::unique_ptr<RpcHandle>& handle, std::uint32_t flags, RpcEntryList* entries,
-                   RpcEntryList* connected, RpcEntryList* failed);
+                   RpcEntryList* connected, RpcEntryList* failed, RpcTimeout timeout = kRpcDefaultTimeout);
 // Pending output is not sent.
 LinkStatus RpcClose(std::unique_ptr<RpcHandle> handle);
 LinkStatus RpcRemoveLink(RpcHandle* handle, std::int32_t index);

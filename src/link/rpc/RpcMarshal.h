@@ -49,14 +49,27 @@ class RpcUnpackOperation final : public RpcItemOperation {
  public:
   RpcUnpackOperation(RpcHandle& handle, RpcConnection& connection) : handle_(handle), connection_(connection) {}
   std::int64_t Item(std::int32_t count, std::int32_t size, std::int32_t secondDigit, void* data) override {
-    return RpcUnpack(handle_, connection_, data, count, size, secondDigit);
+    const std::int32_t unpacked = RpcUnpack(handle_, connection_, data, count, size, secondDigit);
+    whole_ = whole_ && unpacked >= 0 && unpacked == std::int64_t{count} * size;
+    if (whole_) ++carried_;
+    return unpacked;
   }
   bool Receiving() const override { return true; }
   std::int64_t FrameBytesLeft() const override { return connection_.bytesLeft; }
+  // The leading items that arrived whole; the frame may end before the format.
+  std::int32_t Carried() const { return carried_; }
 
  private:
   RpcHandle& handle_;
   RpcConnection& connection_;
+  bool whole_ = true;
+  std::int32_t carried_ = 0;
+};
+
+// Counts a format's items without touching their data.
+class RpcCountOperation final : public RpcItemOperation {
+ public:
+  std::int64_t Item(std::int32_t, std::int32_t, std::int32_t, void*) override { return 0; }
 };
 
 }  // namespace qarn::link

@@ -136,11 +136,13 @@ void ApplyConnectionStatus(RpcHandle& handle, RpcEntryList& connected, RpcEntryL
 }  // namespace
 
 LinkStatus RpcOpen(std::unique_ptr<RpcHandle>& handle, std::uint32_t flags, RpcEntryList* entries,
-                   RpcEntryList* connected, RpcEntryList* failed) {
+                   RpcEntryList* connected, RpcEntryList* failed, RpcTimeout timeout) {
   if (entries == nullptr || connected == nullptr || failed == nullptr) return kRpcInvalidHandle;
+  if (timeout.seconds < 0 || timeout.nanoseconds < 0) return kRpcInvalidTime;
   std::unique_ptr<RpcHandle> made;
   try {
     made = std::make_unique<RpcHandle>(flags);
+    made->timeout = timeout;
     made->links.resize(entries->Size());
   } catch (const std::bad_alloc&) {
     return kRpcNoMemory;

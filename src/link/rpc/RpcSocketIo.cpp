@@ -110,14 +110,27 @@ LinkStatus RpcConnectAll(RpcHandle& handle) {
       waiting.push_back(connection.get());
     }
   }
-  // No time-out of its own: the system reports success or failure for each.
+  // Bounded by the handle's time-out: a listener that never accepts would
+  // otherwise hold the caller for the system's own connect time-out.
+  RpcDeadline deadline(handle.timeout);
   std::int32_t connected = 0;
+  std::vector<pollfd> fds;
   while (!waiting.empty()) {
-    std::vector<pollfd> fds;
+    fds.clear();
     for (const RpcConnection* connection : waiting) fds.push_back({connection->socket.Fd(), POLLOUT, 0});
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    const int ready = ::poll(fds.data(), fds.size(), kRpcWaitStepMs);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return LastSocketError();
+    }
+    if (ready == 0) {
+      deadline.ChargeIdleWait();
+      if (!deadline.Expired()) continue;
+      for (RpcConnection* connection : waiting) {
+        connection->status = kRpcConnectTimedOut;
+        connection->socket.Close();
+      }
+      break;
     }
     std::vector<RpcConnection*> still;
     for (std::size_t i = 0; i < waiting.size(); ++i) {
@@ -165,7 +178,7 @@ std::int32_t RpcRecv(RpcConnection* connection, std::uint8_t* buffer, std::int32
 std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std::int32_t minimum,
                             std::int32_t room, RpcDeadline* deadline, bool waitFirst) {
   if (minimum < 1) return 0;
-  if (!connection.socket.IsOpen()) return kRpcInvalidSocket;
+  if (connection.GivenUp()) return kRpcConnectionLost;
   const int fd = connection.socket.Fd();
   std::int32_t received = 0;
   for (bool wait = waitFirst;; wait = true) {

@@ -17,8 +17,9 @@ struct RpcHandle;
 // 0, kRpcWouldBlock while the connect is under way, or a failure.
 LinkStatus RpcConnectSocket(RpcConnection& connection);
 // Connects every connection of the handle and waits until each one has
-// finished; each connection's status holds its outcome. Returns how many of
-// the waited-for connections succeeded, or a failure of the wait itself.
+// finished or the handle's time-out has passed in idle waits (those left
+// fail with 0xBAAD0010); each connection's status holds its outcome. Returns
+// how many of the waited-for connections succeeded, or a failure of the wait.
 LinkStatus RpcConnectAll(RpcHandle& handle);
 LinkStatus RpcCloseSocket(RpcConnection* connection);
 

@@ -4,8 +4,8 @@
 #include "compat/base/HResults.h"
 #include "compat/object/ClassFactory.h"
 #include "compat/object/ComModule.h"
+#include "driver/class/QARNFgen.h"
 #include "module/registration/ModuleRegistration.h"
-#include "module/server/ServedClass.h"
 #include "module/server/ServerIds.h"
 
 #define QARN_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -18,7 +18,7 @@ QARN_MODULE_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** 
   if (clsid != qarn::module::kServerClassId) {
     return CLASS_E_CLASSNOTAVAILABLE;
   }
-  return qarn::compat::GetCachedClassObject<qarn::module::ServedClass>(iid, ppv);
+  return qarn::compat::GetCachedClassObject<qarn::driver::QARNFgen>(iid, ppv);
 }
 
 QARN_MODULE_EXPORT HRESULT DllCanUnloadNow() { return qarn::compat::ThisModule().CanUnloadNow(); }

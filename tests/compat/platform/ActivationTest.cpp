@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -247,6 +248,11 @@ TEST_F(Activation, RegSvrExitCodeTellsWhatFailed) {
     EXPECT_EQ(RunProgram({QARN_REGSVR, QARN_TEST_SERVER, QARN_TEST_SERVER}), 1);
     EXPECT_EQ(RunProgram({QARN_REGSVR, "/s", "/nonexistent/libnothing.so"}), 3);
     EXPECT_EQ(RunProgram({QARN_REGSVR, "/s", QARN_COMPAT_LIBRARY}), 4);
+    // A FIFO would hold the load forever; a device is no module either.
+    const std::string fifo = (registry_.MachineHive().parent_path() / "module.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(RunProgram({QARN_REGSVR, "/s", fifo}), 3);
+    EXPECT_EQ(RunProgram({QARN_REGSVR, "/s", "/dev/zero"}), 3);
     // Silent and in any case.
     EXPECT_EQ(RunProgram({QARN_REGSVR, "-S", "/U", QARN_TEST_SERVER}), 0);
     // The module's own failure: it cannot write a hive that was refused.

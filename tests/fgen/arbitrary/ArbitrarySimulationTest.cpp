@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fgen/FgenTestSupport.h"
-#include "fgen/LibFgenArbitrary.h"
-#include "fgen/LibFgenArbitrarySequence.h"
-#include "fgen/LibFgenArbitraryWaveform.h"
+#include "fgen/interfaces/LibFgenArbitrary.h"
+#include "fgen/interfaces/LibFgenArbitrarySequence.h"
+#include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 
 namespace qarn::fgen {
 namespace {

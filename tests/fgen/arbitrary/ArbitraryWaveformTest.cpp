@@ -7,7 +7,7 @@
 
 #include "OnCard.h"
 #include "emulator/card/FunctionGroups.h"
-#include "fgen/WaveformSamples.h"
+#include "fgen/arbitrary/WaveformSamples.h"
 
 namespace qarn::fgen {
 namespace {

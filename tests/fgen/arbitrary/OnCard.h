@@ -12,9 +12,9 @@
 
 #include "emulator/Mainframe.h"
 #include "fgen/EmulatedCard.h"
-#include "fgen/LibFgenArbitrary.h"
-#include "fgen/LibFgenArbitrarySequence.h"
-#include "fgen/LibFgenArbitraryWaveform.h"
+#include "fgen/interfaces/LibFgenArbitrary.h"
+#include "fgen/interfaces/LibFgenArbitrarySequence.h"
+#include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 
 namespace qarn::fgen::testing {
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "fgen/ArbitraryMemory.h"
-#include "fgen/WaveformSamples.h"
+#include "fgen/arbitrary/ArbitraryMemory.h"
+#include "fgen/arbitrary/WaveformSamples.h"
 
 namespace qarn::fgen {
 namespace {

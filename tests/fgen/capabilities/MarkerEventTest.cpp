@@ -11,8 +11,8 @@
 
 #include "CapabilityFixtures.h"
 #include "emulator/wire/FunctionIds.h"
-#include "fgen/LibFgenEvent.h"
-#include "fgen/LibFgenMarker.h"
+#include "fgen/interfaces/LibFgenEvent.h"
+#include "fgen/interfaces/LibFgenMarker.h"
 
 namespace qarn::fgen {
 namespace {

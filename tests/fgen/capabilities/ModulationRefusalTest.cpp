@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "CapabilityFixtures.h"
-#include "fgen/LibFgenAM.h"
-#include "fgen/LibFgenFM.h"
+#include "fgen/interfaces/LibFgenAM.h"
+#include "fgen/interfaces/LibFgenFM.h"
 
 namespace qarn::fgen {
 namespace {

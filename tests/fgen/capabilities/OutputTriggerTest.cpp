@@ -11,7 +11,7 @@
 
 #include "CapabilityFixtures.h"
 #include "SettingTable.h"
-#include "fgen/ChannelTable.h"
+#include "fgen/session/ChannelTable.h"
 
 namespace qarn::fgen {
 namespace {

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "emulator/wire/Item.h"
-#include "fgen/LibFgen.h"
-#include "fgen/LibFgenEvent.h"
-#include "fgen/LibFgenMarker.h"
-#include "fgen/LibFgenOutput.h"
-#include "fgen/LibFgenStandardWaveform.h"
-#include "fgen/LibFgenTrigger.h"
+#include "fgen/interfaces/LibFgen.h"
+#include "fgen/interfaces/LibFgenEvent.h"
+#include "fgen/interfaces/LibFgenMarker.h"
+#include "fgen/interfaces/LibFgenOutput.h"
+#include "fgen/interfaces/LibFgenStandardWaveform.h"
+#include "fgen/interfaces/LibFgenTrigger.h"
 
 namespace qarn::fgen::testing {
 

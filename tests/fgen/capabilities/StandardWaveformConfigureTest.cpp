@@ -8,8 +8,8 @@
 #include <string>
 
 #include "CapabilityFixtures.h"
-#include "fgen/LibFgenStandardWaveform.h"
-#include "fgen/LibInherentCapabilityUtility.h"
+#include "fgen/interfaces/LibFgenStandardWaveform.h"
+#include "fgen/interfaces/LibInherentCapabilityUtility.h"
 
 namespace qarn::fgen {
 namespace {

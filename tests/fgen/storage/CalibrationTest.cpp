@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "emulator/wire/Status.h"
-#include "fgen/LibFgenCalibration.h"
-#include "fgen/LibFgenPlatform.h"
+#include "fgen/interfaces/LibFgenCalibration.h"
+#include "fgen/interfaces/LibFgenPlatform.h"
 #include "StorageTestSupport.h"
 
 namespace qarn::fgen {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "emulator/wire/Status.h"
-#include "fgen/ConfigurationNames.h"
-#include "fgen/LibFgenCalibration.h"
-#include "fgen/LibFgenConfiguration.h"
+#include "fgen/storage/ConfigurationNames.h"
+#include "fgen/interfaces/LibFgenCalibration.h"
+#include "fgen/interfaces/LibFgenConfiguration.h"
 #include "StorageTestSupport.h"
 
 namespace qarn::fgen {

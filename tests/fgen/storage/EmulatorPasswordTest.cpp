@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "emulator/program/CommandLine.h"
-#include "fgen/LibFgenCalibration.h"
+#include "fgen/interfaces/LibFgenCalibration.h"
 #include "StorageTestSupport.h"
 
 namespace qarn::fgen {

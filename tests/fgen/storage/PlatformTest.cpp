@@ -8,7 +8,7 @@
 #include <string>
 
 #include "emulator/wire/FunctionIds.h"
-#include "fgen/LibFgenPlatform.h"
+#include "fgen/interfaces/LibFgenPlatform.h"
 #include "StorageTestSupport.h"
 
 namespace qarn::fgen {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fgen/LibFgenCalibration.h"
-#include "fgen/LibFgenConfiguration.h"
-#include "fgen/LibFgenPlatform.h"
+#include "fgen/interfaces/LibFgenCalibration.h"
+#include "fgen/interfaces/LibFgenConfiguration.h"
+#include "fgen/interfaces/LibFgenPlatform.h"
 #include "fgen/FgenTestSupport.h"
 #include "link/session/TempFolder.h"
 

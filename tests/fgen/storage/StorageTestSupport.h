@@ -12,7 +12,7 @@
 #include "emulator/Mainframe.h"
 #include "emulator/card/FunctionGroups.h"
 #include "fgen/EmulatedCard.h"
-#include "fgen/LibFgenPlatform.h"
+#include "fgen/interfaces/LibFgenPlatform.h"
 #include "link/session/TempFolder.h"
 
 namespace qarn::fgen::testing {

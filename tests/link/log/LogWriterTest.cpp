@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "link/log/LogWriter.h"
@@ -146,6 +149,23 @@ TEST_F(LogWriterTest, FolderAsPathCannotOpen) {
   EXPECT_FALSE(log.IsOpen());
 }
 
+// Nobody reads the FIFO and /dev/null is a device: both are refused at once
+// instead of holding the open or the writes, by both writers.
+TEST_F(LogWriterTest, FifoAndDeviceAreRefused) {
+  const fs::path fifo = dir_ / "pipe.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  LogWriter log;
+  SelfTestLogWriter selfTestLog;
+  for (const std::string& path : {fifo.string(), std::string("/dev/null")}) {
+    for (const char* mode : {"w", "a"}) {
+      EXPECT_EQ(log.OpenLog(path, mode), kCannotOpen) << path << " " << mode;
+      EXPECT_EQ(selfTestLog.OpenLog(path, mode), kCannotOpen) << path << " " << mode;
+    }
+  }
+  EXPECT_FALSE(log.IsOpen());
+  EXPECT_FALSE(selfTestLog.IsOpen());
+}
+
 TEST_F(LogWriterTest, ModeWEmptiesTheFile) {
   WriteFile(path_, "old line\n");
   LogWriter log;
@@ -223,15 +243,24 @@ TEST_F(LogWriterTest, DestructionClosesTheFile) {
   EXPECT_EQ(ReadFile(path_), "last\n");
 }
 
+// A file that may not grow: every write fails (EFBIG) and none is reported.
 TEST_F(LogWriterTest, WriteErrorsAreNotReported) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit none = previous;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
   LogWriter log;
-  ASSERT_EQ(log.OpenLog("/dev/full", "w"), 0);
+  ASSERT_EQ(log.OpenLog(path_.string(), "w"), 0);
   EXPECT_EQ(log.WriteLogLine("lost"), 0);
   EXPECT_EQ(log.WriteLogLine("lost too"), 0);
   EXPECT_EQ(log.FlushLog(), 0);
   EXPECT_EQ(log.CloseLog(), 0);
   EXPECT_FALSE(log.IsOpen());
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(fs::file_size(path_), 0u);
 }
 
 // --- TraceCall -------------------------------------------------------------------

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <thread>
 
-#include "link/rpc/RecvCounter.h"
+#include "support/RecvCounter.h"
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcPeerTest.h"
-#include "link/rpc/SendCounter.h"
+#include "support/SendCounter.h"
 
 namespace qarn::link::test {
 namespace {

@@ -49,6 +49,38 @@ TEST_F(RpcReplyTest, ShortDataFrameKeepsTheRestOfTheVariables) {
   EXPECT_EQ(second, 99);
 }
 
+// What a reply carried against what its format names, for the callers'
+// check that a reply cut short is no success.
+TEST_F(RpcReplyTest, CountedRepliesTellTheItemsTheyCarried) {
+  struct Case {
+    bool dataFrame;
+    Bytes data;
+    std::int32_t carried;
+  };
+  const Case cases[] = {
+      {false, {}, 0},
+      {true, {}, 0},
+      {true, Join({Be32(1), Be32(2), {0, 0, 0}}), 2},
+      {true, Join({Be32(1), Be32(2), Be32(3)}), 3},
+  };
+  std::uint32_t frames = 0;
+  for (const Case& c : cases) {
+    if (frames > 0) {
+      ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+    }
+    peer->Send(c.dataFrame ? Reply(5, frames, ~kQuery, c.data) : ReplyWithoutData(5, frames, ~kQuery));
+    frames += c.dataFrame ? 2 : 1;
+    std::int32_t values[3] = {};
+    std::int32_t link = 0;
+    RpcReplyItems items{-1, -1};
+    ASSERT_GE(RpcReplyCounted(handle.get(), &link, ~kQuery, &items, "%4 %4 %4", &values[0], &values[1], &values[2]),
+              0);
+    EXPECT_EQ(items.named, 3);
+    EXPECT_EQ(items.carried, c.carried);
+    EXPECT_EQ(items.Complete(), c.carried == 3);
+  }
+}
+
 TEST_F(RpcReplyTest, FrameEndingInsideAnElementDropsThatElement) {
   peer->Send(Reply(5, 0, ~kQuery, {0, 0, 0, 1, 0xAB, 0xCD}));
   std::int32_t status = -1;
@@ -298,8 +330,68 @@ TEST_F(RpcReplyTest, UnknownReplyChannelReadForAnyLinkIsDiscarded) {
   peer->Send(Join({Reply(9, 0, ~kQuery, Be32(1)), Reply(5, 2, ~kQuery, Be32(2))}));
   std::int32_t link = -1;
   std::int32_t status = 0;
-  EXPECT_EQ(RpcReply(handle.get(), &link, ~kQuery, "%4", &status), kRpcDecodeFailed);
+  EXPECT_EQ(RpcReply(handle.get(), &link, ~kQuery, "%4", &status), 1);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(link, 0);
 }
+
+// A frame on a channel without a link never answers the call: it is
+// dropped and the wait goes on, to the answer or to the deadline.
+TEST_F(RpcReplyTest, ReplyOnAForeignChannelIsDroppedAndTheWaitGoesOn) {
+  SetTimeout(300);
+  peer->Send(Reply(2, 0, ~kQuery, Be32(1)));
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), kRpcTimeout);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+  peer->Send(Join({Reply(2, 2, ~kQuery, Be32(1)), Reply(5, 4, ~kQuery, Be32(3))}));
+  EXPECT_EQ(ReadReply("%4", &status), 1);
+  EXPECT_EQ(status, 3);
+}
+
+TEST_F(RpcReplyTest, DataFrameOnAnotherChannelThanItsHeaderIsDropped) {
+  SetTimeout(300);
+  peer->Send(Join({Frame(5, HeaderPayload(0, 1, ~kQuery)), Frame(2, Be32(1))}));
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), kRpcTimeout);
+  EXPECT_EQ(status, 0);
+}
+
+struct MalformedCase {
+  const char* name;
+  Bytes bytes;
+  LinkStatus first;
+};
+
+class MalformedFrames : public RpcReplyTest, public ::testing::WithParamInterface<MalformedCase> {};
+
+// A broken byte stream gives the connection up: later calls fail at once as
+// a lost connection instead of misreading whatever comes next.
+TEST_P(MalformedFrames, GiveTheConnectionUp) {
+  peer->Send(GetParam().bytes);
+  std::int32_t status = 0;
+  EXPECT_EQ(ReadReply("%4", &status), GetParam().first);
+  const auto start = std::chrono::steady_clock::now();
+  for (int call = 0; call < 2; ++call) {
+    EXPECT_EQ(RpcCall(handle.get(), 0, kQuery, ""), kRpcConnectionLost);
+    EXPECT_EQ(ReadReply("%4", &status), kRpcConnectionLost);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  // Only the first request went out (a header frame and an empty data frame).
+  EXPECT_EQ(peer->ReceiveAvailable(100).size(), 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MalformedFrames,
+    ::testing::Values(
+        MalformedCase{"BadMarker", Join({{0xB7, 5, 0, 8}, HeaderPayload(0, 1, ~kQuery)}), kRpcDecodeFailed},
+        MalformedCase{"BadLength", Join({{0xB6, 5, 0x80, 8}, HeaderPayload(0, 1, ~kQuery)}), kRpcDecodeFailed},
+        MalformedCase{"Garbage", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, kRpcDecodeFailed},
+        MalformedCase{"HeaderCutShort", Join({Frame(5, {0x5A, 0xC3, 0, 1}), Frame(5, Be32(0))}), kRpcBadResponse},
+        MalformedCase{"HeaderTooLong", Join({Frame(5, Join({HeaderPayload(0, 1, ~kQuery), Be32(0)})),
+                                             Frame(5, Be32(0))}),
+                      kRpcBadResponse}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qarn::link::test

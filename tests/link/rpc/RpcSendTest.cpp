@@ -12,7 +12,7 @@
 
 #include "link/rpc/RpcPeerTest.h"
 #include "link/rpc/RpcSocketIo.h"
-#include "link/rpc/SendCounter.h"
+#include "support/SendCounter.h"
 
 namespace qarn::link::test {
 namespace {

@@ -1,0 +1,15 @@
+#pragma once
+// Driver operation of the function generator: the generic settings as they are.
+
+#include "fgen/session/ImpFgenState.h"
+#include "fgen/inherent/ImpInherentCapabilityDriverOperation.h"
+
+namespace qarn::fgen {
+
+class ImpFgenInherentCapabilityDriverOperation final : public ImpInherentCapabilityDriverOperation {
+ public:
+  ImpFgenInherentCapabilityDriverOperation(link::LinkSession& session, ImpFgenState& state)
+      : ImpInherentCapabilityDriverOperation(session, state) {}
+};
+
+}  // namespace qarn::fgen
