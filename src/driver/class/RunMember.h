@@ -9,7 +9,7 @@
 #include "driver/bridge/Converters.h"
 #include "driver/bridge/ResultRecord.h"
 #include "driver/class/QARNFgen.h"
-#include "driver/inherent/InherentMembers.h"
+#include "driver/class/MemberTable.h"
 
 namespace qarn::driver {
 namespace detail {
@@ -27,6 +27,18 @@ void UndoOutput(C& converter) noexcept {
   if constexpr (requires { converter.Undo(); }) converter.Undo();
 }
 
+template <class R, class C, class... A>
+constexpr bool ReturnsStatus(R (C::*)(A...)) {
+  return std::is_same_v<R, link::LinkStatus>;
+}
+
+// The operation with the first converters' arguments: all of them, or all
+// but the last output when the operation returns that output's value.
+template <class Row, class Group, class Converters, std::size_t... I>
+auto CallOperation(Group* group, Converters& converters, std::index_sequence<I...>) {
+  return (group->*Row::kOperation)(std::get<I>(converters).Arg()...);
+}
+
 }  // namespace detail
 
 template <class Row, class... Args>
@@ -38,7 +50,8 @@ HRESULT QARNFgen::RunBridge(Args... args) {
   std::tuple<Converter<Args>...> converters{Converter<Args>(args)...};
   bool written = false;
   const link::QARNException record = CaptureRecord([&](link::QARNException& result) {
-    auto value = std::apply([&](auto&... c) { return (group->*Row::kOperation)(c.Arg()...); }, converters);
+    constexpr std::size_t inputs = detail::ReturnsStatus(Row::kOperation) ? sizeof...(Args) : sizeof...(Args) - 1;
+    auto value = detail::CallOperation<Row>(group, converters, std::make_index_sequence<inputs>());
     if constexpr (std::is_same_v<decltype(value), link::LinkStatus>) {
       if constexpr (Row::kStatus == Status::Stored) {
         result.code = value;
@@ -73,6 +86,8 @@ HRESULT QARNFgen::RunMember(Args... args) noexcept {
       }
       if constexpr (Row::kShape == Shape::Bridge) {
         hr = RunBridge<Row>(args...);
+      } else if constexpr (Row::kShape == Shape::Arrays) {
+        hr = Row::ProcedureType::template Run<Row>(*this, args...);
       } else if constexpr (Row::kShape == Shape::Framework) {
         hr = (static_cast<framework::CDriver&>(*this).*Row::kFunction)(args...);
       } else {

@@ -125,7 +125,5 @@ using MemberTable = std::tuple<
 
 }  // namespace inherent
 
-// Every row of the driver class; the instrument members join it here.
-using DriverMemberTable = inherent::MemberTable;
 
 }  // namespace qarn::driver

@@ -1,0 +1,93 @@
+#pragma once
+// The members of the waveform and sequence groups that take arrays, each
+// around its one operation. Create reads its input arrays into lists and
+// stores the returned handle; Retrieve and GetList hand the operation empty
+// lists and turn each filled list into a new array, in parameter order,
+// stopping at the first that cannot be built (nothing is built after a
+// throw). An input array present but not one-dimensional of the member's
+// element type is refused before anything is called.
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/members/ArrayMember.h"
+
+namespace qarn::driver::procedures {
+
+// Waveform Create(Data, val). A null Data is refused like an unreadable one:
+// an empty waveform is never what the caller sent.
+struct CreateWaveform {
+  template <class Row, class D>
+  static HRESULT Run(D& driver, SAFEARRAY** data, LONG* val) {
+    if (*data == nullptr || Refused<double>(*data)) {
+      return E_INVALIDARG;
+    }
+    return WithRecord<Row>(driver, [&](auto& group) {
+      // A read that fails part-way goes down as far as it got.
+      const ArrayReading<double> samples = SafeArrayToVector<double>(*data);
+      *val = (group.*Row::kOperation)(samples.list);
+      return S_OK;
+    });
+  }
+};
+
+// Sequence Create(WfmHandle, LoopCount, val): LoopCount is read only when
+// WfmHandle was read whole; the implementation's list checks decide.
+struct CreateSequence {
+  template <class Row, class D>
+  static HRESULT Run(D& driver, SAFEARRAY** handles, SAFEARRAY** loopCounts, LONG* val) {
+    if (Refused<std::int32_t>(*handles) || Refused<std::int32_t>(*loopCounts)) {
+      return E_INVALIDARG;
+    }
+    return WithRecord<Row>(driver, [&](auto& group) {
+      const ArrayReading<std::int32_t> handleList = SafeArrayToVector<std::int32_t>(*handles);
+      ArrayReading<std::int32_t> loopList;
+      if (SUCCEEDED(handleList.status)) {
+        loopList = SafeArrayToVector<std::int32_t>(*loopCounts);
+      }
+      *val = (group.*Row::kOperation)(handleList.list, loopList.list);
+      return S_OK;
+    });
+  }
+};
+
+// Waveform Retrieve(Handle, Data).
+struct RetrieveWaveform {
+  template <class Row, class D>
+  static HRESULT Run(D& driver, LONG handle, SAFEARRAY** data) {
+    return WithRecord<Row>(driver, [&](auto& group) {
+      std::vector<double> samples;
+      (group.*Row::kOperation)(handle, samples);
+      return BuildArray(driver, samples, data);
+    });
+  }
+};
+
+// GetList(Handles) of either group.
+struct HandleList {
+  template <class Row, class D>
+  static HRESULT Run(D& driver, SAFEARRAY** handles) {
+    return WithRecord<Row>(driver, [&](auto& group) {
+      std::vector<std::int32_t> list;
+      (group.*Row::kOperation)(list);
+      return BuildArray(driver, list, handles);
+    });
+  }
+};
+
+// Sequence Retrieve(SequenceHandle, WaveformHandles, LoopCount): LoopCount
+// is built only after WaveformHandles was.
+struct RetrieveSequence {
+  template <class Row, class D>
+  static HRESULT Run(D& driver, LONG sequence, SAFEARRAY** waveformHandles, SAFEARRAY** loopCounts) {
+    return WithRecord<Row>(driver, [&](auto& group) {
+      std::vector<std::int32_t> handles;
+      std::vector<std::int32_t> loops;
+      (group.*Row::kOperation)(sequence, handles, loops);
+      const HRESULT first = BuildArray(driver, handles, waveformHandles);
+      return FAILED(first) ? first : BuildArray(driver, loops, loopCounts);
+    });
+  }
+};
+
+}  // namespace qarn::driver::procedures
