@@ -214,5 +214,41 @@ TEST_F(RowWalkTest, FirstNullPointerIsNamedAndNoOtherOutputChanges) {
   EXPECT_GT(checked, 150u);
 }
 
+// The modulation members pass the face and are refused by the driver class,
+// simulated or not, naming the driver's own interface on both roads; the
+// card hears nothing of them.
+class ModulationTest : public DriverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ModulationTest, EveryMemberIsRefusedAndNothingIsSent) {
+  const bool simulated = GetParam();
+  ASSERT_EQ(simulated ? OpenSimulated() : Open(), S_OK);
+  mainframe_.ClearLog();
+  std::size_t members = 0;
+  for (std::size_t row = 0; row < kRows; ++row) {
+    const MemberInfo& info = *interfaces::kMemberTable[row];
+    const bool am = info.interfaceName == "IIviFgenAM" || info.interfaceName == "IQARNFgenAM";
+    const bool fm = info.interfaceName == "IIviFgenFM" || info.interfaceName == "IQARNFgenFM";
+    if (!am && !fm) {
+      continue;
+    }
+    ++members;
+    const std::string name = std::string(info.interfaceName) + "::" + std::string(info.name);
+    const Call call = kRowCalls[row](driver_.Get(), kNoNull);
+    const bool property = info.property.starts_with("Internal");
+    EXPECT_EQ(call.hr, static_cast<HRESULT>(property ? 0x80047012 : 0x80047011)) << name;
+    const std::optional<ThreadErrorInfoLite> error = TakeErrorInfo();
+    ASSERT_TRUE(error.has_value()) << name;
+    EXPECT_EQ(error->interfaceId, am ? IID_IQARNFgenAM : IID_IQARNFgenFM) << name;
+    EXPECT_NE(error->description.find(std::string(info.name)), std::string::npos) << name << ": " << error->description;
+  }
+  EXPECT_EQ(members, 44u);
+  EXPECT_TRUE(mainframe_.FunctionIds().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ModulationTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Simulated") : std::string("OnTheCard");
+                         });
+
 }  // namespace
 }  // namespace qarn::test
