@@ -20,7 +20,8 @@
 namespace qarn::test {
 namespace {
 
-using driver::DriverMemberTable;
+// The inherent rows; the capability members have tests of their own.
+using DriverMemberTable = driver::inherent::MemberTable;
 using driver::Shape;
 using driver::Status;
 
@@ -259,6 +260,9 @@ TEST(MemberTable, HoldsTheInherentMembersWithTheirShapes) {
         break;
       case Shape::Framework:
         ++framework;
+        break;
+      case Shape::Arrays:
+        ADD_FAILURE() << "no inherent member has arrays: " << row.member->operation;
         break;
     }
   }
