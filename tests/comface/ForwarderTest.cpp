@@ -34,7 +34,7 @@ ComPtr<I> On(IUnknown* object) {
 struct MappingCase {
   const char* name;
   const MemberInfo* row;
-  std::vector<int32_t> domain;  // the class domain
+  std::vector<int32_t> domain;   // the class domain
   std::vector<int32_t> outside;  // driver or caller values without a class form
   const char* method;            // the report's method insert
   const char* parameter;         // the report's parameter insert (putters)
@@ -48,95 +48,193 @@ E As(int32_t value) {
 
 const std::vector<MappingCase>& MappingCases() {
   static const std::vector<MappingCase> cases = {
-      {"OutputModeGet", &members::IIviFgenOutput_get_OutputMode, {0, 1, 2}, {3, -1}, "Get output mode", "",
+      {"OutputModeGet",
+       &members::IIviFgenOutput_get_OutputMode,
+       {0, 1, 2},
+       {3, -1},
+       "Get output mode",
+       "",
        [](IUnknown* o, BSTR, int32_t, int32_t* out) {
          return On<IIviFgenOutput>(o)->get_OutputMode(reinterpret_cast<IviFgenOutputModeEnum*>(out));
        }},
-      {"OutputModePut", &members::IIviFgenOutput_put_OutputMode, {0, 1, 2}, {3, -1}, "Put output mode", "#0",
+      {"OutputModePut",
+       &members::IIviFgenOutput_put_OutputMode,
+       {0, 1, 2},
+       {3, -1},
+       "Put output mode",
+       "#0",
        [](IUnknown* o, BSTR, int32_t v, int32_t*) {
          return On<IIviFgenOutput>(o)->put_OutputMode(As<IviFgenOutputModeEnum>(v));
        }},
-      {"OperationModeGet", &members::IIviFgenOutput_get_OperationMode, {0, 1}, {1000, 1001}, "Get operation mode", "",
+      {"OperationModeGet",
+       &members::IIviFgenOutput_get_OperationMode,
+       {0, 1},
+       {1000, 1001},
+       "Get operation mode",
+       "",
        [](IUnknown* o, BSTR c, int32_t, int32_t* out) {
          return On<IIviFgenOutput>(o)->get_OperationMode(c, reinterpret_cast<IviFgenOperationModeEnum*>(out));
        }},
-      {"OperationModePut", &members::IIviFgenOutput_put_OperationMode, {0, 1}, {1000, 2}, "Put operation mode", "#1",
+      {"OperationModePut",
+       &members::IIviFgenOutput_put_OperationMode,
+       {0, 1},
+       {1000, 2},
+       "Put operation mode",
+       "#1",
        [](IUnknown* o, BSTR c, int32_t v, int32_t*) {
          return On<IIviFgenOutput>(o)->put_OperationMode(c, As<IviFgenOperationModeEnum>(v));
        }},
-      {"ReferenceClockGet", &members::IIviFgenOutput_get_ReferenceClockSource, {0, 1, 101}, {2, 100},
-       "Get reference clock source", "",
+      {"ReferenceClockGet",
+       &members::IIviFgenOutput_get_ReferenceClockSource,
+       {0, 1, 101},
+       {2, 100},
+       "Get reference clock source",
+       "",
        [](IUnknown* o, BSTR, int32_t, int32_t* out) {
-         return On<IIviFgenOutput>(o)->get_ReferenceClockSource(reinterpret_cast<IviFgenReferenceClockSourceEnum*>(out));
+         return On<IIviFgenOutput>(o)->get_ReferenceClockSource(
+             reinterpret_cast<IviFgenReferenceClockSourceEnum*>(out));
        }},
-      {"ReferenceClockPut", &members::IIviFgenOutput_put_ReferenceClockSource, {0, 1, 101}, {2, 100},
-       "Put reference clock source", "#0",
+      {"ReferenceClockPut",
+       &members::IIviFgenOutput_put_ReferenceClockSource,
+       {0, 1, 101},
+       {2, 100},
+       "Put reference clock source",
+       "#0",
        [](IUnknown* o, BSTR, int32_t v, int32_t*) {
          return On<IIviFgenOutput>(o)->put_ReferenceClockSource(As<IviFgenReferenceClockSourceEnum>(v));
        }},
-      {"TriggerSourceGet", &members::IIviFgenTrigger_get_Source, {1, 2, 3}, {1000, 0}, "Get trigger source", "",
+      {"TriggerSourceGet",
+       &members::IIviFgenTrigger_get_Source,
+       {1, 2, 3},
+       {1000, 0},
+       "Get trigger source",
+       "",
        [](IUnknown* o, BSTR c, int32_t, int32_t* out) {
          return On<IIviFgenTrigger>(o)->get_Source(c, reinterpret_cast<IviFgenTriggerSourceEnum*>(out));
        }},
-      {"TriggerSourcePut", &members::IIviFgenTrigger_put_Source, {1, 2, 3}, {1000, 0}, "Put trigger source", "#1",
+      {"TriggerSourcePut",
+       &members::IIviFgenTrigger_put_Source,
+       {1, 2, 3},
+       {1000, 0},
+       "Put trigger source",
+       "#1",
        [](IUnknown* o, BSTR c, int32_t v, int32_t*) {
          return On<IIviFgenTrigger>(o)->put_Source(c, As<IviFgenTriggerSourceEnum>(v));
        }},
-      {"WaveformGet", &members::IIviFgenStandardWaveform_get_Waveform, {1, 2, 3, 4, 5, 6}, {7, 0}, "Get waveform", "",
+      {"WaveformGet",
+       &members::IIviFgenStandardWaveform_get_Waveform,
+       {1, 2, 3, 4, 5, 6},
+       {7, 0},
+       "Get waveform",
+       "",
        [](IUnknown* o, BSTR c, int32_t, int32_t* out) {
          return On<IIviFgenStandardWaveform>(o)->get_Waveform(c, reinterpret_cast<IviFgenWaveformEnum*>(out));
        }},
-      {"WaveformPut", &members::IIviFgenStandardWaveform_put_Waveform, {1, 2, 3, 4, 5, 6}, {7, 0}, "Put waveform",
+      {"WaveformPut",
+       &members::IIviFgenStandardWaveform_put_Waveform,
+       {1, 2, 3, 4, 5, 6},
+       {7, 0},
+       "Put waveform",
        "#1",
        [](IUnknown* o, BSTR c, int32_t v, int32_t*) {
          return On<IIviFgenStandardWaveform>(o)->put_Waveform(c, As<IviFgenWaveformEnum>(v));
        }},
-      {"StandardConfigure", &members::IIviFgenStandardWaveform_Configure, {1, 2, 3, 4, 5, 6}, {7, 0},
-       "Configure standard waveform", "#1",
+      {"StandardConfigure",
+       &members::IIviFgenStandardWaveform_Configure,
+       {1, 2, 3, 4, 5, 6},
+       {7, 0},
+       "Configure standard waveform",
+       "#1",
        [](IUnknown* o, BSTR c, int32_t v, int32_t*) {
          return On<IIviFgenStandardWaveform>(o)->Configure(c, As<IviFgenWaveformEnum>(v), 1.0, 0.0, 1000.0, 0.0);
        }},
-      {"AMSourceGet", &members::IIviFgenAM_get_Source, {0, 1}, {2, -1}, "Get AM source", "",
+      {"AMSourceGet",
+       &members::IIviFgenAM_get_Source,
+       {0, 1},
+       {2, -1},
+       "Get AM source",
+       "",
        [](IUnknown* o, BSTR c, int32_t, int32_t* out) {
          return On<IIviFgenAM>(o)->get_Source(c, reinterpret_cast<IviFgenAMSourceEnum*>(out));
        }},
-      {"AMSourcePut", &members::IIviFgenAM_put_Source, {0, 1}, {2, -1}, "Put AM source", "#1",
+      {"AMSourcePut",
+       &members::IIviFgenAM_put_Source,
+       {0, 1},
+       {2, -1},
+       "Put AM source",
+       "#1",
        [](IUnknown* o, BSTR c, int32_t v, int32_t*) {
          return On<IIviFgenAM>(o)->put_Source(c, As<IviFgenAMSourceEnum>(v));
        }},
-      {"AMWaveformGet", &members::IIviFgenAM_get_InternalWaveform, {1, 2, 3, 4, 5}, {6, 0}, "Get AM internal waveform",
+      {"AMWaveformGet",
+       &members::IIviFgenAM_get_InternalWaveform,
+       {1, 2, 3, 4, 5},
+       {6, 0},
+       "Get AM internal waveform",
        "",
        [](IUnknown* o, BSTR, int32_t, int32_t* out) {
          return On<IIviFgenAM>(o)->get_InternalWaveform(reinterpret_cast<IviFgenAMInternalWaveformEnum*>(out));
        }},
-      {"AMWaveformPut", &members::IIviFgenAM_put_InternalWaveform, {1, 2, 3, 4, 5}, {6, 0},
-       "Put AM internal waveform", "#0",
+      {"AMWaveformPut",
+       &members::IIviFgenAM_put_InternalWaveform,
+       {1, 2, 3, 4, 5},
+       {6, 0},
+       "Put AM internal waveform",
+       "#0",
        [](IUnknown* o, BSTR, int32_t v, int32_t*) {
          return On<IIviFgenAM>(o)->put_InternalWaveform(As<IviFgenAMInternalWaveformEnum>(v));
        }},
-      {"AMConfigure", &members::IIviFgenAM_ConfigureInternal, {1, 2, 3, 4, 5}, {6, 0}, "Configure AM internal", "#1",
+      {"AMConfigure",
+       &members::IIviFgenAM_ConfigureInternal,
+       {1, 2, 3, 4, 5},
+       {6, 0},
+       "Configure AM internal",
+       "#1",
        [](IUnknown* o, BSTR, int32_t v, int32_t*) {
          return On<IIviFgenAM>(o)->ConfigureInternal(50.0, As<IviFgenAMInternalWaveformEnum>(v), 100.0);
        }},
-      {"FMSourceGet", &members::IIviFgenFM_get_Source, {0, 1}, {2, -1}, "Get FM source", "",
+      {"FMSourceGet",
+       &members::IIviFgenFM_get_Source,
+       {0, 1},
+       {2, -1},
+       "Get FM source",
+       "",
        [](IUnknown* o, BSTR c, int32_t, int32_t* out) {
          return On<IIviFgenFM>(o)->get_Source(c, reinterpret_cast<IviFgenFMSourceEnum*>(out));
        }},
-      {"FMSourcePut", &members::IIviFgenFM_put_Source, {0, 1}, {2, -1}, "Put FM source", "#1",
+      {"FMSourcePut",
+       &members::IIviFgenFM_put_Source,
+       {0, 1},
+       {2, -1},
+       "Put FM source",
+       "#1",
        [](IUnknown* o, BSTR c, int32_t v, int32_t*) {
          return On<IIviFgenFM>(o)->put_Source(c, As<IviFgenFMSourceEnum>(v));
        }},
-      {"FMWaveformGet", &members::IIviFgenFM_get_InternalWaveform, {1, 2, 3, 4, 5}, {6, 0}, "Get FM internal waveform",
+      {"FMWaveformGet",
+       &members::IIviFgenFM_get_InternalWaveform,
+       {1, 2, 3, 4, 5},
+       {6, 0},
+       "Get FM internal waveform",
        "",
        [](IUnknown* o, BSTR, int32_t, int32_t* out) {
          return On<IIviFgenFM>(o)->get_InternalWaveform(reinterpret_cast<IviFgenFMInternalWaveformEnum*>(out));
        }},
-      {"FMWaveformPut", &members::IIviFgenFM_put_InternalWaveform, {1, 2, 3, 4, 5}, {6, 0},
-       "Put FM internal waveform", "#0",
+      {"FMWaveformPut",
+       &members::IIviFgenFM_put_InternalWaveform,
+       {1, 2, 3, 4, 5},
+       {6, 0},
+       "Put FM internal waveform",
+       "#0",
        [](IUnknown* o, BSTR, int32_t v, int32_t*) {
          return On<IIviFgenFM>(o)->put_InternalWaveform(As<IviFgenFMInternalWaveformEnum>(v));
        }},
-      {"FMConfigure", &members::IIviFgenFM_ConfigureInternal, {1, 2, 3, 4, 5}, {6, 0}, "Configure FM internal", "#1",
+      {"FMConfigure",
+       &members::IIviFgenFM_ConfigureInternal,
+       {1, 2, 3, 4, 5},
+       {6, 0},
+       "Configure FM internal",
+       "#1",
        [](IUnknown* o, BSTR, int32_t v, int32_t*) {
          return On<IIviFgenFM>(o)->ConfigureInternal(5.0, As<IviFgenFMInternalWaveformEnum>(v), 100.0);
        }},
@@ -215,7 +313,9 @@ TEST_P(MappingForwarderTest, TwinFailureComesBackUnchangedNamingTheTwin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, MappingForwarderTest, ::testing::ValuesIn(MappingCases()),
-                         [](const ::testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MappingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 class PlainForwarderTest : public FaceTest {
  protected:
@@ -230,10 +330,9 @@ TEST_F(PlainForwarderTest, ArgumentsAndResultPassUnchangedToTheTwin) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(Get<IIviFgen>()->InitiateGeneration(), S_OK);
   EXPECT_EQ(Get<IIviFgen>()->AbortGeneration(), S_OK);
-  EXPECT_EQ(Called(), (std::vector<const MemberInfo*>{&members::IQARNFgenOutput_put_Enabled,
-                                                      &members::IQARNFgenOutput_get_Count,
-                                                      &members::IQARNFgen_InitiateGeneration,
-                                                      &members::IQARNFgen_AbortGeneration}));
+  EXPECT_EQ(Called(), (std::vector<const MemberInfo*>{
+                          &members::IQARNFgenOutput_put_Enabled, &members::IQARNFgenOutput_get_Count,
+                          &members::IQARNFgen_InitiateGeneration, &members::IQARNFgen_AbortGeneration}));
 }
 
 TEST_F(PlainForwarderTest, NotInitialisedIsRefusedByTheClassMember) {

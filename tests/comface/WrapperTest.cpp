@@ -33,8 +33,8 @@ class WrapperTest : public FaceTest {
   static void ExpectNullPointerReport(const char* member, const char* parameter, const IID& iid) {
     const std::optional<ThreadErrorInfo> info = TakeThreadErrorInfo();
     ASSERT_TRUE(info.has_value());
-    EXPECT_EQ(info->description, std::string("QARNFgen: Null pointer passed for method '") + member +
-                                     "', parameter '" + parameter + "'.");
+    EXPECT_EQ(info->description,
+              std::string("QARNFgen: Null pointer passed for method '") + member + "', parameter '" + parameter + "'.");
     EXPECT_EQ(info->interfaceId, iid);
   }
 };
@@ -58,7 +58,7 @@ TEST_F(WrapperTest, MembersWithoutTheCheckRunUninitialised) {
   EXPECT_EQ(initialized, VARIANT_FALSE);
   EXPECT_EQ(Get<IQARNFgenPlatform>()->CloseLogFile(), S_OK);
   EXPECT_EQ(Called(), (std::vector<const interfaces::MemberInfo*>{&members::IIviDriver_get_Initialized,
-                                                                   &members::IQARNFgenPlatform_CloseLogFile}));
+                                                                  &members::IQARNFgenPlatform_CloseLogFile}));
 }
 
 // The first null pointer in declaration order names the refusal; nothing
@@ -123,9 +123,9 @@ TEST_F(WrapperTest, AcceptedCallsClearOnlyRetvalOutputs) {
   EXPECT_EQ(message, given);
 
   double value = 2.5;
-  EXPECT_EQ(Get<IQARNFgenCalibration>()->Read(channel_.Get(), QARNFgenCalibrationConstantEnum{}, 1.0,
-                                              VARIANT_TRUE, &value),
-            S_OK);
+  EXPECT_EQ(
+      Get<IQARNFgenCalibration>()->Read(channel_.Get(), QARNFgenCalibrationConstantEnum{}, 1.0, VARIANT_TRUE, &value),
+      S_OK);
   EXPECT_EQ(value, 2.5);
 
   SAFEARRAY* handles = reinterpret_cast<SAFEARRAY*>(0x10);

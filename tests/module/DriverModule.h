@@ -1,10 +1,10 @@
 #pragma once
 // The driver module loaded by path, with its five entry points.
 
+#include <string>
+
 #include "compat/base/Guid.h"
 #include "compat/base/Types.h"
-
-#include <string>
 
 namespace qarn::test {
 

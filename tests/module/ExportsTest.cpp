@@ -31,8 +31,7 @@ TEST(ModuleExports, EightThreadsOnTheFirstRequestShareOneFactory) {
   std::vector<std::thread> threads;
   for (IClassFactory*& factory : factories) {
     threads.emplace_back([&module, &factory] {
-      EXPECT_EQ(module.GetClassObject(DriverClassId(), IID_IClassFactory, reinterpret_cast<void**>(&factory)),
-                S_OK);
+      EXPECT_EQ(module.GetClassObject(DriverClassId(), IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     });
   }
   for (std::thread& thread : threads) {

@@ -14,12 +14,12 @@
 #include "compat/activation/Activation.h"
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
-#include "compat/registry/HiveFormat.h"
 #include "compat/object/ComPtr.h"
-#include "compat/registry/Registry.h"
-#include "compat/typelib/TypeLib.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/TempRegistry.h"
+#include "compat/registry/HiveFormat.h"
+#include "compat/registry/Registry.h"
+#include "compat/typelib/TypeLib.h"
 #include "module/DriverModule.h"
 
 namespace qarn::test {
@@ -54,7 +54,8 @@ Rows ClassesRows(const std::filesystem::path& hive, const char* classesPath) {
   if (classes != nullptr) {
     CollectRows(*classes, "", rows);
   }
-  std::erase_if(rows, [](const std::string& row) { return row.starts_with("TypeLib") || row.starts_with("Interface"); });
+  std::erase_if(rows,
+                [](const std::string& row) { return row.starts_with("TypeLib") || row.starts_with("Interface"); });
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -132,13 +133,13 @@ TEST_P(InstallCommandTest, UserSelectsTheUserHiveOnlyWhenItIsTheWholeWord) {
       {
         TempRegistry registry;
         DriverModule module;
-        const bool ok = module.Install(TRUE, param.commandLine) == S_OK &&
-                        ClassesRows(param.perUser ? registry.UserHive() : registry.MachineHive(),
-                                    param.perUser ? kUserClasses : kMachineClasses) ==
-                            ExpectedRows(BuiltModulePath()) &&
-                        ClassesRows(param.perUser ? registry.MachineHive() : registry.UserHive(),
-                                    param.perUser ? kMachineClasses : kUserClasses)
-                            .empty();
+        const bool ok =
+            module.Install(TRUE, param.commandLine) == S_OK &&
+            ClassesRows(param.perUser ? registry.UserHive() : registry.MachineHive(),
+                        param.perUser ? kUserClasses : kMachineClasses) == ExpectedRows(BuiltModulePath()) &&
+            ClassesRows(param.perUser ? registry.MachineHive() : registry.UserHive(),
+                        param.perUser ? kMachineClasses : kUserClasses)
+                .empty();
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -182,9 +183,9 @@ TEST_F(RegistrationTest, UnregistrationKeepsAppIdAndClsidAndTheClassIsGone) {
 
   EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), (Rows{"AppID", "CLSID"}));
   IUnknown* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(DriverClassId(), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                             reinterpret_cast<void**>(&object)),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(
+      CoCreateInstance(DriverClassId(), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)),
+      REGDB_E_CLASSNOTREG);
   EXPECT_EQ(static_cast<uint32_t>(REGDB_E_CLASSNOTREG), 0x80040154u);
   EXPECT_EQ(object, nullptr);
   // A second unregistration finds nothing to remove and still succeeds.
@@ -207,17 +208,16 @@ TEST_F(RegistrationTest, TypeLibraryIsRegisteredWithTheServer) {
   compat::ComPtr<ITypeLib> library;
   EXPECT_EQ(LoadRegTypeLib(DriverLibraryId(), 3, 13, 0x409, library.ReleaseAndGetAddressOf()), S_OK);
   ASSERT_EQ(module_.UnregisterServer(), S_OK);
-  EXPECT_EQ(LoadRegTypeLib(DriverLibraryId(), 3, 13, 0x409, library.ReleaseAndGetAddressOf()),
-            TYPE_E_LIBNOTREGISTERED);
+  EXPECT_EQ(LoadRegTypeLib(DriverLibraryId(), 3, 13, 0x409, library.ReleaseAndGetAddressOf()), TYPE_E_LIBNOTREGISTERED);
 }
 
 TEST_F(RegistrationTest, RegisteredClassIsCreatedThroughActivation) {
   ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
   ASSERT_EQ(module_.RegisterServer(), S_OK);
   IUnknown* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(DriverClassId(), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                             reinterpret_cast<void**>(&object)),
-            S_OK);
+  EXPECT_EQ(
+      CoCreateInstance(DriverClassId(), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)),
+      S_OK);
   ASSERT_NE(object, nullptr);
   object->Release();
   CoUninitialize();

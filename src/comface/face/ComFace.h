@@ -17,12 +17,12 @@
 
 #include <span>
 
-#include "compat/automation/ErrorInfo.h"
-#include "compat/base/HResults.h"
-#include "compat/object/InterfaceMap.h"
 #include "comface/face/ClassInfo.h"
 #include "comface/inherent/ResetWithDefaults.h"
 #include "comface/wrapper/MemberInvoke.h"
+#include "compat/automation/ErrorInfo.h"
+#include "compat/base/HResults.h"
+#include "compat/object/InterfaceMap.h"
 #include "interfaces/QARNFgenShims.h"
 
 namespace qarn::comface {

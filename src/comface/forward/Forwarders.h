@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "compat/base/Types.h"
 #include "comface/forward/ForwardNames.h"
+#include "compat/base/Types.h"
 #include "framework/errors/Messages.h"
 #include "interfaces/MemberInfo.h"
 #include "interfaces/QARNFgenOperations.h"
@@ -65,8 +65,7 @@ HRESULT ForwardEnumPutter(D* object, Args... args) {
   const auto value = static_cast<std::int32_t>(std::get<position>(std::make_tuple(args...)));
   if (!InClassDomain(Member, value)) {
     return object->ReportError(framework::messages::kEnumValueNotSupported, std::to_string(value),
-                               ParameterPositionText(position),
-                               ForwardedMethodText(Member.interfaceName, Member.name));
+                               ParameterPositionText(position), ForwardedMethodText(Member.interfaceName, Member.name));
   }
   return ForwardPlain<Member>(object, args...);
 }

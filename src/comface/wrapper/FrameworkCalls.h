@@ -22,8 +22,7 @@ using framework::MethodDescriptor;
 class CallContextScope {
  public:
   template <class D>
-  CallContextScope(D* object, const MethodDescriptor& descriptor)
-      : scope_(*object->GetDriver(), &descriptor) {}
+  CallContextScope(D* object, const MethodDescriptor& descriptor) : scope_(*object->GetDriver(), &descriptor) {}
 
  private:
   framework::CallContextScope scope_;

@@ -3,8 +3,8 @@
 // says: the driver class's operation, a class-compliant forwarder, or an
 // operation of the face itself.
 
-#include "comface/forward/Forwarders.h"
 #include "comface/OperationDispatch.h"
+#include "comface/forward/Forwarders.h"
 #include "interfaces/MemberInfo.h"
 
 namespace qarn::comface {

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <utility>
 
-#include "compat/automation/ErrorInfo.h"
-#include "compat/base/HResults.h"
 #include "comface/cache/SerialNumberCache.h"
 #include "comface/wrapper/FrameworkCalls.h"
 #include "comface/wrapper/Implementation.h"
 #include "comface/wrapper/ParamTraits.h"
 #include "comface/wrapper/WrapperScopes.h"
+#include "compat/automation/ErrorInfo.h"
+#include "compat/base/HResults.h"
 #include "framework/trace/CMethodTrace.h"
 #include "interfaces/MemberInfo.h"
 #include "interfaces/QARNFgenMembers.h"
@@ -63,8 +63,8 @@ void ClearOutputs(std::index_sequence<I...>, Args... args) {
 // One record per parameter, in declaration order, for the call's trace
 // record to own.
 template <const interfaces::MemberInfo& Member, std::size_t... I, class... Args>
-std::array<std::unique_ptr<framework::CTraceParameter>, sizeof...(I)> MakeTraceParameters(
-    std::index_sequence<I...>, Args... args) {
+std::array<std::unique_ptr<framework::CTraceParameter>, sizeof...(I)> MakeTraceParameters(std::index_sequence<I...>,
+                                                                                          Args... args) {
   return {MakeTraceParameter<Member, I>(args)...};
 }
 

@@ -9,6 +9,6 @@ LCID GetSystemDefaultLCID() noexcept { return kSystemDefaultLcid; }
 LCID GetThreadLocale() noexcept { return threadLocale; }
 
 BOOL SetThreadLocale(LCID locale) noexcept {
-    threadLocale = locale;
-    return TRUE;
+  threadLocale = locale;
+  return TRUE;
 }

@@ -15,14 +15,14 @@ namespace qarn::compat {
 
 // Sets the thread's locale for its lifetime and puts the old one back.
 class ThreadLocaleScope {
-public:
-    explicit ThreadLocaleScope(LCID locale) noexcept : saved_(GetThreadLocale()) { SetThreadLocale(locale); }
-    ~ThreadLocaleScope() { SetThreadLocale(saved_); }
-    ThreadLocaleScope(const ThreadLocaleScope&) = delete;
-    ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
+ public:
+  explicit ThreadLocaleScope(LCID locale) noexcept : saved_(GetThreadLocale()) { SetThreadLocale(locale); }
+  ~ThreadLocaleScope() { SetThreadLocale(saved_); }
+  ThreadLocaleScope(const ThreadLocaleScope&) = delete;
+  ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
 
-private:
-    LCID saved_;
+ private:
+  LCID saved_;
 };
 
 }  // namespace qarn::compat

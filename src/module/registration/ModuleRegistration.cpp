@@ -1,5 +1,7 @@
 #include "module/registration/ModuleRegistration.h"
 
+#include <string_view>
+
 #include "compat/base/ComException.h"
 #include "compat/base/Guid.h"
 #include "compat/base/HResults.h"
@@ -9,8 +11,6 @@
 #include "module/registration/RegistrationScripts.h"
 #include "module/registration/TypeLibraryRegistration.h"
 #include "module/server/ServerIds.h"
-
-#include <string_view>
 
 namespace qarn::module {
 namespace {
@@ -68,12 +68,15 @@ HRESULT RunRegistration(Direction direction) noexcept {
     const compat::ThreadLocaleScope locale(GetSystemDefaultLCID());
     const compat::Registrar registrar = MakeRegistrar();
     const bool perUser = compat::PerUserRegistration();
-    const auto script = [&](int id) { return [&registrar, id, direction] { return RunScript(registrar, id, direction); }; };
+    const auto script = [&](int id) {
+      return [&registrar, id, direction] { return RunScript(registrar, id, direction); };
+    };
     if (direction == Direction::Register) {
-      return RunSteps(script(kAppIdScriptId), script(kClassScriptId), [perUser] { return RegisterTypeLibrary(perUser); });
+      return RunSteps(script(kAppIdScriptId), script(kClassScriptId),
+                      [perUser] { return RegisterTypeLibrary(perUser); });
     }
-    return RunSteps(script(kClassScriptId), [perUser] { return UnregisterTypeLibrary(perUser); },
-                    script(kAppIdScriptId));
+    return RunSteps(
+        script(kClassScriptId), [perUser] { return UnregisterTypeLibrary(perUser); }, script(kAppIdScriptId));
   } catch (...) {
     return compat::HResultFromCurrentException();
   }

@@ -20,9 +20,9 @@ namespace qarn::test {
 template <class Interface>
 compat::ComPtr<Interface> Query(IUnknown* object) {
   compat::ComPtr<Interface> result;
-  EXPECT_EQ(object->QueryInterface(compat::IidOf<Interface>(),
-                                   reinterpret_cast<void**>(result.ReleaseAndGetAddressOf())),
-            S_OK);
+  EXPECT_EQ(
+      object->QueryInterface(compat::IidOf<Interface>(), reinterpret_cast<void**>(result.ReleaseAndGetAddressOf())),
+      S_OK);
   return result;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace qarn::test {
 
 TestFace::Running::Running(TestFace& face) : face_(face) {

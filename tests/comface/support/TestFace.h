@@ -65,8 +65,7 @@ class TestFace : public TestDriver, public comface::ComFace<TestFace> {
       return;
     }
     const auto last = std::get<sizeof...(Args) - 1>(std::make_tuple(args...));
-    if constexpr (std::is_pointer_v<decltype(last)> &&
-                  std::is_enum_v<std::remove_pointer_t<decltype(last)>>) {
+    if constexpr (std::is_pointer_v<decltype(last)> && std::is_enum_v<std::remove_pointer_t<decltype(last)>>) {
       *last = static_cast<std::remove_pointer_t<decltype(last)>>(found->second);
     }
   }

@@ -1,6 +1,7 @@
 # Compares the dynamic symbols of a module with the public header: the
 # QarnFgen_ functions it exports are the header's, less those still pending,
-# and nothing else of ours is exported but the COM module entry points.
+# and nothing else of ours is exported but the COM module entry points and
+# the resource table.
 #   cmake -DMODULE=... -DHEADER=... -DPENDING=... -DNM=... -P CheckExports.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -43,7 +44,10 @@ foreach(name IN LISTS expected)
     list(APPEND problems "missing: ${name}")
   endif()
 endforeach()
-set(entryPoints DllGetClassObject DllCanUnloadNow DllRegisterServer DllUnregisterServer DllInstall)
+# The COM module entry points, and the resource table through which the
+# module's type library and registration scripts are found.
+set(entryPoints DllGetClassObject DllCanUnloadNow DllRegisterServer DllUnregisterServer DllInstall
+    QarnModuleResources)
 foreach(name IN LISTS exported)
   if(NOT name IN_LIST expected AND NOT name IN_LIST entryPoints AND NOT name MATCHES "^(_init|_fini)$")
     list(APPEND problems "exported but not expected: ${name}")
