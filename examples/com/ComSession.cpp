@@ -167,25 +167,23 @@ void Generate(IUnknown* driver) {
   Step("abort", [&](std::string&) { return fgen->AbortGeneration(); });
 }
 
-void CheckInstrument(IUnknown* driver) {
-  std::cout << "Utility\n";
-  const ComPtr<IIviDriverUtility> utility = As<IIviDriverUtility>(driver);
-  Step("error query", [&](std::string& shown) {
+// ErrorQuery and SelfTest: a code and a message text as one step.
+void ShowReport(const char* what, IIviDriverUtility* utility, HRESULT (IIviDriverUtility::*report)(LONG*, BSTR*)) {
+  Step(what, [&](std::string& shown) {
     LONG code = 0;
     BSTR message = nullptr;
-    const HRESULT hr = utility->ErrorQuery(&code, &message);
+    const HRESULT hr = (utility->*report)(&code, &message);
     shown = std::to_string(code) + " \"" + Bstr(message).ToUtf8() + "\"";
     SysFreeString(message);
     return hr;
   });
-  Step("self-test", [&](std::string& shown) {
-    LONG result = 0;
-    BSTR message = nullptr;
-    const HRESULT hr = utility->SelfTest(&result, &message);
-    shown = std::to_string(result) + " \"" + Bstr(message).ToUtf8() + "\"";
-    SysFreeString(message);
-    return hr;
-  });
+}
+
+void CheckInstrument(IUnknown* driver) {
+  std::cout << "Utility\n";
+  const ComPtr<IIviDriverUtility> utility = As<IIviDriverUtility>(driver);
+  ShowReport("error query", utility.Get(), &IIviDriverUtility::ErrorQuery);
+  ShowReport("self-test", utility.Get(), &IIviDriverUtility::SelfTest);
   Step("reset", [&](std::string&) { return utility->Reset(); });
 }
 

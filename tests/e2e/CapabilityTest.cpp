@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "compat/automation/ErrorInfo.h"
 #include "compat/automation/SafeArray.h"
 #include "compat/debug/DebugCounters.h"
 #include "compat/text/Bstr.h"
+#include "framework/support/ErrorInfoReader.h"
 
 namespace qarn::test {
 namespace {
@@ -21,12 +21,8 @@ constexpr HRESULT kClassValueNotSupported = static_cast<HRESULT>(0x80047013);
 constexpr HRESULT kUnknownChannel = static_cast<HRESULT>(0x80047020);
 
 IID ErrorInterface() {
-  compat::ComPtr<IErrorInfo> info;
-  IID iid{};
-  if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) == S_OK && info) {
-    info->GetGUID(&iid);
-  }
-  return iid;
+  const std::optional<ThreadErrorInfo> info = TakeThreadErrorInfo();
+  return info ? info->interfaceId : IID{};
 }
 
 // A one-dimensional array of the type with the given lower bound.

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "compat/automation/ErrorInfo.h"
+#include "framework/support/ErrorInfoReader.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "interfaces/QARNFgenMembers.h"
@@ -134,24 +134,6 @@ constexpr std::array<RowCall, kRows> MakeRowCalls(std::index_sequence<Row...>) {
 constexpr std::array<RowCall, kRows> kRowCalls = MakeRowCalls(std::make_index_sequence<kRows>());
 constexpr std::size_t kNoNull = 99;
 
-struct ThreadErrorInfoLite {
-  std::string description;
-  IID interfaceId{};
-};
-
-std::optional<ThreadErrorInfoLite> TakeErrorInfo() {
-  compat::ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info) {
-    return std::nullopt;
-  }
-  ThreadErrorInfoLite result;
-  compat::Bstr text;
-  info->GetDescription(text.ReleaseAndGetAddressOf());
-  result.description = text.ToUtf8();
-  info->GetGUID(&result.interfaceId);
-  return result;
-}
-
 bool IsLogFileMember(const MemberInfo& row) { return row.interfaceName == "IQARNFgenPlatform" && !row.initializedCheck; }
 
 using RowWalkTest = DriverTest;
@@ -165,7 +147,7 @@ TEST_F(RowWalkTest, UninitialisedRowsRefuseWithTheirInterfaceOrReachTheirOperati
       continue;  // an empty resource name is refused before any connection; the other tests open sessions
     }
     const Call call = kRowCalls[row](driver_.Get(), kNoNull);
-    const std::optional<ThreadErrorInfoLite> error = TakeErrorInfo();
+    const std::optional<ThreadErrorInfo> error = TakeThreadErrorInfo();
     const std::string name = std::string(info.interfaceName) + "::" + std::string(info.name);
     if (info.initializedCheck) {
       ++refused;
@@ -204,7 +186,7 @@ TEST_F(RowWalkTest, FirstNullPointerIsNamedAndNoOtherOutputChanges) {
     const std::string name = std::string(info.interfaceName) + "::" + std::string(info.name);
     EXPECT_EQ(call.hr, kNullPointer) << name;
     EXPECT_TRUE(call.outputsUntouched) << name;
-    const std::optional<ThreadErrorInfoLite> error = TakeErrorInfo();
+    const std::optional<ThreadErrorInfo> error = TakeThreadErrorInfo();
     ASSERT_TRUE(error.has_value()) << name;
     EXPECT_EQ(error->description, "QARNFgen: Null pointer passed for method '" + std::string(info.name) +
                                       "', parameter '" + std::string(info.params[first].checkName) + "'.")
@@ -236,7 +218,7 @@ TEST_P(ModulationTest, EveryMemberIsRefusedAndNothingIsSent) {
     const Call call = kRowCalls[row](driver_.Get(), kNoNull);
     const bool property = info.property.starts_with("Internal");
     EXPECT_EQ(call.hr, static_cast<HRESULT>(property ? 0x80047012 : 0x80047011)) << name;
-    const std::optional<ThreadErrorInfoLite> error = TakeErrorInfo();
+    const std::optional<ThreadErrorInfo> error = TakeThreadErrorInfo();
     ASSERT_TRUE(error.has_value()) << name;
     EXPECT_EQ(error->interfaceId, am ? IID_IQARNFgenAM : IID_IQARNFgenFM) << name;
     EXPECT_NE(error->description.find(std::string(info.name)), std::string::npos) << name << ": " << error->description;
