@@ -58,9 +58,9 @@ DriverTest::~DriverTest() {
   EXPECT_THAT(mainframe_.Violations(), ::testing::IsEmpty());
 }
 
-HRESULT DriverTest::Open(const std::string& firstOptions) {
+HRESULT DriverTest::Open(const std::string& firstOptions, const std::string& moreSetup) {
   const compat::Bstr resource = compat::Bstr::FromUtf8(Resource());
-  const compat::Bstr options = compat::Bstr::FromUtf8(firstOptions + "DriverSetup = Slots=(2)");
+  const compat::Bstr options = compat::Bstr::FromUtf8(firstOptions + "DriverSetup = Slots=(2)" + moreSetup);
   const HRESULT hr = driver_->Initialize(resource.Get(), VARIANT_FALSE, VARIANT_FALSE, options.Get());
   mainframe_.ClearLog();
   return hr;

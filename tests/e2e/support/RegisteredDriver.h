@@ -40,8 +40,9 @@ class DriverTest : public ::testing::Test {
   ~DriverTest() override;
 
   std::string Resource() const { return "TCPIP0::" + mainframe_.Host() + "::inst0::INSTR"; }
-  // Initialize on the card; options before the DriverSetup part end in ", ".
-  HRESULT Open(const std::string& firstOptions = "");
+  // Initialize on the card; options before the DriverSetup part end in
+  // ", ", DriverSetup keys after the slot list start with ", ".
+  HRESULT Open(const std::string& firstOptions = "", const std::string& moreSetup = "");
   HRESULT OpenSimulated();
 
   template <class Interface>
