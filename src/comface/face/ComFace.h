@@ -130,7 +130,7 @@ class ComFace : public ISupportErrorInfo,
   // The one member the face writes itself.
   template <const interfaces::MemberInfo& Member>
   HRESULT FaceOperation() {
-    static_assert(&Member == &interfaces::members::IIviDriverUtility_ResetWithDefaults);
+    static_assert(interfaces::kSameRow<Member, interfaces::members::IIviDriverUtility_ResetWithDefaults>);
     D& self = static_cast<D&>(*this);
     return ResetWithDefaults(*self.GetDriver(), static_cast<IIviDriverUtility&>(self),
                              static_cast<IIviDriverOperation&>(self));

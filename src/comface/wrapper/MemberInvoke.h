@@ -76,7 +76,7 @@ HRESULT ImplementWithCache(D* object, Args... args) {
   if constexpr (Member.serialNumberCache) {
     return CachedSerialNumber<Member>(object, driver, args...);
   } else {
-    if constexpr (&Member == &interfaces::members::IIviDriverOperation_put_Simulate) {
+    if constexpr (interfaces::kSameRow<Member, interfaces::members::IIviDriverOperation_put_Simulate>) {
       InvalidateSerialNumber(driver);
     }
     return Implement<Member>(object, args...);

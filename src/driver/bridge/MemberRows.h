@@ -99,7 +99,7 @@ struct TableInfo<std::tuple<Rows...>> {
 // member has none.
 template <const interfaces::MemberInfo& M, class... Rows>
 constexpr std::size_t RowIndex(const std::tuple<Rows...>*) {
-  constexpr std::array<bool, sizeof...(Rows)> matches{(&Rows::kMember == &M)...};
+  constexpr std::array<bool, sizeof...(Rows)> matches{interfaces::kSameRow<Rows::kMember, M>...};
   for (std::size_t i = 0; i < matches.size(); ++i) {
     if (matches[i]) {
       return i;
