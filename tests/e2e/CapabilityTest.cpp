@@ -6,6 +6,7 @@
 #include "support/RegisteredDriver.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "compat/automation/SafeArray.h"
@@ -106,6 +107,34 @@ TEST_F(CapabilityTest, BackplaneTriggerSourceHasNoClassValue) {
   QARNFgenTriggerSourceEnum driverSource = static_cast<QARNFgenTriggerSourceEnum>(7);
   EXPECT_EQ(driverTrigger->get_Source(channel_.Get(), &driverSource), S_OK);
   EXPECT_EQ(driverSource, 1000);
+}
+
+// Class values outside the class domain are refused before the driver
+// member runs, so nothing reaches the card.
+TEST_F(CapabilityTest, ClassValuesOutsideTheirDomainAreRefusedUnsent) {
+  const compat::ComPtr<IIviFgenOutput> output = Get<IIviFgenOutput>();
+  const compat::ComPtr<IIviFgenStandardWaveform> waveform = Get<IIviFgenStandardWaveform>();
+  const compat::ComPtr<IIviFgenAM> am = Get<IIviFgenAM>();
+  const struct {
+    const char* name;
+    std::function<HRESULT()> call;
+  } cases[] = {
+      {"operation mode 1000", [&] { return output->put_OperationMode(channel_.Get(), static_cast<IviFgenOperationModeEnum>(1000)); }},
+      {"operation mode 1001", [&] { return output->put_OperationMode(channel_.Get(), static_cast<IviFgenOperationModeEnum>(1001)); }},
+      {"clock source 2", [&] { return output->put_ReferenceClockSource(static_cast<IviFgenReferenceClockSourceEnum>(2)); }},
+      {"waveform 7", [&] { return waveform->put_Waveform(channel_.Get(), static_cast<IviFgenWaveformEnum>(7)); }},
+      {"AM waveform 6", [&] { return am->put_InternalWaveform(static_cast<IviFgenAMInternalWaveformEnum>(6)); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.call(), kClassValueNotSupported) << c.name;
+    EXPECT_NE(ErrorInterface(), IID{}) << c.name;
+  }
+  EXPECT_TRUE(mainframe_.FunctionIds().empty());
+  // 101 is in both domains and passes both ways.
+  EXPECT_EQ(output->put_ReferenceClockSource(static_cast<IviFgenReferenceClockSourceEnum>(101)), S_OK);
+  QARNFgenReferenceClockSourceEnum source = static_cast<QARNFgenReferenceClockSourceEnum>(0);
+  EXPECT_EQ(Get<IQARNFgenOutput>()->get_ReferenceClockSource(&source), S_OK);
+  EXPECT_EQ(source, 101);
 }
 
 TEST_F(CapabilityTest, WaveformFromAOneBasedArrayReadsBackInOrder) {
