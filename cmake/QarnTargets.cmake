@@ -20,15 +20,22 @@ function(qarn_add_program name)
   target_link_libraries(${name} PRIVATE ${P_LIBS} ${P_WITH})
 endfunction()
 
-# qarn_add_test(name SOURCES a.cpp ... LIBS lib ...)
+# qarn_add_test(name SOURCES a.cpp ... LIBS lib ...) -- name is
+# <layer>_[<area>_]tests, the layer being the first folder below tests/.
 function(qarn_add_test name)
   if(NOT QARN_BUILD_TESTS)
     return()
   endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${folder}")
+  if(NOT name MATCHES "^${layer}_([a-z0-9_]+_)?tests$")
+    message(FATAL_ERROR "test target ${name} in tests/${folder}: name it ${layer}_<area>_tests")
+  endif()
   find_package(GTest REQUIRED)
   include(GoogleTest)
   qarn_add_program(${name} ${ARGN} WITH qarn_test_support GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # Names without parameter values: they are unstable byte dumps for structs.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES TIMEOUT 120)
 endfunction()
 

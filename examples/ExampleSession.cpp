@@ -1,11 +1,13 @@
 // A whole session with a function generator card through the implementation's
 // LibFgen interface: open, identify, switch an output on, start and stop
-// generation, read the error queue, reset, self-test, close.
+// generation, read the error queue, reset, self-test, close. A second, short
+// session then opens the 4-channel card of the same mainframe.
 //
 //   qarn-example HOST
 //
 // HOST is the mainframe's address, for example the loopback address a
-// qarn-emulator listens on; the card sits in slot 2.
+// qarn-emulator listens on; the 8-channel card sits in slot 2 and the
+// 4-channel card in slot 5.
 
 #include <cstdint>
 #include <functional>
@@ -92,6 +94,23 @@ void ResetAndTest(LibFgen& fgen) {
   });
 }
 
+// One session per card: the second card answers on its own slot.
+bool ShowSecondCard(const std::string& resource) {
+  const std::string options = "Simulate=False, QueryInstrStatus=False, DriverSetup = Slots=(5)";
+  const std::unique_ptr<LibFgen> fgen = qarn::fgen::CreateLibFgen();
+  std::cout << "Initialize " << resource << " with \"" << options << "\"\n";
+  if (!Step("Initialize", [&] { fgen->Initialize(resource, false, false, options); })) return false;
+  Step("channels", [&] {
+    const std::int32_t count = fgen->Output->Count.Get();
+    std::cout << "Card in slot 5: " << fgen->Identity->InstrumentModel.Get() << ", " << count << " channels, the last "
+              << fgen->Output->get_Name(count) << '\n';
+  });
+  EnableOutput(*fgen, "CH4");
+  const bool closed = Step("Close", [&] { fgen->Close(); });
+  std::cout << (closed ? "Closed; the card in slot 5 is released.\n" : "");
+  return closed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +134,7 @@ int main(int argc, char** argv) {
     ResetAndTest(*fgen);
     const bool closed = Step("Close", [&] { fgen->Close(); });
     std::cout << (closed ? "Closed; the card is released.\n" : "");
-    return closed ? 0 : 1;
+    return closed && ShowSecondCard(resource) ? 0 : 1;
   } catch (const QARNException& failure) {
     std::cerr << "qarn-example: " << failure.message << '\n';
     return 1;

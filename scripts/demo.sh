@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# The main job: build, register the COM server in a registry folder of the
-# build tree, start the bundled emulator on a loopback address, run the COM
-# example (then the LibFgen example) against it, unregister and stop the
-# emulator again.
+# The main job: build the driver, the emulator and the examples, register the
+# COM server in a registry folder of the build tree, start the emulator on a
+# loopback address with an 8-channel card in slot 2 and a 4-channel card in
+# slot 5, run the COM example (then the LibFgen example) against it,
+# unregister the server and stop the emulator again.
 #   scripts/demo.sh [BUILD_DIR]
+# QARN_DEMO_HOST picks the emulator's loopback address (default 127.0.113.2);
+# set it when another program already listens on port 7117 there.
+# A new BUILD_DIR is configured without tests and benchmarks, so the main job
+# needs only cmake, ninja and g++.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 host=${QARN_DEMO_HOST:-127.0.113.2}
+port=7117
+
+fail() {
+  echo "demo: $*" >&2
+  exit 1
+}
+
+listening() { (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; }
 
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja
+  cmake -S "$root" -B "$build" -G Ninja -DQARN_BUILD_TESTS=OFF -DQARN_BUILD_BENCH=OFF
 fi
 cmake --build "$build" --parallel --target qarn-emulator qarn-regsvr qarnfgen qarn-com-example qarn-example
 
@@ -20,6 +33,11 @@ regsvr=$(find_built qarn-regsvr)
 module=$(find_built libqarnfgen.so)
 com_example=$(find_built qarn-com-example)
 example=$(find_built qarn-example)
+
+# Another program on the address would answer in the emulator's place.
+if listening; then
+  fail "$host:$port is already taken; stop what listens there or choose another address with QARN_DEMO_HOST=127.x.y.z"
+fi
 
 # The registry the COM example reads: a folder of the build tree, never the
 # user's own.
@@ -36,14 +54,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$regsvr" /s "$module"
+"$regsvr" /s "$module" || fail "registering $module failed"
 "$emulator" --host "$host" --slot 2=mq5400_7108 --slot 5=mq5400_7104 &
 emu_pid=$!
-# Wait until it listens.
 for _ in $(seq 50); do
-  (exec 3<>"/dev/tcp/$host/7117") 2>/dev/null && break
+  kill -0 "$emu_pid" 2>/dev/null || fail "the emulator stopped before it listened on $host:$port (see its message above)"
+  listening && break
   sleep 0.1
 done
+listening || fail "the emulator does not listen on $host:$port after 5 s"
 echo "== COM example"
 "$com_example" "$host"
 echo "== LibFgen example"

@@ -7,8 +7,10 @@
 // The emulator runs in a child process, so that this process holds only the
 // driver's and the client's memory; before the timed runs the driver's extra
 // memory during a transfer is measured from the peak resident size.
-// At the end: samples per second for both, the ratio, the memory, and
-// (column "sends") how many sends one transfer took.
+// At the end: samples per second for both, the wall and client-CPU ratios,
+// the memory, and (column "sends") how many sends one transfer took.
+//
+//   qarn_arbitrary_bench [--address=127.x.y.z] [benchmark flags]
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -30,13 +32,14 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emulator/Mainframe.h"
 #include "fgen/root/ImpFgen.h"
 #include "fgen/interfaces/LibFgenArbitrary.h"
 #include "fgen/interfaces/LibFgenArbitraryWaveform.h"
-#include "support/SendCounter.h"
+#include "support/SocketCallCounter.h"
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
 
@@ -48,6 +51,10 @@ constexpr std::int32_t kSamples = 1'000'000;
 constexpr std::int32_t kChunk = 8000;
 constexpr std::uint8_t kSlot = 2;
 constexpr std::uint16_t kSequenceMask = 0x5AC3;
+
+// The emulator's loopback address; --address=A picks one, so that two runs
+// can share a machine (empty: a free one).
+std::string emulatorAddress;
 
 constexpr std::uint32_t kQueryGenerating = 0x60063;
 constexpr std::uint32_t kAbort = 0x60014;
@@ -102,7 +109,7 @@ class EmulatorProcess {
   [[noreturn]] static void Serve(int hostOut, int stopIn) {
     int code = 0;
     try {
-      qarn::emu::Mainframe mainframe({.cards = {{kSlot, "mq5400_7108"}}, .requestLogCapacity = 0});
+      qarn::emu::Mainframe mainframe({.host = emulatorAddress, .cards = {{kSlot, "mq5400_7108"}}, .requestLogCapacity = 0});
       mainframe.Start();
       const std::string host = mainframe.Host();
       if (::write(hostOut, host.data(), host.size()) < 0) code = 1;
@@ -389,28 +396,28 @@ void Count(benchmark::State& state, int sends) {
 
 template <class Create>
 void CreateLoop(benchmark::State& state, Context& context, int socket, Create create) {
-  const qarn::link::test::SendCounter sends(socket);
+  const qarn::test::SocketCallCounter calls(socket);
   int untimed = 0;  // the driver's Clear goes out on the driver's socket
   for (auto _ : state) {
     const std::int32_t handle = create();
     state.PauseTiming();
-    const int before = sends.Count();
+    const int before = calls.Sends();
     context.waveform->Clear(handle);
-    untimed += sends.Count() - before;
+    untimed += calls.Sends() - before;
     state.ResumeTiming();
   }
-  Count(state, sends.Count() - untimed);
+  Count(state, calls.Sends() - untimed);
 }
 
 template <class Retrieve>
 void RetrieveLoop(benchmark::State& state, int socket, Retrieve retrieve) {
-  const qarn::link::test::SendCounter sends(socket);
+  const qarn::test::SocketCallCounter calls(socket);
   std::vector<double> samples;
   for (auto _ : state) {
     retrieve(samples);
     benchmark::DoNotOptimize(samples.data());
   }
-  Count(state, sends.Count());
+  Count(state, calls.Sends());
 }
 
 void Register(Context& context) {
@@ -444,7 +451,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.aggregate_name != "median") continue;
       const std::string name = run.benchmark_name();
-      seconds_[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const std::string key = name.substr(0, name.find('/'));
+      seconds_[key] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      cpuSeconds_[key] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -457,8 +466,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto minimal = seconds_.find(std::string("BM_Minimal") + operation);
       if (driver == seconds_.end() || minimal == seconds_.end() || minimal->second <= 0) continue;
       const double ratio = driver->second / minimal->second;
-      std::printf("%-8s driver %6.1f Msamples/s, minimal client %6.1f Msamples/s, ratio driver/minimal %.3f (%s 1.2)\n",
-                  operation, kSamples / driver->second / 1e6, kSamples / minimal->second / 1e6, ratio,
+      const std::string driverName = std::string("BM_Driver") + operation;
+      const std::string minimalName = std::string("BM_Minimal") + operation;
+      const double cpuRatio = cpuSeconds_[minimalName] > 0 ? cpuSeconds_[driverName] / cpuSeconds_[minimalName] : 0;
+      std::printf("%-8s driver %6.1f Msamples/s, minimal client %6.1f Msamples/s, ratio driver/minimal wall %.3f "
+                  "cpu %.3f (%s 1.2)\n",
+                  operation, kSamples / driver->second / 1e6, kSamples / minimal->second / 1e6, ratio, cpuRatio,
                   ratio <= 1.2 ? "within" : "ABOVE");
     }
     PrintMemory("Create", memory_.create, "the caller's samples");
@@ -479,6 +492,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   MemoryReport memory_;
   std::map<std::string, double> seconds_;
+  std::map<std::string, double> cpuSeconds_;
 };
 
 }  // namespace
@@ -486,9 +500,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // Repetitions of the four benchmarks take turns, so that both clients see
   // the same load of a shared machine; flags given later win.
-  std::vector<char*> args(argv, argv + argc);
+  std::vector<char*> args;
   std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
+  args.push_back(argv[0]);
+  args.push_back(interleave.data());
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--address=")) {
+      emulatorAddress = std::string(arg.substr(10));
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   try {

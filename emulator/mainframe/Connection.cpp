@@ -21,7 +21,7 @@ std::string Hex(std::uint32_t value) {
 
 }  // namespace
 
-Connection::Connection(UniqueFd socket, ConnectionId id, ConnectionServices services)
+Connection::Connection(util::UniqueFd socket, ConnectionId id, ConnectionServices services)
     : socket_(std::move(socket)), id_(id), services_(services), readBuffer_(kReadChunk) {
   thread_ = std::thread(&Connection::Run, this);
 }
@@ -38,7 +38,7 @@ void Connection::Run() {
                          std::chrono::ceil<std::chrono::milliseconds>(*holdUntil_ - std::chrono::steady_clock::now()));
     }
     // A connection that stopped reading still notices the peer closing.
-    const WaitResult ready = WaitFor(socket_.Get(), reading_ ? POLLIN : POLLRDHUP, services_.wakeFd, timeout);
+    const WaitResult ready = WaitFor(socket_.Fd(), reading_ ? POLLIN : POLLRDHUP, services_.wakeFd, timeout);
     if (ready == WaitResult::kTimedOut) {
       if (!Flush()) break;
       continue;
@@ -53,7 +53,7 @@ void Connection::Run() {
 bool Connection::ReadAvailable() {
   ssize_t received = 0;
   do {
-    received = ::recv(socket_.Get(), readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+    received = ::recv(socket_.Fd(), readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
   } while (received < 0 && errno == EINTR);
   if (received < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
   if (received == 0) return false;
@@ -148,10 +148,10 @@ bool Connection::Flush(std::chrono::microseconds byteGap) {
   holdUntil_.reset();
   std::vector<std::uint8_t> bytes;
   bytes.swap(output_);
-  if (byteGap.count() < 0) return SendAll(socket_.Get(), bytes, services_.wakeFd);
+  if (byteGap.count() < 0) return SendAll(socket_.Fd(), bytes, services_.wakeFd);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i > 0 && !PauseFor(services_.wakeFd, byteGap)) return false;
-    if (!SendAll(socket_.Get(), std::span(bytes).subspan(i, 1), services_.wakeFd)) return false;
+    if (!SendAll(socket_.Fd(), std::span(bytes).subspan(i, 1), services_.wakeFd)) return false;
   }
   return true;
 }
@@ -159,8 +159,8 @@ bool Connection::Flush(std::chrono::microseconds byteGap) {
 // Unread input would turn close() into a reset that may discard what the
 // peer has not read yet, so the input is drained after the FIN.
 void Connection::CloseWithoutLosingOutput() {
-  ::shutdown(socket_.Get(), SHUT_WR);
-  while (::recv(socket_.Get(), readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT) > 0) {
+  ::shutdown(socket_.Fd(), SHUT_WR);
+  while (::recv(socket_.Fd(), readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT) > 0) {
   }
 }
 

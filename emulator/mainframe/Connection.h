@@ -15,7 +15,7 @@
 #include "emulator/mainframe/MainframeModules.h"
 #include "emulator/mainframe/OutgoingReply.h"
 #include "emulator/mainframe/RequestLog.h"
-#include "emulator/net/UniqueFd.h"
+#include "util/fd/UniqueFd.h"
 #include "emulator/wire/Frame.h"
 #include "emulator/wire/MessageHeader.h"
 
@@ -30,7 +30,7 @@ struct ConnectionServices {
 
 class Connection {
  public:
-  Connection(UniqueFd socket, ConnectionId id, ConnectionServices services);
+  Connection(util::UniqueFd socket, ConnectionId id, ConnectionServices services);
   // Waits for the thread, which ends when the peer closes or the wake
   // descriptor becomes readable.
   ~Connection();
@@ -54,7 +54,7 @@ class Connection {
   void CloseWithoutLosingOutput();
   void Violate(ViolationKind kind, std::uint8_t channel, std::string detail);
 
-  UniqueFd socket_;
+  util::UniqueFd socket_;
   const ConnectionId id_;
   ConnectionServices services_;
   FrameDecoder decoder_;

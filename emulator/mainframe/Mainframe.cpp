@@ -61,15 +61,15 @@ void Mainframe::Accept() {
 }
 
 void Mainframe::AcceptOne() {
-  UniqueFd socket(::accept4(listener_->Fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-  if (!socket.Valid()) {
+  util::UniqueFd socket(::accept4(listener_->Fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  if (!socket.IsOpen()) {
     // EAGAIN or a refusal that just began are harmless; anything else (such
     // as EMFILE) must not turn into a busy loop.
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) PauseFor(wake_->Fd(), kAcceptRetryPause);
     return;
   }
   const int on = 1;
-  ::setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   std::lock_guard lock(connectionsMutex_);
   connections_.remove_if([](const std::unique_ptr<Connection>& connection) { return connection->Finished(); });
   connections_.push_back(std::make_unique<Connection>(std::move(socket), nextConnection_++,

@@ -51,12 +51,12 @@ int BindAndListen(int fd, const std::string& host, bool reuseAddress) {
   return 0;
 }
 
-UniqueFd NewSocket(int receiveBufferBytes) {
-  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!fd.Valid()) Fail(errno, "socket");
+util::UniqueFd NewSocket(int receiveBufferBytes) {
+  util::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.IsOpen()) Fail(errno, "socket");
   // Accepted connections inherit the buffer size.
   if (receiveBufferBytes > 0 &&
-      ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes) != 0) {
+      ::setsockopt(fd.Fd(), SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes) != 0) {
     Fail(errno, "SO_RCVBUF");
   }
   return fd;
@@ -70,7 +70,7 @@ Listener::Listener(const std::string& host, int receiveBufferBytes) {
     return;
   }
   fd_ = NewSocket(receiveBufferBytes);
-  if (const int error = BindAndListen(fd_.Get(), host, true)) Fail(error, "listen on " + host + ":7117");
+  if (const int error = BindAndListen(fd_.Fd(), host, true)) Fail(error, "listen on " + host + ":7117");
   host_ = host;
 }
 
@@ -81,8 +81,8 @@ void Listener::ListenOnFreeLoopback(int receiveBufferBytes) {
   for (std::uint32_t attempt = 0; attempt < kMaxTries; ++attempt) {
     const std::uint32_t address = kFirstCandidate + (start + attempt) % kCandidateCount;
     if ((address & 0xFF) == 0 || (address & 0xFF) == 0xFF) continue;
-    UniqueFd fd = NewSocket(receiveBufferBytes);
-    if (BindAndListen(fd.Get(), AddressText(address), false) != 0) continue;
+    util::UniqueFd fd = NewSocket(receiveBufferBytes);
+    if (BindAndListen(fd.Fd(), AddressText(address), false) != 0) continue;
     host_ = AddressText(address);
     fd_ = std::move(fd);
     return;
@@ -95,7 +95,7 @@ void Listener::Refuse(bool refuse) {
   if (refuse == refusing_) return;
   // On Linux, shutting down a listening socket drops its queue and leaves it
   // bound but not listening; listen() makes it listen again.
-  if (refuse ? ::shutdown(fd_.Get(), SHUT_RD) != 0 : ::listen(fd_.Get(), kBacklog) != 0) {
+  if (refuse ? ::shutdown(fd_.Fd(), SHUT_RD) != 0 : ::listen(fd_.Fd(), kBacklog) != 0) {
     Fail(errno, refuse ? "stop listening" : "listen again");
   }
   refusing_ = refuse;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "emulator/net/UniqueFd.h"
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::emu {
 
@@ -19,7 +19,7 @@ class Listener {
   Listener& operator=(const Listener&) = delete;
 
   const std::string& Host() const { return host_; }
-  int Fd() const { return fd_.Get(); }
+  int Fd() const { return fd_.Fd(); }
 
   // While refusing, the socket stays bound but does not listen: connects get
   // "connection refused" and no other socket can take the address.
@@ -30,7 +30,7 @@ class Listener {
   void ListenOnFreeLoopback(int receiveBufferBytes);
 
   std::string host_;
-  UniqueFd fd_;
+  util::UniqueFd fd_;
   std::mutex mutex_;
   std::atomic<bool> refusing_{false};
 };

@@ -49,12 +49,12 @@ bool PauseFor(int wakeFd, std::chrono::microseconds duration) {
 }
 
 WakeSignal::WakeSignal() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (!fd_.Valid()) throw std::system_error(errno, std::generic_category(), "eventfd");
+  if (!fd_.IsOpen()) throw std::system_error(errno, std::generic_category(), "eventfd");
 }
 
 void WakeSignal::Raise() {
   const std::uint64_t one = 1;
-  while (::write(fd_.Get(), &one, sizeof one) < 0 && errno == EINTR) {
+  while (::write(fd_.Fd(), &one, sizeof one) < 0 && errno == EINTR) {
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "emulator/net/UniqueFd.h"
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::emu {
 
@@ -24,11 +24,11 @@ bool PauseFor(int wakeFd, std::chrono::microseconds duration);
 class WakeSignal {
  public:
   WakeSignal();
-  int Fd() const { return fd_.Get(); }
+  int Fd() const { return fd_.Fd(); }
   void Raise();
 
  private:
-  UniqueFd fd_;
+  util::UniqueFd fd_;
 };
 
 }  // namespace qarn::emu

@@ -44,8 +44,18 @@ struct ReadCase {
 };
 
 const ReadCase kReadCases[] = {
-    {"LowerBoundOne", [] { return Doubles(1, {0.5, -0.5}); }, {0.5, -0.5}, S_OK},
-    {"LowerBoundMinusThree", [] { return Doubles(-3, {1, 2, 3, 4}); }, {1, 2, 3, 4}, S_OK},
+    {"LowerBoundOne",
+     [] {
+       return Doubles(1, {0.5, -0.5});
+     },
+     {0.5, -0.5},
+     S_OK},
+    {"LowerBoundMinusThree",
+     [] {
+       return Doubles(-3, {1, 2, 3, 4});
+     },
+     {1, 2, 3, 4},
+     S_OK},
     {"LowerBoundAtTheTopOfTheRange", [] { return Doubles(std::numeric_limits<LONG>::max(), {2.5}); }, {2.5}, S_OK},
     {"UpperBoundBelowLowerBound", [] { return Doubles(5, {}); }, {}, S_OK},
     {"NullArray", []() -> SAFEARRAY* { return nullptr; }, {}, E_INVALIDARG},

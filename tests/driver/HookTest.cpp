@@ -107,15 +107,16 @@ TEST_F(MockDriverTest, FailedInitializeCarriesTheLinkLibrarysMessage) {
   EXPECT_EQ(static_cast<uint32_t>(Initialize("Simulate=true")), 0x80044002u);
   const auto info = TakeThreadErrorInfo();
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(info->description,
-            "QARNFgen: Driver error code 0xffff4010 : Must specify slot number(s) when simulating.");
+  EXPECT_EQ(info->description, "QARNFgen: Driver error code 0xffff4010 : Must specify slot number(s) when simulating.");
   EXPECT_EQ(recorder_.Count("LibFgen.Close"), 0u);
 }
 
 TEST_F(MockDriverTest, StatusClearOnALiveSessionEmptiesTheImplementationsQueue) {
   ASSERT_EQ(Initialize("Simulate=false,QueryInstrStatus=true"), S_OK);
   EXPECT_EQ(recorder_.Count("LibFgen.ClearErrorQueue"), 1u);
+  // Without formatted I/O nothing asks the instrument for its status word.
   EXPECT_EQ(Driver().GetIO(), nullptr);
+  EXPECT_EQ(Driver().CheckInstrumentStatus(), S_OK);
 }
 
 TEST_F(MockDriverTest, SimulatedSessionClearsNoQueue) {

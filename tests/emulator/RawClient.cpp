@@ -19,14 +19,14 @@ RawClient::RawClient(const std::string& host) : socket_(::socket(AF_INET, SOCK_S
   address.sin_family = AF_INET;
   address.sin_port = htons(kPort);
   ::inet_pton(AF_INET, host.c_str(), &address.sin_addr);
-  if (::connect(socket_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (::connect(socket_.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     throw std::system_error(errno, std::generic_category(), "connect to " + host);
   }
 }
 
 void RawClient::SendBytes(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(socket_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(socket_.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0) throw std::system_error(errno, std::generic_category(), "send");
     bytes = bytes.subspan(static_cast<std::size_t>(sent));
@@ -56,12 +56,12 @@ std::vector<std::uint8_t> RawClient::ReadBytes(std::size_t count, std::chrono::m
   while (bytes.size() < count) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd fd{socket_.Get(), POLLIN, 0};
+    pollfd fd{socket_.Fd(), POLLIN, 0};
     const int ready = ::poll(&fd, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     std::vector<std::uint8_t> chunk(count - bytes.size());
-    const ssize_t received = ::recv(socket_.Get(), chunk.data(), chunk.size(), 0);
+    const ssize_t received = ::recv(socket_.Fd(), chunk.data(), chunk.size(), 0);
     if (received < 0 && errno == EINTR) continue;
     if (received <= 0) break;
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + received);
@@ -112,17 +112,17 @@ Items RawClient::Call(std::uint8_t channel, std::uint32_t functionId, const std:
 }
 
 bool RawClient::Silent(std::chrono::milliseconds timeout) {
-  pollfd fd{socket_.Get(), POLLIN, 0};
+  pollfd fd{socket_.Fd(), POLLIN, 0};
   return ::poll(&fd, 1, static_cast<int>(timeout.count())) == 0;
 }
 
 bool RawClient::ClosedByPeer(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    pollfd fd{socket_.Get(), POLLIN, 0};
+    pollfd fd{socket_.Fd(), POLLIN, 0};
     if (::poll(&fd, 1, 10) <= 0) continue;
     std::uint8_t byte = 0;
-    const ssize_t received = ::recv(socket_.Get(), &byte, 1, 0);
+    const ssize_t received = ::recv(socket_.Fd(), &byte, 1, 0);
     if (received == 0 || (received < 0 && errno == ECONNRESET)) return true;
   }
   return false;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "emulator/net/UniqueFd.h"
+#include "util/fd/UniqueFd.h"
 #include "emulator/wire/Frame.h"
 #include "emulator/wire/Item.h"
 #include "emulator/wire/MessageHeader.h"
@@ -64,11 +64,11 @@ class RawClient {
   // True when the peer closes the connection within the time-out.
   bool ClosedByPeer(std::chrono::milliseconds timeout = 2s);
   void Close() { socket_.Reset(); }
-  int Fd() const { return socket_.Get(); }
+  int Fd() const { return socket_.Fd(); }
   std::uint64_t FramesSent() const { return framesSent_; }
 
  private:
-  UniqueFd socket_;
+  util::UniqueFd socket_;
   std::uint64_t framesSent_ = 0;
 };
 

@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "FgenTestSupport.h"
 #include "emulator/Mainframe.h"
 #include "emulator/card/FunctionGroups.h"
 #include "emulator/wire/FunctionIds.h"
 #include "fgen/interfaces/LibFgenOutput.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
-#include "FgenTestSupport.h"
 
 namespace qarn::fgen {
 namespace {
@@ -102,19 +102,23 @@ TEST_P(MemberReplies, GiveTheirStatusAndLeaveTheOutputs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MemberReplies,
-    ::testing::Values(MemberCase{"ValueHeaderOnly", Member::kValue, kGetValue, kHeaderOnly, kRpcArgumentMismatch},
-                      MemberCase{"ValueOneByteShort", Member::kValue, kGetValue, Short(1), kRpcArgumentMismatch},
-                      MemberCase{"ValueFourBytesShort", Member::kValue, kGetValue, Short(4), kRpcArgumentMismatch},
-                      MemberCase{"ValueEmptyData", Member::kValue, kGetValue, Short(12), kRpcArgumentMismatch},
-                      MemberCase{"SelfTestStatusOnly", Member::kSelfTest, emu::fid::kSelfTest, Short(9), kRpcArgumentMismatch},
-                      MemberCase{"SelfTestHeaderOnly", Member::kSelfTest, emu::fid::kSelfTest, kHeaderOnly, kRpcArgumentMismatch},
-                      MemberCase{"SerialNumberHeaderOnly", Member::kSerialNumber, emu::fid::kSerialAndModel, kHeaderOnly,
-                                 kRpcArgumentMismatch},
-                      MemberCase{"SerialNumberStatusOnly", Member::kSerialNumber, emu::fid::kSerialAndModel, Short(1000),
-                                 kRpcArgumentMismatch},
-                      // A card that refuses need not send the values: its status stands.
-                      MemberCase{"RefusedWithoutValues", Member::kRefused, kUnknownToTheCard, {emu::FaultKind::kDelay, 0},
-                                 kNotSupportedOnResource}),
+    ::testing::Values(
+        MemberCase{"ValueHeaderOnly", Member::kValue, kGetValue, kHeaderOnly, kRpcArgumentMismatch},
+        MemberCase{"ValueOneByteShort", Member::kValue, kGetValue, Short(1), kRpcArgumentMismatch},
+        MemberCase{"ValueFourBytesShort", Member::kValue, kGetValue, Short(4), kRpcArgumentMismatch},
+        MemberCase{"ValueEmptyData", Member::kValue, kGetValue, Short(12), kRpcArgumentMismatch},
+        MemberCase{"SelfTestStatusOnly", Member::kSelfTest, emu::fid::kSelfTest, Short(9), kRpcArgumentMismatch},
+        MemberCase{"SelfTestHeaderOnly", Member::kSelfTest, emu::fid::kSelfTest, kHeaderOnly, kRpcArgumentMismatch},
+        MemberCase{"SerialNumberHeaderOnly", Member::kSerialNumber, emu::fid::kSerialAndModel, kHeaderOnly,
+                   kRpcArgumentMismatch},
+        MemberCase{"SerialNumberStatusOnly", Member::kSerialNumber, emu::fid::kSerialAndModel, Short(1000),
+                   kRpcArgumentMismatch},
+        // A card that refuses need not send the values: its status stands.
+        MemberCase{"RefusedWithoutValues",
+                   Member::kRefused,
+                   kUnknownToTheCard,
+                   {emu::FaultKind::kDelay, 0},
+                   kNotSupportedOnResource}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct InitializeCase {
@@ -202,9 +206,7 @@ class ChannelCounts : public BadReplies, public ::testing::WithParamInterface<Co
   ChannelCounts() : BadReplies(CountingFunctions(GetParam().channels)) {}
 };
 
-TEST_P(ChannelCounts, OutsideOneToNineAreRefused) {
-  ExpectRefusedAndReleased(GetParam().expected);
-}
+TEST_P(ChannelCounts, OutsideOneToNineAreRefused) { ExpectRefusedAndReleased(GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ChannelCounts,
                          ::testing::Values(CountCase{"Zero", 0, kIviUnexpectedResponse},

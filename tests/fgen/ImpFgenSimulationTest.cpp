@@ -12,6 +12,7 @@
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
 #include "FgenTestSupport.h"
 #include "link/session/TempFolder.h"
+#include "support/ParamName.h"
 
 namespace qarn::fgen {
 namespace {
@@ -70,7 +71,8 @@ TEST_P(SimulatedModel, InitializeOpensNoSocketAndSetsTheCachesToTheirDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SimulatedModel,
-                         ::testing::Values(ModelCase{kSimulated8, 8}, ModelCase{kSimulated4, 4}));
+                         ::testing::Values(ModelCase{kSimulated8, 8}, ModelCase{kSimulated4, 4}),
+                         [](const auto& info) { return qarn::test::ParamName("Channels", info.param.channels); });
 
 TEST_F(Simulated, UnsupportedModuleNamesFailAndReleaseEverything) {
   for (const char* name : {"mq5400_71080", "mq5400_7105", "MQ5400_7108x"}) {

@@ -4,7 +4,7 @@
 // never waits: the caller decides how long to try again, and with which of
 // its own locks released meanwhile.
 
-#include "compat/registry/UniqueFd.h"
+#include "util/fd/UniqueFd.h"
 
 #include <filesystem>
 
@@ -19,7 +19,7 @@ public:
     bool IsHeld() const { return fd_.IsOpen(); }
 
 private:
-    UniqueFd fd_;
+    util::UniqueFd fd_;
 };
 
 }  // namespace qarn::compat

@@ -3,7 +3,7 @@
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/FileLock.h"
 #include "compat/registry/HiveFormat.h"
-#include "compat/registry/UniqueFd.h"
+#include "util/fd/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,7 +77,7 @@ void HiveFile::Accept(RegistryKey content, const Stamp& stamp) {
 
 void HiveFile::Refresh() {
     // Non-blocking, so that a pipe in the hive's place is refused rather than waited on.
-    const UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const util::UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!fd.IsOpen() && errno == ENOENT) {
         if (!stamp_ || stamp_->exists) {
@@ -85,13 +85,13 @@ void HiveFile::Refresh() {
         }
         return;
     }
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0) {
+    if (!fd.IsOpen() || ::fstat(fd.Fd(), &info) != 0) {
         Unreadable(errno);
         return;
     }
     const Stamp stamp = Stamp::Of(info);
     if (!stamp_ || !(*stamp_ == stamp)) {
-        Reread(fd.Get(), info, stamp);
+        Reread(fd.Fd(), info, stamp);
     }
 }
 
@@ -169,9 +169,9 @@ LONG HiveFile::Replace(const std::string& text, Stamp& written) const {
 }
 
 LONG HiveFile::WriteTemp(const std::filesystem::path& temp, const std::string& text, Stamp& written) {
-    const UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const util::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
     struct stat info {};
-    if (!fd.IsOpen() || !WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0) {
+    if (!fd.IsOpen() || !WriteAll(fd.Fd(), text) || ::fsync(fd.Fd()) != 0 || ::fstat(fd.Fd(), &info) != 0) {
         return Win32ErrorFromErrno(errno);
     }
     // The file's identity survives the rename, so what is remembered is what

@@ -18,8 +18,7 @@ ArrayReading<T> SafeArrayToVector(SAFEARRAY* array) {
     return reading;
   }
   VARTYPE type = VT_EMPTY;
-  if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type)) ||
-      !compat::ElementTypeFits<T>(type)) {
+  if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type)) || !compat::ElementTypeFits<T>(type)) {
     reading.status = E_INVALIDARG;
     return reading;
   }
@@ -38,8 +37,8 @@ ArrayReading<T> SafeArrayToVector(SAFEARRAY* array) {
 
 template <class T>
 HRESULT VectorToSafeArray(framework::CNode& node, const std::vector<T>& list, VARTYPE type, SAFEARRAY** out) {
-  SAFEARRAY* made = list.size() <= UINT32_MAX ? SafeArrayCreateVector(type, 0, static_cast<ULONG>(list.size()))
-                                              : nullptr;
+  SAFEARRAY* made =
+      list.size() <= UINT32_MAX ? SafeArrayCreateVector(type, 0, static_cast<ULONG>(list.size())) : nullptr;
   *out = made;
   if (made == nullptr) {
     return node.ReportError(framework::messages::kOutOfMemory);
@@ -59,7 +58,6 @@ HRESULT VectorToSafeArray(framework::CNode& node, const std::vector<T>& list, VA
 template ArrayReading<double> SafeArrayToVector<double>(SAFEARRAY*);
 template ArrayReading<int32_t> SafeArrayToVector<int32_t>(SAFEARRAY*);
 template HRESULT VectorToSafeArray<double>(framework::CNode&, const std::vector<double>&, VARTYPE, SAFEARRAY**);
-template HRESULT VectorToSafeArray<int32_t>(framework::CNode&, const std::vector<int32_t>&, VARTYPE,
-                                            SAFEARRAY**);
+template HRESULT VectorToSafeArray<int32_t>(framework::CNode&, const std::vector<int32_t>&, VARTYPE, SAFEARRAY**);
 
 }  // namespace qarn::driver

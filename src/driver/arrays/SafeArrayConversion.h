@@ -34,8 +34,7 @@ HRESULT VectorToSafeArray(framework::CNode& node, const std::vector<T>& list, VA
 
 extern template ArrayReading<double> SafeArrayToVector<double>(SAFEARRAY*);
 extern template ArrayReading<int32_t> SafeArrayToVector<int32_t>(SAFEARRAY*);
-extern template HRESULT VectorToSafeArray<double>(framework::CNode&, const std::vector<double>&, VARTYPE,
-                                                  SAFEARRAY**);
+extern template HRESULT VectorToSafeArray<double>(framework::CNode&, const std::vector<double>&, VARTYPE, SAFEARRAY**);
 extern template HRESULT VectorToSafeArray<int32_t>(framework::CNode&, const std::vector<int32_t>&, VARTYPE,
                                                    SAFEARRAY**);
 

@@ -40,9 +40,7 @@ struct Root {
 template <auto Field, GroupName Name>
 struct ArbitraryGroup {
   static constexpr std::string_view kName = Name.View();
-  static auto* Of(fgen::LibFgen& root) {
-    return root.Arbitrary != nullptr ? root.Arbitrary->*Field : nullptr;
-  }
+  static auto* Of(fgen::LibFgen& root) { return root.Arbitrary != nullptr ? root.Arbitrary->*Field : nullptr; }
 };
 
 namespace groups {

@@ -21,7 +21,6 @@ enum class Shape {
   Bridge,       // one operation of the implementation
   Framework,    // the framework's function, its HRESULT unchanged
   ChildGetter,  // the object's own interface
-  Arrays,       // one operation, with the member's own array procedure around it
 };
 
 enum class Status {
@@ -99,7 +98,9 @@ struct TableInfo<std::tuple<Rows...>> {
 // member has none.
 template <const interfaces::MemberInfo& M, class... Rows>
 constexpr std::size_t RowIndex(const std::tuple<Rows...>*) {
-  constexpr std::array<bool, sizeof...(Rows)> matches{interfaces::kSameRow<Rows::kMember, M>...};
+  // By name: operation names are unique, and comparing the addresses of two
+  // rows is no constant expression in every build (sanitizers).
+  constexpr std::array<bool, sizeof...(Rows)> matches{(Rows::kMember.operation == M.operation)...};
   for (std::size_t i = 0; i < matches.size(); ++i) {
     if (matches[i]) {
       return i;

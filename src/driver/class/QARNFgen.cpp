@@ -121,8 +121,8 @@ HRESULT QARNFgen::OpenInstrumentConnection() {
 }
 
 link::QARNException QARNFgen::ConnectImplementation() {
-  std::string options = std::string("Simulate=") + TrueFalse(IsSimulating()) + ",QueryInstrStatus=" +
-                        TrueFalse(IsQueryInstrumentStatusEnabled());
+  std::string options = std::string("Simulate=") + TrueFalse(IsSimulating()) +
+                        ",QueryInstrStatus=" + TrueFalse(IsQueryInstrumentStatusEnabled());
   // Only what the link library understands: the framework has taken its
   // own keys out.
   const std::string driverSetup = GetForwardedDriverSetup();
@@ -178,9 +178,8 @@ HRESULT QARNFgen::QueryInstrumentIdentity() {
 
 // Its returned status is ignored: only a thrown record fails it.
 HRESULT QARNFgen::CloseInstrumentConnection() {
-  return NoThrow([&] {
-    return ReportResult(CaptureRecord([&](link::QARNException&) { (void)implementation_->Close(); }));
-  });
+  return NoThrow(
+      [&] { return ReportResult(CaptureRecord([&](link::QARNException&) { (void)implementation_->Close(); })); });
 }
 
 // The driver's error queue lives in the implementation's link session.

@@ -49,6 +49,9 @@ class QARNFgen : public framework::_Driver<QARNFgen>,
   HRESULT OpenInstrumentConnection() override;
   HRESULT CloseInstrumentConnection() override;
   HRESULT ClearInstrumentErrorQueue() override;
+  // The implementation polls the card's status itself (QueryInstrStatus in
+  // its option text); there is no formatted I/O to ask.
+  HRESULT CheckInstrumentStatus() override { return S_OK; }
 
   // The implementation operations, one per row of the member table.
 #include "driver/QARNFgenOverrides.inc"

@@ -51,12 +51,9 @@ const LibraryErrorMapEntry InherentErrorMap[36] = {
 };
 
 const LibraryErrorMapEntry ClassErrorMap[6] = {
-    {Code(0x80060001), m::kNoSequencesAvailable, 0},
-    {Code(0x80060002), m::kNoWaveformsAvailable, 0},
-    {Code(0x80060003), m::kSequenceInUse, 0},
-    {Code(0x80060004), m::kTriggerSourceNotSoftware, 0},
-    {Code(0x80060005), m::kWaveformInUse, 0},
-    {kEndOfMap, 0, 0},
+    {Code(0x80060001), m::kNoSequencesAvailable, 0}, {Code(0x80060002), m::kNoWaveformsAvailable, 0},
+    {Code(0x80060003), m::kSequenceInUse, 0},        {Code(0x80060004), m::kTriggerSourceNotSoftware, 0},
+    {Code(0x80060005), m::kWaveformInUse, 0},        {kEndOfMap, 0, 0},
 };
 
 }  // namespace qarn::driver

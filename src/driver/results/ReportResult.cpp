@@ -4,8 +4,8 @@
 
 namespace qarn::driver {
 
-HRESULT ReportLibraryError(framework::CNode& node, const link::QARNException& record,
-                           const LibraryErrorMapEntry* map, bool& found) {
+HRESULT ReportLibraryError(framework::CNode& node, const link::QARNException& record, const LibraryErrorMapEntry* map,
+                           bool& found) {
   if (record.code == 0) {
     found = true;
     return S_OK;
@@ -17,17 +17,11 @@ HRESULT ReportLibraryError(framework::CNode& node, const link::QARNException& re
     found = true;
     const auto& texts = record.arguments;
     switch (row->insertCount) {
-      case 0:
-        return node.ReportError(row->messageId);
-      case 1:
-        return node.ReportError(row->messageId, texts[0]);
-      case 2:
-        return node.ReportError(row->messageId, texts[0], texts[1]);
-      case 3:
-        return node.ReportError(row->messageId, texts[0], texts[1], texts[2]);
-      default:
-        return node.ReportInvalidValue("ReportLibraryError", "library arguments count",
-                                       row->insertCount);
+      case 0: return node.ReportError(row->messageId);
+      case 1: return node.ReportError(row->messageId, texts[0]);
+      case 2: return node.ReportError(row->messageId, texts[0], texts[1]);
+      case 3: return node.ReportError(row->messageId, texts[0], texts[1], texts[2]);
+      default: return node.ReportInvalidValue("ReportLibraryError", "library arguments count", row->insertCount);
     }
   }
   return S_OK;

@@ -76,15 +76,23 @@ LinkStatus ImpFgenArbitrarySequence::Retrieve(std::int32_t handle, std::vector<s
         ReserveFor(loopCounts, length);
       },
       [&] {
-        ReceivedArray<std::int32_t> handles;
-        ReceivedArray<std::int32_t> loops;
-        const LinkStatus status = Receive(kReadBack.read, "%4 %a4 %a4", &handles.count, &handles.elements,
-                                          &loops.count, &loops.elements);
+        // Decoded straight from the input buffer into the caller's lists.
+        const std::size_t handlesBefore = waveformHandles.size();
+        const std::size_t loopsBefore = loopCounts.size();
+        link::RpcElementCodec handles = AppendedInt32s(waveformHandles);
+        link::RpcElementCodec loops = AppendedInt32s(loopCounts);
+        std::int32_t handleCount = 0;
+        std::int32_t loopCount = 0;
+        const LinkStatus status = Receive(kReadBack.read, "%4 %a4 %a4", &handleCount, &handles, &loopCount, &loops);
+        // Entries come in pairs; two lists of different lengths are a malformed
+        // reply, and a failed chunk adds nothing.
+        const bool paired = waveformHandles.size() - handlesBefore == loopCounts.size() - loopsBefore;
+        if (status < 0 || !paired) {
+          waveformHandles.resize(handlesBefore);
+          loopCounts.resize(loopsBefore);
+        }
         ReportFailure(status);
-        // Entries come in pairs; two lists of different lengths are a malformed reply.
-        if (handles.View().size() != loops.View().size()) Report(link::status::kRpcArgumentMismatch);
-        waveformHandles.insert(waveformHandles.end(), handles.View().begin(), handles.View().end());
-        loopCounts.insert(loopCounts.end(), loops.View().begin(), loops.View().end());
+        if (!paired) Report(link::status::kRpcArgumentMismatch);
         return status;
       });
 }

@@ -43,13 +43,10 @@ std::int32_t ImpFgenArbitraryWaveform::Create(const std::vector<double>& samples
     ThrowStatus(Session(), link::status::kInvalidWaveformData);
   }
   const auto count = static_cast<std::int32_t>(samples.size());
-  // One chunk at a time is converted, so the download holds no copy of the waveform.
-  std::vector<std::int16_t> wire(static_cast<std::size_t>(std::min(count, kSamplesPerChunk)));
+  // Each sample is converted once, straight into the request's frame.
   return CreateStored(*this, kStore, count, kSamplesPerChunk, [&](std::int32_t allocation, const Chunk& chunk) {
-    SamplesToWire(std::span(samples).subspan(static_cast<std::size_t>(chunk.offset), static_cast<std::size_t>(chunk.count)),
-                  wire);
-    const std::int16_t* data = wire.data();
-    Send(kStore.write, "%4 %4 %a2", &allocation, &chunk.offset, &chunk.count, &data);
+    const link::RpcElementCodec wire = SamplesToWire(samples.data() + chunk.offset);
+    Send(kStore.write, "%4 %4 %a2", &allocation, &chunk.offset, &chunk.count, &wire);
   });
 }
 
@@ -63,10 +60,14 @@ LinkStatus ImpFgenArbitraryWaveform::Retrieve(std::int32_t handle, std::vector<d
         ReserveFor(samples, length);
       },
       [&] {
-        ReceivedArray<std::int16_t> received;
-        const LinkStatus status = Receive(kReadBack.read, "%4 %a2", &received.count, &received.elements);
+        // Decoded straight from the input buffer into the caller's samples;
+        // a failed chunk adds nothing.
+        const std::size_t before = samples.size();
+        link::RpcElementCodec wire = SamplesFromWire(samples);
+        std::int32_t received = 0;
+        const LinkStatus status = Receive(kReadBack.read, "%4 %a2", &received, &wire);
+        if (status < 0) samples.resize(before);
         ReportFailure(status);
-        AppendSamplesFromWire(received.View(), samples);
         return status;
       });
 }

@@ -29,14 +29,35 @@ std::int16_t SampleToWire(double sample) {
 
 double SampleFromWire(std::int16_t sample) { return sample * kStep; }
 
-void SamplesToWire(std::span<const double> samples, std::span<std::int16_t> wire) {
-  std::transform(samples.begin(), samples.end(), wire.begin(), SampleToWire);
+link::RpcElementCodec SamplesToWire(const double* first) {
+  link::RpcElementCodec codec;
+  codec.wireSize = 2;
+  codec.context = const_cast<double*>(first);
+  codec.put = [](const void* context, std::int32_t from, std::int32_t count, std::uint8_t* out) {
+    const double* samples = static_cast<const double*>(context) + from;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto wire = static_cast<std::uint16_t>(SampleToWire(samples[i]));
+      out[2 * i] = static_cast<std::uint8_t>(wire >> 8);
+      out[2 * i + 1] = static_cast<std::uint8_t>(wire);
+    }
+  };
+  return codec;
 }
 
-void AppendSamplesFromWire(std::span<const std::int16_t> wire, std::vector<double>& samples) {
-  const std::size_t at = samples.size();
-  samples.resize(at + wire.size());
-  std::transform(wire.begin(), wire.end(), samples.begin() + static_cast<std::ptrdiff_t>(at), SampleFromWire);
+link::RpcElementCodec SamplesFromWire(std::vector<double>& samples) {
+  link::RpcElementCodec codec;
+  codec.wireSize = 2;
+  codec.context = &samples;
+  codec.take = [](void* context, const std::uint8_t* wire, std::int32_t count) {
+    auto& into = *static_cast<std::vector<double>*>(context);
+    const std::size_t at = into.size();
+    into.resize(at + static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto value = static_cast<std::int16_t>((wire[2 * i] << 8) | wire[2 * i + 1]);
+      into[at + static_cast<std::size_t>(i)] = SampleFromWire(value);
+    }
+  };
+  return codec;
 }
 
 }  // namespace qarn::fgen

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "link/rpc/RpcArg.h"
+
 namespace qarn::fgen {
 
 // Samples per request when a waveform travels to or from the card.
@@ -20,9 +22,10 @@ bool SamplesInRange(std::span<const double> samples);
 std::int16_t SampleToWire(double sample);
 double SampleFromWire(std::int16_t sample);
 
-// Converts samples into the first samples.size() values of wire.
-void SamplesToWire(std::span<const double> samples, std::span<std::int16_t> wire);
-// Appends the received values to samples.
-void AppendSamplesFromWire(std::span<const std::int16_t> wire, std::vector<double>& samples);
+// Samples converted straight into a request's frame ("%a2"), from `first`
+// on: the elements of a chunk are first[0], first[1], ...
+link::RpcElementCodec SamplesToWire(const double* first);
+// Received samples appended straight to `samples`.
+link::RpcElementCodec SamplesFromWire(std::vector<double>& samples);
 
 }  // namespace qarn::fgen

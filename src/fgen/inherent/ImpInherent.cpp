@@ -51,8 +51,8 @@ LinkStatus ImpInherent::Initialize(std::string_view resourceName, bool idQuery, 
 
 LinkStatus ImpInherent::OpenInstrument(std::string_view resourceName, bool reset, std::string_view optionString) {
   try {
-    LinkStatus status = session_->InitializeLinkSession(state_->GetCardType(), resourceName, optionString,
-                                                        modules_, state_->AllowDefaultSlot());
+    LinkStatus status = session_->InitializeLinkSession(state_->GetCardType(), resourceName, optionString, modules_,
+                                                        state_->AllowDefaultSlot());
     if (status >= 0) status = session_->SetInitialSimulate(session_->GetSimulate());
     if (status >= 0) status = ConnectCards();
     if (status >= 0) status = InitializeCard(reset);
@@ -76,8 +76,7 @@ void ImpInherent::CloseInstrument() {
 }
 
 LinkStatus ImpInherent::ConnectCards() {
-  return session_->GetConnectionManager().ConnectModules(modules_, link::kConnectSkipTypeCheck,
-                                                         kConnectHandleCount);
+  return session_->GetConnectionManager().ConnectModules(modules_, link::kConnectSkipTypeCheck, kConnectHandleCount);
 }
 
 LinkStatus ImpInherent::Close() {

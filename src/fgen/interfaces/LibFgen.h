@@ -53,7 +53,7 @@ class LibFgen : public LibInherent {
 };
 
 // A new, uninitialised implementation that makes and owns its link session.
-// Throws QARNException 0x80047056 when its parts cannot be built.
+// Throws QARNException kIviOutOfMemory when its parts cannot be built.
 std::unique_ptr<LibFgen> CreateLibFgen();
 
 }  // namespace qarn::fgen

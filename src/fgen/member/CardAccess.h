@@ -31,7 +31,7 @@ class CardAccess : public LinkAccess {
 
   ImpFgenState& FgenState() const { return *state_; }
   std::int32_t CardId() const { return state_->cardId; }
-  // The channel's 1-based index; an unknown name throws 0x80047020.
+  // The channel's 1-based index; an unknown name throws kIviUnknownChannelName.
   std::int32_t ChannelIndex(ChannelName channel) const { return ChannelIndexFromName(*state_, channel); }
 
   // A request to the card; its failure is reported at once.

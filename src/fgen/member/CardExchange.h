@@ -2,8 +2,8 @@
 // One request or one reply with a module, checked the way every member
 // checks them: a negative RPC result is the status, a request whose item
 // count is not the format's or a reply that lacks items of its format gives
-// 0xBAAD002C (a reply cut short keeps a negative module status it carried),
-// and a reply's first item is the module's own status.
+// kRpcArgumentMismatch (a reply cut short keeps a negative module status it
+// carried), and a reply's first item is the module's own status.
 
 #include <cstdint>
 #include <string_view>

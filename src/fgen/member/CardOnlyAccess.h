@@ -1,6 +1,6 @@
 #pragma once
 // Members that only a real card can serve (calibration, stored
-// configurations): they refuse to run in simulation with 0xFFFF401B, after
+// configurations): they refuse to run in simulation with kNotSupportedInSimulation, after
 // the call-log line and the initialised check.
 
 #include <cstdint>

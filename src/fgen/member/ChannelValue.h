@@ -13,7 +13,7 @@
 
 namespace qarn::fgen {
 
-// Sends the channel's index ("%4"; an unknown name throws 0x80047020 and
+// Sends the channel's index ("%4"; an unknown name throws kIviUnknownChannelName and
 // sends nothing) and reads the card's status.
 inline LinkStatus SendChannel(const CardAccess& card, std::uint32_t functionId, ChannelName channel) {
   const std::int32_t index = card.ChannelIndex(channel);
@@ -29,7 +29,7 @@ struct ChannelAnswer {
 // Asks for the channel (empty request, reply "%4 %4"). A failed exchange or
 // a reply that lacks its index (without a refusing status) throws; with a card status that is not
 // negative the index becomes its name, and one outside the channel table
-// throws 0x80047020.
+// throws kIviUnknownChannelName.
 inline ChannelAnswer ReceiveChannel(const CardAccess& card, std::uint32_t functionId) {
   card.Send(functionId, "");
   ChannelAnswer answer;

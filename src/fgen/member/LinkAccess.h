@@ -48,9 +48,9 @@ class LinkAccess {
   // has queued errors.
   link::LinkStatus ReportWithoutPoll(link::LinkStatus status) const;
   void CheckInitialized() const { ReportFailure(state_->CheckInitialized()); }
-  // 0xFFFF400F: for operations this card layer does not offer (yet).
+  // kFunctionNotImplemented: for operations this card layer does not offer (yet).
   [[noreturn]] void ReportNotImplemented() const;
-  // 0x80047058 naming the member and the parameter.
+  // kIviNullPointer naming the member and the parameter.
   [[noreturn]] void ReportNullPointer(std::string_view member, std::string_view parameter = "val") const;
   template <class T>
   void CheckOutput(const T* output, std::string_view member, std::string_view parameter = "val") const {

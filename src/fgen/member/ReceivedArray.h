@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "link/rpc/RpcCall.h"
 
@@ -29,5 +30,21 @@ struct ReceivedArray {
   std::int32_t count = 0;  // 0 so that the RPC layer allocates
   E* elements = nullptr;
 };
+
+// Received 32-bit elements ("%a4") appended straight to `into`, decoded
+// from the input buffer with no array in between.
+inline link::RpcElementCodec AppendedInt32s(std::vector<std::int32_t>& into) {
+  link::RpcElementCodec codec;
+  codec.wireSize = 4;
+  codec.context = &into;
+  codec.take = [](void* context, const std::uint8_t* wire, std::int32_t count) {
+    auto& list = *static_cast<std::vector<std::int32_t>*>(context);
+    for (std::int32_t i = 0; i < count; ++i, wire += 4) {
+      list.push_back(static_cast<std::int32_t>((std::uint32_t{wire[0]} << 24) | (std::uint32_t{wire[1]} << 16) |
+                                               (std::uint32_t{wire[2]} << 8) | wire[3]));
+    }
+  };
+  return codec;
+}
 
 }  // namespace qarn::fgen

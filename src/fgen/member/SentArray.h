@@ -1,7 +1,7 @@
 #pragma once
 // An array or a text as a request sends it ("%aN": a signed 32-bit count,
 // then the elements). A list too long for the count gets a negative one,
-// which the RPC layer refuses (0xBAAD0023) before anything is written, as it
+// which the RPC layer refuses (kRpcSizeNotSupported) before anything is written, as it
 // refuses any request that does not fit one frame.
 
 #include <cstdint>

@@ -1,26 +1,19 @@
 #pragma once
 // Amplitude modulation, which the card does not offer.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenAM.h"
+#include "fgen/modulation/ModulationRefusal.h"
 
 namespace qarn::fgen {
 
-class ImpFgenAM final : public LibFgenAM, protected CardAccess {
- public:
-  ImpFgenAM(link::LinkSession& session, ImpFgenState& state);
+inline constexpr ModulationNames kAMNames{"ImpFgenAM", "Depth", true};
 
-  LinkStatus ConfigureInternal(double depth, std::int32_t waveform, double frequency) override;
-  LinkStatus get_Enabled(ChannelName channel, bool* val) override;
-  LinkStatus put_Enabled(ChannelName channel, bool val) override;
-  LinkStatus get_Source(ChannelName channel, std::int32_t* val) override;
-  LinkStatus put_Source(ChannelName channel, std::int32_t val) override;
+class ImpFgenAM final : public ModulationRefusal<LibFgenAM, kAMNames> {
+ public:
+  using ModulationRefusal::ModulationRefusal;
+
   LinkStatus get_InternalDepth(double* val) override;
   LinkStatus put_InternalDepth(double val) override;
-  LinkStatus get_InternalFrequency(double* val) override;
-  LinkStatus put_InternalFrequency(double val) override;
-  LinkStatus get_InternalWaveform(std::int32_t* val) override;
-  LinkStatus put_InternalWaveform(std::int32_t val) override;
 };
 
 }  // namespace qarn::fgen

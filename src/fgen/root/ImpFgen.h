@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "fgen/member/CardAccess.h"
-#include "fgen/session/ImpFgenState.h"
 #include "fgen/inherent/ImpInherent.h"
 #include "fgen/interfaces/LibFgen.h"
+#include "fgen/member/CardAccess.h"
+#include "fgen/session/ImpFgenState.h"
 
 namespace qarn::fgen {
 
@@ -30,7 +30,7 @@ class ImpFgenFM;
 class ImpFgen final : public LibFgen, public ImpInherent {
  public:
   // session may be null: the object then makes and owns one. Throws
-  // QARNException 0x80047056 when a part cannot be built.
+  // QARNException kIviOutOfMemory when a part cannot be built.
   explicit ImpFgen(link::LinkSession* session);
   // Releases the modules (also when still open) and frees every part.
   ~ImpFgen() override;

@@ -24,12 +24,6 @@ const ChannelTable& RequireTable(ImpFgenState& state) {
 
 }  // namespace
 
-std::string ChannelNameOf(std::int32_t index) {
-  std::string name = "CH";
-  name.push_back(static_cast<char>('0' + index));
-  return name;
-}
-
 void BuildChannelTable(ImpFgenState& state, std::int32_t count) {
   link::LinkSession& session = state.Session();
   if (session.GetConnectionManager().IsSimulationActive()) {

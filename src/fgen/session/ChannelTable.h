@@ -6,16 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "fgen/session/ChannelNames.h"
+
 namespace qarn::fgen {
 
 class ImpFgenState;
-
-// The supported cards have at most this many channels; names are "CH" and
-// one digit.
-inline constexpr std::int32_t kMaxChannelCount = 9;
-
-// "CH" followed by the index as one digit character.
-std::string ChannelNameOf(std::int32_t index);
 
 // Replaces the channel table by channels 1 to count; when simulating the
 // count comes from the card's module name instead. A count below 1 or above
@@ -23,17 +18,17 @@ std::string ChannelNameOf(std::int32_t index);
 // cannot be driven.
 void BuildChannelTable(ImpFgenState& state, std::int32_t count);
 
-// 8 for "mq5400_7108", 4 for "mq5400_7104"; anything else throws 0xFFFF4005.
+// 8 for "mq5400_7108", 4 for "mq5400_7104"; anything else throws kUnknownModuleType.
 std::int32_t ChannelCountFromModel(ImpFgenState& state, std::string_view moduleName);
 
-// The 1-based index; 0x8004701D without a table, 0x80047020 for a name
+// The 1-based index; kIviNotInitialized without a table, kIviUnknownChannelName for a name
 // that is not in it.
 std::int32_t ChannelIndexFromName(ImpFgenState& state, std::string_view channelName);
 
-// The name; 0x8004701D without a table, 0x80047020 outside 1 to its size.
+// The name; kIviNotInitialized without a table, kIviUnknownChannelName outside 1 to its size.
 std::string ChannelNameFromIndex(ImpFgenState& state, std::int32_t index);
 
-// Output Enabled of every channel of the table set to on; 0x8004701D
+// Output Enabled of every channel of the table set to on; kIviNotInitialized
 // without a table.
 void SetSimulatedGeneration(ImpFgenState& state, bool on);
 

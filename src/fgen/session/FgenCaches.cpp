@@ -1,6 +1,6 @@
 #include "fgen/session/FgenCaches.h"
 
-#include "fgen/session/ChannelTable.h"
+#include "fgen/session/ChannelNames.h"
 
 namespace qarn::fgen {
 namespace {

@@ -11,7 +11,7 @@ namespace qarn::fgen {
 class State {
  public:
   virtual ~State() = default;
-  // 0 when initialised, else 0x8004701D.
+  // 0 when initialised, else kIviNotInitialized.
   virtual link::LinkStatus CheckInitialized() const;
   virtual void SetInitialized(bool initialized) { initialized_ = initialized; }
   // The platform module type of the card this implementation drives.

@@ -88,7 +88,7 @@ HRESULT TraceContext::FlushTraceFile() {
   if (traceSaveInterval > 0 && (now - lastFlush) / 60 < traceSaveInterval) {
     return S_OK;
   }
-  if (!file.IsOpen() || ::fsync(file.Get()) != 0) {
+  if (!file.IsOpen() || ::fsync(file.Fd()) != 0) {
     const HRESULT failed = file.IsOpen()
                                ? LastSystemError()
                                : HRESULT_FROM_WIN32(static_cast<uint32_t>(ERROR_INVALID_HANDLE));
@@ -97,7 +97,7 @@ HRESULT TraceContext::FlushTraceFile() {
   }
   HRESULT result = S_OK;
   struct stat info {};
-  if (::fstat(file.Get(), &info) == 0 && static_cast<int64_t>(info.st_size) > traceSizeMax) {
+  if (::fstat(file.Fd(), &info) == 0 && static_cast<int64_t>(info.st_size) > traceSizeMax) {
     if (trace != 0 && state != TraceState::Closed) {
       state = TraceState::Stopped;
     } else {
@@ -129,7 +129,7 @@ HRESULT TraceContext::CloseTraceFile() {
 void TraceContext::WriteText(std::string_view text) {
   // Failed writes are not reported; a short write continues where it ended.
   while (file.IsOpen() && !text.empty()) {
-    const ssize_t written = ::write(file.Get(), text.data(), text.size());
+    const ssize_t written = ::write(file.Fd(), text.data(), text.size());
     if (written < 0 && errno == EINTR) {
       continue;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // Owns the descriptor of an open trace file and closes it when dropped.
 
-#include "compat/registry/UniqueFd.h"
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::framework {
 
-using TraceFileHandle = compat::UniqueFd;
+using TraceFileHandle = util::UniqueFd;
 
 }  // namespace qarn::framework

@@ -5,8 +5,9 @@
 #include "link/connections/ModuleRequests.h"
 #include "link/rpc/RpcCall.h"
 #include "link/rpc/RpcSystemFunction.h"
-#include "link/session/LinkSession.h"
-#include "link/session/NumberText.h"
+#include "link/errors/ErrorManager.h"
+#include "link/session/SessionOptions.h"
+#include "link/text/NumberText.h"
 #include "link/status/StatusText.h"
 
 namespace qarn::link {
@@ -67,7 +68,8 @@ LinkStatus QueryModuleType(RpcHandle* handle, std::int32_t id, std::int32_t& mod
 
 }  // namespace
 
-ConnectionManager::ConnectionManager(LinkSession& owner) : owner_(owner) {
+ConnectionManager::ConnectionManager(const SessionOptions& options, ErrorManager& errors)
+    : options_(options), errors_(errors) {
   RpcStartup();  // result ignored
 }
 
@@ -78,7 +80,7 @@ ConnectionManager::~ConnectionManager() {
 
 LinkStatus ConnectionManager::ConnectModules(const std::vector<ModuleRecord>& records, std::int32_t mode,
                                              std::int32_t handleCount) {
-  if (records.empty()) return owner_.GetErrorManager().SetError(status::kIoError, "No slots specified");
+  if (records.empty()) return errors_.SetError(status::kIoError, "No slots specified");
   std::vector<ModuleRecord> modules;
   std::vector<std::string> texts;
   LinkStatus result = BuildModuleList(records, modules);
@@ -99,7 +101,7 @@ LinkStatus ConnectionManager::ConnectModules(const std::vector<ModuleRecord>& re
 }
 
 LinkStatus ConnectionManager::OpenHandles(const std::vector<std::string>& texts, std::int32_t handleCount) {
-  const std::uint32_t flags = owner_.GetSessionOptions().simulationLocked ? kSimulatedHandleFlags
+  const std::uint32_t flags = options_.simulationLocked ? kSimulatedHandleFlags
                                                                           : kConnectedHandleFlags;
   LinkStatus result = status::kSuccess;
   bool anyFailed = false;
@@ -111,7 +113,7 @@ LinkStatus ConnectionManager::OpenHandles(const std::vector<std::string>& texts,
     std::unique_ptr<RpcHandle> handle;
     result = RpcOpen(handle, flags, &entries, &connected, &failed);
     for (const RpcEntry& entry : failed) {
-      owner_.GetErrorManager().SetError(status::kUnableToConnect, GetStatusText(static_cast<std::uint32_t>(entry.status)),
+      errors_.SetError(status::kUnableToConnect, GetStatusText(static_cast<std::uint32_t>(entry.status)),
                                         IntToString(entry.index));
       anyFailed = true;
     }
@@ -121,7 +123,7 @@ LinkStatus ConnectionManager::OpenHandles(const std::vector<std::string>& texts,
 }
 
 LinkStatus ConnectionManager::CheckModuleTypes(std::int32_t mode) {
-  if (mode == kConnectSkipTypeCheck || owner_.GetSessionOptions().simulationLocked) return status::kSuccess;
+  if (mode == kConnectSkipTypeCheck || options_.simulationLocked) return status::kSuccess;
   for (std::size_t i = 0; i < modules_.size(); ++i) {
     std::int32_t moduleStatus = 0;
     std::int32_t type = -1;

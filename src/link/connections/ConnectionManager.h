@@ -3,8 +3,8 @@
 // After ConnectModules a record's position in the module list is its card id,
 // its entry index and its link index on every handle.
 //
-// The manager reaches the error manager and the settings through its owning
-// LinkSession. No lock: the driver object's lock serialises every call.
+// The manager is given the settings and the error manager that records its
+// failures. No lock: the driver object's lock serialises every call.
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,8 @@
 
 namespace qarn::link {
 
-class LinkSession;
+class ErrorManager;
+struct SessionOptions;
 
 // The module-type check of ConnectModules.
 enum ConnectMode : std::int32_t {
@@ -32,7 +33,8 @@ inline constexpr RpcTimeout kScanTimeout{5, 0};
 
 class ConnectionManager {
  public:
-  explicit ConnectionManager(LinkSession& owner);
+  // Keeps the references; the objects must outlive the manager.
+  ConnectionManager(const SessionOptions& options, ErrorManager& errors);
   // Releases every module and closes everything.
   ~ConnectionManager();
 
@@ -91,7 +93,8 @@ class ConnectionManager {
   LinkStatus OpenHandles(const std::vector<std::string>& texts, std::int32_t handleCount);
   LinkStatus CheckModuleTypes(std::int32_t mode);
 
-  LinkSession& owner_;
+  const SessionOptions& options_;
+  ErrorManager& errors_;
   std::vector<ModuleRecord> modules_;
   std::vector<std::unique_ptr<RpcHandle>> handles_;
   RpcTimeout scanTimeout_ = kScanTimeout;

@@ -1,9 +1,11 @@
 #include "link/errors/ErrorManager.h"
 
+#include "link/connections/ConnectionManager.h"
 #include "link/connections/ModuleRequests.h"
+#include "link/log/LogWriter.h"
 #include "link/rpc/RpcCall.h"
 #include "link/rpc/RpcSystemFunction.h"
-#include "link/session/LinkSession.h"
+#include "link/session/SessionOptions.h"
 
 namespace qarn::link {
 namespace {
@@ -19,7 +21,8 @@ std::string BareTemplate(LinkStatus code) { return GetStatusText(static_cast<std
 
 }  // namespace
 
-ErrorManager::ErrorManager(LinkSession& owner) : owner_(owner), current_(SuccessRecord()) {}
+ErrorManager::ErrorManager(const SessionOptions& options, LogWriter& callLog, const ConnectionManager& connections)
+    : options_(options), callLog_(callLog), connections_(connections), current_(SuccessRecord()) {}
 
 LinkStatus ErrorManager::SetError(LinkStatus code, std::string_view a1, std::string_view a2, std::string_view a3,
                                   std::string_view a4, std::string_view a5) {
@@ -40,7 +43,7 @@ LinkStatus ErrorManager::CheckStatus(LinkStatus code) {
   if (code != status::kSuccess) LogStatus(code);
   if (code < 0) throw current_;
   if (code > 0) return code;
-  if (!owner_.GetSessionOptions().queryInstrumentStatus) return status::kSuccess;
+  if (!options_.queryInstrumentStatus) return status::kSuccess;
 
   std::int64_t errorCount = 0;
   const LinkStatus poll = PollInstrumentStatus(errorCount);
@@ -57,17 +60,15 @@ void ErrorManager::QueueCurrent() {
 }
 
 void ErrorManager::LogStatus(LinkStatus code) {
-  LogWriter& log = owner_.GetLogWriter();
   std::string line(code < 0 ? kErrorLinePrefix : kWarningLinePrefix);
   line.append(current_.message);
-  log.WriteLogLine(line);  // a closed log is ignored
-  log.FlushLog();
+  callLog_.WriteLogLine(line);  // a closed log is ignored
+  callLog_.FlushLog();
 }
 
 LinkStatus ErrorManager::PollInstrumentStatus(std::int64_t& errorCount) {
-  const ConnectionManager& connections = owner_.GetConnectionManager();
-  const std::vector<std::int32_t> ids = connections.FindModuleIds(owner_.GetSessionOptions().moduleType);
-  return RequestAllModules(connections.GetRpcHandle(0), ids, kRpcErrorCount, &errorCount);
+  const std::vector<std::int32_t> ids = connections_.FindModuleIds(options_.moduleType);
+  return RequestAllModules(connections_.GetRpcHandle(0), ids, kRpcErrorCount, &errorCount);
 }
 
 LinkStatus ErrorManager::QueryNextError(std::int32_t* code, std::string* message) {
@@ -89,10 +90,9 @@ LinkStatus ErrorManager::QueryNextError(std::int32_t* code, std::string* message
 }
 
 LinkStatus ErrorManager::QueryInstrumentError(std::int32_t& code, std::string& message) {
-  const ConnectionManager& connections = owner_.GetConnectionManager();
-  const std::vector<std::int32_t> ids = connections.FindModuleIds(owner_.GetSessionOptions().moduleType);
+  const std::vector<std::int32_t> ids = connections_.FindModuleIds(options_.moduleType);
   if (ids.empty()) return status::kSuccess;
-  RpcHandle* handle = connections.GetRpcHandle(0);
+  RpcHandle* handle = connections_.GetRpcHandle(0);
   const std::uint8_t request = kNextErrorRequest;
   LinkStatus result = CheckItemCount(RpcCall(handle, ids.front(), kRpcNextError, "%1", &request), 1);
   if (result != status::kSuccess) return result;

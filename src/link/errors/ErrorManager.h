@@ -5,9 +5,8 @@
 // throws a negative one as QARNException. SetError prepares a record with
 // argument texts for the CheckStatus that follows it.
 //
-// The manager reaches the connections, the call log and the settings through
-// its owning LinkSession. No lock: the driver object's lock serialises every
-// call.
+// The manager is given the settings, the call log and the connections it
+// polls. No lock: the driver object's lock serialises every call.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +20,17 @@
 
 namespace qarn::link {
 
-class LinkSession;
+class ConnectionManager;
+class LogWriter;
+struct SessionOptions;
 
 class ErrorManager {
  public:
   // Ordinary records kept; one overflow record may follow them.
   static constexpr std::size_t kMaxQueuedErrors = 500;
 
-  explicit ErrorManager(LinkSession& owner);
+  // Keeps the references; the objects must outlive the manager's last call.
+  ErrorManager(const SessionOptions& options, LogWriter& callLog, const ConnectionManager& connections);
 
   ErrorManager(const ErrorManager&) = delete;
   ErrorManager& operator=(const ErrorManager&) = delete;
@@ -42,14 +44,14 @@ class ErrorManager {
   // Records a new nonzero code (a repeat of the current code is not queued
   // again), logs every nonzero code, throws a negative one. A positive code
   // is returned. After a success, when the session asks for it, polls the
-  // instrument's error count: queued instrument errors throw 0x80047001, a
+  // instrument's error count: queued instrument errors throw kIviInstrumentError, a
   // failed poll is recorded, logged and thrown like any other error.
   LinkStatus CheckStatus(LinkStatus code);
 
   // Hands out the oldest queued record, else the instrument's next error,
-  // else 0 and "Success.". 0xFFFF400E without a place for the code; a failed
+  // else 0 and "Success.". kInternalNullPointer without a place for the code; a failed
   // instrument query is returned. message may be null.
-  LinkStatus QueryNextError(std::int32_t* code, std::string* message);
+  [[nodiscard]] LinkStatus QueryNextError(std::int32_t* code, std::string* message);
 
   // Empties the queue; the current record becomes 0 and "Success.".
   void ClearErrors();
@@ -68,10 +70,12 @@ class ErrorManager {
   void QueueCurrent();
   void LogStatus(LinkStatus code);
   void SetCurrentToSuccess();
-  LinkStatus PollInstrumentStatus(std::int64_t& errorCount);
-  LinkStatus QueryInstrumentError(std::int32_t& code, std::string& message);
+  [[nodiscard]] LinkStatus PollInstrumentStatus(std::int64_t& errorCount);
+  [[nodiscard]] LinkStatus QueryInstrumentError(std::int32_t& code, std::string& message);
 
-  LinkSession& owner_;
+  const SessionOptions& options_;
+  LogWriter& callLog_;
+  const ConnectionManager& connections_;
   std::deque<QARNException> queue_;
   QARNException current_;
 };

@@ -135,6 +135,7 @@ bool LogWriter::AppendCallText(std::string& line, std::size_t index, const LogAr
 }
 
 void LogWriter::TraceCall(std::string_view member, std::size_t count, std::span<LogArgText> texts) {
+  if (!CallLog().IsOpen()) return;  // no text, no clock, no allocation
   std::string line = StartCallLine(member);
   const std::size_t n = std::min(count, texts.size());
   for (std::size_t i = 0; i < n; ++i) {

@@ -50,14 +50,14 @@ class LogWriter {
   LogWriter& operator=(const LogWriter&) = delete;
 
   // Mode "w" (empties the file) or "a" (appends, creates a missing file).
-  // 0; 0xFFFF400C when already open (whatever the mode); 0xFFFF400A for any
-  // other mode, the empty one included; 0x80047002 when the file did not open.
-  LinkStatus OpenLog(std::string_view path, std::string_view mode);
+  // 0; kLogFileAlreadyOpen when already open (whatever the mode); kInvalidLogMode for any
+  // other mode, the empty one included; kIviCannotOpenFile when the file did not open.
+  [[nodiscard]] LinkStatus OpenLog(std::string_view path, std::string_view mode);
   // Writes the pending line, flushes and closes; always 0.
   LinkStatus CloseLog();
-  // Writes the pending line and flushes; 0, or 0xFFFF4012 when not open.
+  // Writes the pending line and flushes; 0, or kLogFileNotOpen when not open.
   LinkStatus FlushLog();
-  // Writes line + "\n" and flushes; 0, or 0xFFFF4012 when not open.
+  // Writes line + "\n" and flushes; 0, or kLogFileNotOpen when not open.
   LinkStatus WriteLogLine(std::string_view line);
 
   // The log counts as open while its stream has a file open.
@@ -67,7 +67,7 @@ class LogWriter {
   // texts joined by ", " to the call log: at most count of them, stopping at
   // the first missing text or as soon as the call log is not open. Each text
   // is released after it has been appended. With the call log closed
-  // nothing is written.
+  // nothing is built or written.
   void TraceCall(std::string_view member, std::size_t count, std::span<LogArgText> texts);
 
   // The same with the texts as arguments, each a LogArgText (or std::nullopt):
@@ -78,10 +78,11 @@ class LogWriter {
               std::same_as<std::remove_cvref_t<Args>, std::nullopt_t>) &&
              ...)
   void TraceCall(std::string_view member, Args&&... texts) {
-    std::string line = StartCallLine(member);
-    [[maybe_unused]] std::size_t index = 0;
-    static_cast<void>((AppendCallText(line, index++, texts) && ...));  // stops at the first false
-    CallLog().WriteLogLine(line);  // result ignored; a closed log writes nothing
+      if (!CallLog().IsOpen()) return;  // no text, no clock, no allocation
+      std::string line = StartCallLine(member);
+      [[maybe_unused]] std::size_t index = 0;
+      static_cast<void>((AppendCallText(line, index++, texts) && ...));  // stops at the first false
+      CallLog().WriteLogLine(line);                                      // result ignored; a closed log writes nothing
   }
 
   // Argument texts. Each gives no text when name is null or the call log is

@@ -6,7 +6,8 @@
 //   "%1" "%2" "%4" "%8" "%84"  a pointer to an integer or floating-point value
 //                               of exactly that many bytes (no bool: use uint8_t)
 //   "%aN"                       two arguments: std::int32_t* count, then E** elements
-//                               with sizeof(E) == N
+//                               with sizeof(E) == N, or an RpcElementCodec* whose
+//                               wireSize is N
 
 #include <cstdint>
 #include <span>
@@ -19,6 +20,17 @@ concept RpcScalar = (std::is_integral_v<T> || std::is_floating_point_v<T>) &&
                     !std::is_same_v<std::remove_cv_t<T>, bool> &&
                     (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
 
+// Array elements that the caller converts itself, straight between its own
+// values and the frame, so that no array of wire values exists in between.
+struct RpcElementCodec {
+  std::uint8_t wireSize = 0;  // bytes of one element on the wire: 1, 2, 4 or 8
+  // Sending: writes elements [first, first + count) in wire order to `out`.
+  void (*put)(const void* context, std::int32_t first, std::int32_t count, std::uint8_t* out) = nullptr;
+  // Receiving: takes the next `count` elements, in wire order, from `wire`.
+  void (*take)(void* context, const std::uint8_t* wire, std::int32_t count) = nullptr;
+  void* context = nullptr;
+};
+
 struct RpcArg {
   enum class Kind : std::uint8_t { kValue, kElements };
 
@@ -30,6 +42,7 @@ struct RpcArg {
   bool writable = false;
   // Stores a new element pointer into the caller's element pointer.
   void (*storeElements)(void* address, void* elements) = nullptr;
+  const RpcElementCodec* codec = nullptr;  // the elements convert themselves
 };
 
 using RpcArgList = std::span<const RpcArg>;
@@ -70,6 +83,20 @@ RpcArg RpcMakeArg(P* pointer) {
     arg.size = sizeof(Pointee);
     arg.isCount = std::is_same_v<Pointee, std::int32_t>;
   }
+  return arg;
+}
+
+inline RpcArg RpcMakeArg(const RpcElementCodec* codec) {
+  RpcArg arg;
+  arg.kind = RpcArg::Kind::kElements;
+  arg.size = codec->wireSize;
+  arg.codec = codec;
+  return arg;
+}
+
+inline RpcArg RpcMakeArg(RpcElementCodec* codec) {
+  RpcArg arg = RpcMakeArg(static_cast<const RpcElementCodec*>(codec));
+  arg.writable = codec->take != nullptr;
   return arg;
 }
 

@@ -6,6 +6,7 @@
 // direction is the same byte swap of each unit.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -34,6 +35,18 @@ void CopyUnits(std::uint8_t* to, const std::uint8_t* from, std::int32_t units) {
 }
 
 }  // namespace detail
+
+// One unsigned value written big-endian at `to`, or read from `from`.
+template <class U>
+void RpcPutBigEndian(std::uint8_t* to, U value) {
+  for (std::size_t i = 0; i < sizeof(U); ++i) to[i] = static_cast<std::uint8_t>(value >> (8 * (sizeof(U) - 1 - i)));
+}
+template <class U>
+U RpcGetBigEndian(const std::uint8_t* from) {
+  U value = 0;
+  for (std::size_t i = 0; i < sizeof(U); ++i) value = static_cast<U>((value << 8) | from[i]);
+  return value;
+}
 
 inline bool RpcHalvesOf8(std::int32_t size, std::int32_t secondDigit) { return size == 8 && secondDigit == 4; }
 

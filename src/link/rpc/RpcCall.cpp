@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "link/rpc/RpcByteOrder.h"
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcMarshal.h"
 #include "link/rpc/RpcOutgoingFrame.h"
@@ -14,7 +15,6 @@ namespace {
 
 using namespace status;
 
-constexpr const char* kHeaderFormat = "%2 %2 %4";
 constexpr std::uint16_t kHeaderHasData = 0x0001;
 constexpr LinkStatus kHeaderItems = 3;
 constexpr std::int32_t kHeaderLength = 8;
@@ -31,11 +31,10 @@ bool FitsOutputBuffer(const RpcConnection& connection, std::int64_t length) {
 
 // A frame the output buffer cannot hold leaves at once, together with what
 // the buffer holds, in one send.
-LinkStatus SendLargeFrame(RpcHandle& handle, const RpcLink& link, const char* format, RpcArgList args,
-                          std::int32_t length) {
+LinkStatus SendLargeFrame(RpcHandle& handle, const RpcLink& link, const RpcSizedPayload& payload, std::int32_t length) {
   RpcConnection& connection = *link.connection;
   RpcOutgoingFrame frame(connection.outputScratch, link.channel, length);
-  const LinkStatus items = RpcWalkFormat(format, args, frame);
+  const LinkStatus items = payload.Pack(frame);
   if (items < 0) return items;
   connection.framesSent = RpcNextCount(connection.framesSent);
   const LinkStatus sent = RpcSendAfterBuffered(handle, connection, frame.Pieces());
@@ -43,18 +42,18 @@ LinkStatus SendLargeFrame(RpcHandle& handle, const RpcLink& link, const char* fo
 }
 
 // Frames a payload whose length the caller has already sized and checked.
-LinkStatus WriteSizedFrame(RpcHandle& handle, std::int32_t link, const char* format, RpcArgList args,
-                           std::int64_t length) {
+LinkStatus WriteSizedFrame(RpcHandle& handle, std::int32_t link, const RpcSizedPayload& payload) {
   const RpcLink* target = handle.Link(link);
   if (target == nullptr) return kRpcUnknownIndex;
+  const std::int64_t length = payload.total;
   if (!FitsOutputBuffer(*target->connection, length)) {
-    return SendLargeFrame(handle, *target, format, args, static_cast<std::int32_t>(length));
+    return SendLargeFrame(handle, *target, payload, static_cast<std::int32_t>(length));
   }
   if (const LinkStatus written = RpcWriteFrameHeader(&handle, link, static_cast<std::int32_t>(length)); written < 0) {
     return written;
   }
   RpcPackOperation pack(handle, *target->connection);
-  const LinkStatus items = RpcWalkFormat(format, args, pack);
+  const LinkStatus items = payload.Pack(pack);
   handle.outputPending = true;
   return items;
 }
@@ -72,13 +71,10 @@ LinkStatus MakeRoomForHeader(RpcHandle& handle, std::int32_t link) {
 
 // Sizes and checks the whole payload (format, types, sizes, null pointers,
 // frame limit) before anything is written.
-LinkStatus SizeFrame(const char* format, RpcArgList args, std::int64_t& length) {
-  RpcSizeOperation size;
-  const LinkStatus walked = RpcWalkFormat(format, args, size);
+LinkStatus SizeFrame(RpcSizedPayload& payload) {
+  const LinkStatus walked = payload.Size();
   if (walked < 0) return walked;
-  if (size.total > kRpcFrameMax) return kRpcSizeNotSupported;
-  length = size.total;
-  return kSuccess;
+  return payload.total > kRpcFrameMax ? kRpcSizeNotSupported : kSuccess;
 }
 
 // Drops the data frame that follows an unmatched reply header.
@@ -115,19 +111,28 @@ void CountMissingItems(const char* format, RpcArgList args, RpcReplyItems* items
 
 LinkStatus RpcWriteFrame(RpcHandle* handle, std::int32_t link, const char* format, RpcArgList args) {
   if (handle == nullptr) return kRpcInvalidHandle;
-  std::int64_t length = 0;
-  if (const LinkStatus sized = SizeFrame(format, args, length); sized < 0) return sized;
-  return WriteSizedFrame(*handle, link, format, args, length);
+  RpcSizedPayload payload(format, args);
+  if (const LinkStatus sized = SizeFrame(payload); sized < 0) return sized;
+  return WriteSizedFrame(*handle, link, payload);
 }
 
 LinkStatus RpcSendHeader(RpcHandle* handle, std::int32_t link, std::uint32_t functionId) {
   if (handle == nullptr) return kRpcInvalidHandle;
   const RpcLink* target = handle->Link(link);
   if (target == nullptr) return kRpcUnknownIndex;
-  const std::uint16_t sequence = SequenceWord(target->connection->framesSent);
-  const std::uint16_t flags = kHeaderHasData;
-  const RpcArg args[] = {RpcMakeArg(&sequence), RpcMakeArg(&flags), RpcMakeArg(&functionId)};
-  return RpcWriteFrame(handle, link, kHeaderFormat, args);
+  RpcConnection& connection = *target->connection;
+  const std::uint16_t sequence = SequenceWord(connection.framesSent);
+  // The header's shape is fixed: its bytes are written as they are, with no
+  // format to walk.
+  if (const LinkStatus room = MakeRoomForHeader(*handle, link); room < 0) return room;
+  if (const LinkStatus written = RpcWriteFrameHeader(handle, link, kHeaderLength); written < 0) return written;
+  std::uint8_t* out = connection.output.data() + connection.outputFill;
+  RpcPutBigEndian(out, sequence);
+  RpcPutBigEndian(out + 2, kHeaderHasData);
+  RpcPutBigEndian(out + 4, functionId);
+  connection.outputFill += kHeaderLength;
+  handle->outputPending = true;
+  return kHeaderItems;
 }
 
 LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t functionId, const char* format,
@@ -135,11 +140,11 @@ LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t funct
   if (handle == nullptr) return kRpcInvalidHandle;
   if ((handle->flags & kRpcFlagNoIo) != 0) return kSuccess;
   // A request that cannot be framed must not leave its header frame behind.
-  std::int64_t length = 0;
-  if (const LinkStatus sized = SizeFrame(format, args, length); sized < 0) return sized;
+  RpcSizedPayload payload(format, args);
+  if (const LinkStatus sized = SizeFrame(payload); sized < 0) return sized;
   if (const LinkStatus room = MakeRoomForHeader(*handle, link); room < 0) return room;
   if (const LinkStatus header = RpcSendHeader(handle, link, functionId); header < 0) return header;
-  return WriteSizedFrame(*handle, link, format, args, length);
+  return WriteSizedFrame(*handle, link, payload);
 }
 
 LinkStatus RpcReadFrame(RpcHandle* handle, std::int32_t* link, const char* format, RpcArgList args) {
@@ -152,22 +157,23 @@ LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16
   const std::int32_t requested = *link;
   for (;;) {
     std::int32_t from = requested;
-    std::uint16_t sequence = 0;
-    std::uint16_t headerFlags = 0;
-    std::uint32_t functionId = 0;
-    const RpcArg args[] = {RpcMakeArg(&sequence), RpcMakeArg(&headerFlags), RpcMakeArg(&functionId)};
-    std::int32_t carried = 0;
-    const LinkStatus items = ReadFrameCounting(handle, &from, kHeaderFormat, args, &carried);
-    if (items < 0) return items;
+    if (const LinkStatus selected = RpcSelectFrame(handle, &from); selected < 0) return selected;
     *link = from;
-    *flags = headerFlags;
     RpcConnection& connection = *handle->Link(from)->connection;
-    if (carried != kHeaderItems || connection.bytesLeft != 0) {
+    if (connection.bytesLeft != kHeaderLength) {
       // A header frame of another length: what follows cannot be framed.
       connection.GiveUp();
       handle->readingLink = -1;
       return kRpcBadResponse;
     }
+    // The header's shape is fixed: read as it is, with no format to walk.
+    if (const LinkStatus filled = RpcFillPayload(*handle, connection, kHeaderLength); filled < 0) return filled;
+    const std::uint8_t* header = connection.input.Data() + connection.inputPosition;
+    const auto sequence = RpcGetBigEndian<std::uint16_t>(header);
+    const auto headerFlags = RpcGetBigEndian<std::uint16_t>(header + 2);
+    const auto functionId = RpcGetBigEndian<std::uint32_t>(header + 4);
+    RpcConsumePayload(*handle, connection, kHeaderLength);
+    *flags = headerFlags;
     if (sequence != SequenceWord(connection.framesReceived)) return kRpcBadResponse;
     // Replies carry no request number: function id and link are all there is.
     if (functionId == replyId && (requested < 0 || from == requested)) return kSuccess;

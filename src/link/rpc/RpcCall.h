@@ -68,8 +68,8 @@ struct RpcReplyItems {
   bool Complete() const { return carried >= named; }
 };
 
-LinkStatus RpcReplyArgs(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId,
-                        const char* format, RpcArgList args, RpcReplyItems* counted = nullptr);
+LinkStatus RpcReplyArgs(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId, const char* format,
+                        RpcArgList args, RpcReplyItems* counted = nullptr);
 
 template <class... Args>
 LinkStatus RpcCall(RpcHandle* handle, std::int32_t link, std::uint32_t functionId,

@@ -45,6 +45,10 @@ struct RpcConnection {
   bool dropping = false;
   LinkStatus status = status::kSuccess;
   RpcChannelTable channels;
+  // Once connected, the socket blocks with kRpcWaitStepMs as its receive and
+  // send time-out, so that one call waits and transfers at once; without it
+  // every wait is a poll before the call.
+  bool blockingWaits = false;
 
   // Gives the connection up when its byte stream can no longer be trusted to
   // start on a frame boundary: nothing more is sent or read on it, and every

@@ -94,6 +94,16 @@ LinkStatus WalkArray(FormatReader& format, ArgReader& args, RpcItemOperation& op
   if (!Fits(elementsArg, RpcArg::Kind::kElements, size, receiving)) return kRpcArgumentMismatch;
 
   const std::int32_t count = ReadCount(*countArg);
+  if (elementsArg->codec != nullptr) {
+    if (receiving && countBytes == 4) {
+      if (const LinkStatus checked = CheckReceivedCount(count, count, *elementsArg, size, operation); checked < 0) {
+        return checked;
+      }
+    }
+    // A frame that ended before the count brings no elements.
+    const std::int64_t elementBytes = operation.Elements(receiving && countBytes != 4 ? 0 : count, *elementsArg->codec);
+    return elementBytes < 0 ? static_cast<LinkStatus>(elementBytes) : kSuccess;
+  }
   void* data = elementsArg->elements;
   // Only a count that actually arrived may size anything; a frame that ended
   // early leaves the caller's count alone and brings no elements.

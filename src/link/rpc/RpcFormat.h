@@ -18,6 +18,8 @@ class RpcItemOperation {
  public:
   // Bytes handled, or a negative status.
   virtual std::int64_t Item(std::int32_t count, std::int32_t size, std::int32_t secondDigit, void* data) = 0;
+  // The same for array elements that convert themselves.
+  virtual std::int64_t Elements(std::int32_t count, const RpcElementCodec& codec) = 0;
   // Receiving walks check and allocate arrays against the current frame.
   virtual bool Receiving() const { return false; }
   virtual std::int64_t FrameBytesLeft() const { return 0; }

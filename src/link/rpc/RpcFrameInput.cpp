@@ -1,6 +1,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -77,21 +78,26 @@ void TurnToFront(std::list<std::unique_ptr<RpcConnection>>& ring, RpcConnection*
   ring.splice(toFront ? ring.begin() : ring.end(), ring, found);
 }
 
+// At most this many connections are watched in one wait; the ring turns, so
+// the others come first in later waits.
+constexpr std::size_t kMaxPolled = 63;
+
 RpcConnection* PollReadable(RpcHandle& handle, RpcDeadline* deadline) {
-  std::vector<pollfd> fds;
-  std::vector<RpcConnection*> polled;
+  std::array<pollfd, kMaxPolled> fds;
+  std::array<RpcConnection*, kMaxPolled> polled;
+  std::size_t count = 0;
   for (auto& connection : handle.connections) {
-    if (!connection->socket.IsOpen()) continue;
-    fds.push_back({connection->socket.Fd(), POLLIN, 0});
-    polled.push_back(connection.get());
+    if (!connection->socket.IsOpen() || count == kMaxPolled) continue;
+    fds[count] = {connection->socket.Fd(), POLLIN, 0};
+    polled[count++] = connection.get();
   }
-  if (fds.empty()) return nullptr;
+  if (count == 0) return nullptr;
   for (;;) {
-    const int ready = ::poll(fds.data(), fds.size(), kRpcWaitStepMs);
+    const int ready = ::poll(fds.data(), count, kRpcWaitStepMs);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return nullptr;
     if (ready > 0) {
-      for (std::size_t i = 0; i < fds.size(); ++i) {
+      for (std::size_t i = 0; i < count; ++i) {
         if (fds[i].revents != 0) return polled[i];
       }
     }

@@ -78,4 +78,61 @@ std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data,
   return done;
 }
 
+LinkStatus RpcSizedPayload::Size() {
+  items = RpcWalkFormat(format_, args_, *this);
+  return items;
+}
+
+LinkStatus RpcSizedPayload::Pack(RpcItemOperation& operation) const {
+  if (recorded_ > items_.size()) return RpcWalkFormat(format_, args_, operation);
+  for (std::size_t i = 0; i < recorded_; ++i) {
+    const Recorded& item = items_[i];
+    const std::int64_t done = item.codec != nullptr
+                                  ? operation.Elements(item.count, *item.codec)
+                                  : operation.Item(item.count, item.size, item.secondDigit, item.data);
+    if (done < 0) return static_cast<LinkStatus>(done);
+  }
+  return items;
+}
+
+std::int64_t RpcSizeElements(std::int32_t count, const RpcElementCodec& codec, std::int64_t& total) {
+  if (count > 0 && codec.put == nullptr) return kRpcInvalidBuffer;
+  return RpcSizeItem(count, codec.wireSize, 0, &codec, total);
+}
+
+std::int32_t RpcPackElements(RpcHandle& handle, RpcConnection& connection, std::int32_t count,
+                             const RpcElementCodec& codec) {
+  const std::int32_t size = codec.wireSize;
+  if (!RpcIsWireSize(size) || count < 0) return kRpcSizeNotSupported;
+  if (count > 0 && codec.put == nullptr) return kRpcInvalidBuffer;
+  for (std::int32_t done = 0; done < count;) {
+    if (const LinkStatus room = MakeRoom(handle, connection, size); room < 0) return room;
+    const std::int32_t fit = std::min(count - done, connection.OutputFree() / size);
+    codec.put(codec.context, done, fit, connection.output.data() + connection.outputFill);
+    connection.outputFill += fit * size;
+    done += fit;
+  }
+  return count * size;
+}
+
+std::int32_t RpcUnpackElements(RpcHandle& handle, RpcConnection& connection, std::int32_t count,
+                               const RpcElementCodec& codec) {
+  const std::int32_t size = codec.wireSize;
+  if (!RpcIsWireSize(size) || count < 0) return kRpcSizeNotSupported;
+  const auto wanted =
+      static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{count} * size, connection.bytesLeft));
+  if (wanted > 0 && codec.take == nullptr) return kRpcInvalidBuffer;
+  const std::int32_t whole = wanted / size * size;
+  std::int32_t done = 0;
+  while (done < whole) {
+    if (const LinkStatus filled = RpcFillPayload(handle, connection, size); filled < 0) return filled;
+    const std::int32_t elements = std::min(connection.inputCount, whole - done) / size;
+    codec.take(codec.context, connection.input.Data() + connection.inputPosition, elements);
+    RpcConsumePayload(handle, connection, elements * size);
+    done += elements * size;
+  }
+  if (const LinkStatus dropped = RpcDiscardPayload(handle, connection, wanted - whole); dropped < 0) return dropped;
+  return done;
+}
+
 }  // namespace qarn::link

@@ -42,6 +42,19 @@ std::int64_t RpcOutgoingFrame::Item(std::int32_t count, std::int32_t size, std::
   return bytes;
 }
 
+std::int64_t RpcOutgoingFrame::Elements(std::int32_t count, const RpcElementCodec& codec) {
+  if (!RpcIsWireSize(codec.wireSize) || count < 0) return kRpcSizeNotSupported;
+  if (count > 0 && codec.put == nullptr) return kRpcInvalidBuffer;
+  const std::int64_t bytes = std::int64_t{count} * codec.wireSize;
+  if (bytes > payloadLeft_) return kRpcInternal;
+  const auto n = static_cast<std::int32_t>(bytes);
+  if (n > 0) codec.put(codec.context, 0, count, ScratchEnd());
+  if (!AddPiece(ScratchEnd(), n)) return kRpcInternal;
+  scratchUsed_ += n;
+  payloadLeft_ -= n;
+  return bytes;
+}
+
 bool RpcOutgoingFrame::AddPiece(const std::uint8_t* data, std::int32_t size) {
   if (size == 0) return true;
   RpcBytes* last = pieceCount_ > 0 ? &pieces_[pieceCount_ - 1] : nullptr;

@@ -24,6 +24,7 @@ class RpcOutgoingFrame final : public RpcItemOperation {
   RpcOutgoingFrame(RpcByteBlock& scratch, std::uint8_t channel, std::int32_t length);
 
   std::int64_t Item(std::int32_t count, std::int32_t size, std::int32_t secondDigit, void* data) override;
+  std::int64_t Elements(std::int32_t count, const RpcElementCodec& codec) override;
 
   // The frame in wire order: runs of the scratch block and caller arrays.
   std::span<const RpcBytes> Pieces() const { return std::span(pieces_).first(pieceCount_); }

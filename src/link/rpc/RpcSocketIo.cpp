@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/uio.h>
 
 #include <array>
@@ -93,7 +94,7 @@ LinkStatus RpcConnectSocket(RpcConnection& connection) {
   if (const LinkStatus prepared = PrepareSocket(socket.Fd()); prepared != kSuccess) return prepared;
   if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
     connection.socket = std::move(socket);
-    return kSuccess;
+    return RpcUseBlockingWaits(connection);
   }
   // An interrupted non-blocking connect goes on in the background like EINPROGRESS.
   if (errno != EINPROGRESS && errno != EINTR) return LastSocketError();
@@ -139,6 +140,7 @@ LinkStatus RpcConnectAll(RpcHandle& handle) {
         continue;
       }
       waiting[i]->status = SocketErrorOf(fds[i].fd);
+      if (waiting[i]->status == kSuccess) waiting[i]->status = RpcUseBlockingWaits(*waiting[i]);
       if (waiting[i]->status == kSuccess) {
         ++connected;
       } else {
@@ -148,6 +150,19 @@ LinkStatus RpcConnectAll(RpcHandle& handle) {
     waiting.swap(still);
   }
   return connected;
+}
+
+LinkStatus RpcUseBlockingWaits(RpcConnection& connection) {
+  const int fd = connection.socket.Fd();
+  const timeval step{0, kRpcWaitStepMs * 1000};
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &step, sizeof step) != 0 ||
+      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &step, sizeof step) != 0) {
+    return LastSocketError();
+  }
+  const int fileFlags = ::fcntl(fd, F_GETFL);
+  if (fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) return LastSocketError();
+  connection.blockingWaits = true;
+  return kSuccess;
 }
 
 LinkStatus RpcCloseSocket(RpcConnection* connection) {
@@ -180,18 +195,27 @@ std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std
   if (minimum < 1) return 0;
   if (connection.GivenUp()) return kRpcConnectionLost;
   const int fd = connection.socket.Fd();
+  const bool blocking = connection.blockingWaits;
   std::int32_t received = 0;
   for (bool wait = waitFirst;; wait = true) {
-    if (wait) {
+    if (wait && !blocking) {
       const LinkStatus waited = RpcWaitSocket(fd, POLLIN, deadline);
       if (waited < 0) return waited;
     }
-    const ssize_t got = ::recv(fd, buffer + received, static_cast<std::size_t>(room - received), 0);
+    // A waiting receive on a blocking socket is the wait itself: it returns
+    // what has arrived as soon as anything has, or nothing after one step.
+    const int flags = wait && blocking ? 0 : MSG_DONTWAIT;
+    const ssize_t got = ::recv(fd, buffer + received, static_cast<std::size_t>(room - received), flags);
     if (got > 0) {
       received += static_cast<std::int32_t>(got);
     } else if (got == 0) {
-      return kRpcConnectionLost;  // orderly close by the peer
-    } else if (!WouldBlock(errno) && errno != EINTR) {
+      // Closed by the peer: nothing more can come, so every later operation
+      // on the connection fails at once.
+      connection.GiveUp();
+      return kRpcConnectionLost;
+    } else if (WouldBlock(errno)) {
+      if (wait && blocking && deadline != nullptr) deadline->ChargeIdleWait();
+    } else if (errno != EINTR) {
       return LastSocketError();
     }
     if (received >= minimum) return received;
@@ -215,13 +239,22 @@ std::int32_t RpcSendGathered(RpcConnection& connection, RpcBytes first, std::spa
     msghdr message{};
     message.msg_iov = parts.data();
     message.msg_iovlen = UnsentParts(first, rest, sent, parts);
-    const ssize_t put = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+    // An expired deadline allows no wait, not even inside the send.
+    const bool mayWait = deadline == nullptr || !deadline->Expired();
+    const ssize_t put = ::sendmsg(fd, &message, MSG_NOSIGNAL | (mayWait ? 0 : MSG_DONTWAIT));
     if (put > 0) {
       sent += static_cast<std::int32_t>(put);
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && WouldBlock(errno)) {
+      if (connection.blockingWaits && mayWait) {
+        // The send itself waited one step for room and got none.
+        if (deadline == nullptr) continue;
+        deadline->ChargeIdleWait();
+        if (!deadline->Expired()) continue;
+        return sent;
+      }
       // Wait for room instead of spinning; the wait counts against the deadline.
       if (deadline != nullptr && deadline->Expired()) return sent;
       const LinkStatus waited = RpcWaitSocket(fd, POLLOUT, deadline);

@@ -1,7 +1,8 @@
 #pragma once
-// Socket primitives of one connection. Every wait is a poll of at most
-// kRpcWaitStepMs; an idle wait is charged to the deadline when one is given
-// (none: wait on). EINTR is retried everywhere.
+// Socket primitives of one connection. Every wait lasts at most
+// kRpcWaitStepMs: a receive or send on a connected socket that blocks with
+// that time-out, else a poll; an idle wait is charged to the deadline when
+// one is given (none: wait on). EINTR is retried everywhere.
 
 #include <cstdint>
 #include <span>
@@ -22,13 +23,17 @@ LinkStatus RpcConnectSocket(RpcConnection& connection);
 // how many of the waited-for connections succeeded, or a failure of the wait.
 LinkStatus RpcConnectAll(RpcHandle& handle);
 LinkStatus RpcCloseSocket(RpcConnection* connection);
+// Turns a connected socket into one whose receives and sends wait by
+// themselves, each wait at most kRpcWaitStepMs.
+LinkStatus RpcUseBlockingWaits(RpcConnection& connection);
 
 // Receives until n bytes have arrived, the deadline expires (the bytes so far
 // are returned) or a failure occurs.
 std::int32_t RpcRecv(RpcConnection* connection, std::uint8_t* buffer, std::int32_t n,
                      RpcDeadline* deadline);
 // As RpcRecv, but takes up to `room` bytes that have already arrived while
-// waiting for `minimum`; with waitFirst the first pass polls before receiving.
+// waiting for `minimum`; with waitFirst the first pass waits, else it only
+// takes what is there.
 std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std::int32_t minimum,
                             std::int32_t room, RpcDeadline* deadline, bool waitFirst);
 struct RpcBytes {

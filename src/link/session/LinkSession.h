@@ -22,7 +22,7 @@ namespace qarn::link {
 
 class LinkSession {
  public:
-  // Throws QARNException 0x80047056 when a part cannot be made.
+  // Throws QARNException kIviOutOfMemory when a part cannot be made.
   LinkSession();
 
   LinkSession(const LinkSession&) = delete;
@@ -33,19 +33,19 @@ class LinkSession {
   // records with the modules to connect. Returns 0 or a status; on failure
   // records is empty, the settings keep their previous values and a log file
   // opened by this call is closed again. Never throws for bad input.
-  LinkStatus InitializeLinkSession(std::int32_t cardType, std::string_view resourceName,
+  [[nodiscard]] LinkStatus InitializeLinkSession(std::int32_t cardType, std::string_view resourceName,
                                    std::string_view optionText, std::vector<ModuleRecord>& records,
                                    bool defaultSlotAllowed);
 
   // The run-time simulation state. While simulation is locked (the session
   // was initialised simulated) switching on changes nothing and switching
-  // off gives 0x80047062; otherwise the handles' no-I/O flag follows.
+  // off gives kIviSimulationStateFixed; otherwise the handles' no-I/O flag follows.
   bool GetSimulate() const noexcept { return simulate_; }
   LinkStatus SetSimulate(bool on);
 
   // Whether the session was simulating right after Initialize.
   bool GetInitialSimulate() const noexcept { return initialSimulate_; }
-  LinkStatus SetInitialSimulate(bool on) noexcept {
+  [[nodiscard]] LinkStatus SetInitialSimulate(bool on) noexcept {
     initialSimulate_ = on;
     return status::kSuccess;
   }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "link/errors/ErrorManager.h"
-#include "link/session/NumberText.h"
+#include "link/text/NumberText.h"
 
 namespace qarn::link {
 namespace {

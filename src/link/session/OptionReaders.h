@@ -17,10 +17,10 @@ namespace qarn::link {
 class ErrorManager;
 
 // "true", "vi_true" or "1" anywhere in the value means true, else "false",
-// "vi_false" or "0" means false. Any other value records 0x8004704C with the
+// "vi_false" or "0" means false. Any other value records kIviUnknownOptionValue with the
 // value text ("=" included) through SetError, stays in the part and is
 // returned. A missing key leaves the value as it was; 0.
-LinkStatus ParseBoolOption(ErrorManager& errors, std::string_view key, OptionText& part, bool& value);
+[[nodiscard]] LinkStatus ParseBoolOption(ErrorManager& errors, std::string_view key, OptionText& part, bool& value);
 
 // How a text value is taken.
 enum class OptionValueForm {

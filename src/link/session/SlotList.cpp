@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "link/session/LinkSession.h"
-#include "link/session/NumberText.h"
+#include "link/text/NumberText.h"
 
 namespace qarn::link {
 namespace {

@@ -20,10 +20,10 @@ class LinkSession;
 
 // Fills records from the slot list of the DriverSetup part and removes the
 // list from it; without a list, scans every host for cards of cardType (not
-// simulating) or fails with 0xFFFF4010 (simulating, unless a default slot
+// simulating) or fails with kSlotsRequiredWhenSimulating (simulating, unless a default slot
 // is allowed). On failure records is empty; errors with texts go through the
 // session's SetError.
-LinkStatus ParseSlots(LinkSession& session, OptionText& driverSetup, const std::vector<std::string>& hosts,
+[[nodiscard]] LinkStatus ParseSlots(LinkSession& session, OptionText& driverSetup, const std::vector<std::string>& hosts,
                       std::int32_t cardType, bool simulate, bool defaultSlotAllowed,
                       std::vector<ModuleRecord>& records);
 

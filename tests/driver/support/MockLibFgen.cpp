@@ -22,15 +22,15 @@ MockLibFgen::MockLibFgen(MockRecorder& recorder) : recorder_(recorder) {
 }
 
 LinkStatus MockLibFgen::Initialize(std::string_view resourceName, bool idQuery, bool reset) {
-  const LinkStatus status = recorder_.Call("LibFgen.Initialize", resourceName, idQuery, reset);
-  open = open || status >= 0;
-  return status;
+  return Opened(recorder_.Call("LibFgen.Initialize", resourceName, idQuery, reset));
 }
 
 LinkStatus MockLibFgen::Initialize(std::string_view resourceName, bool idQuery, bool reset,
                                    std::string_view optionString) {
-  const LinkStatus status =
-      recorder_.Call("LibFgen.Initialize(options)", resourceName, idQuery, reset, optionString);
+  return Opened(recorder_.Call("LibFgen.Initialize(options)", resourceName, idQuery, reset, optionString));
+}
+
+LinkStatus MockLibFgen::Opened(LinkStatus status) {
   open = open || status >= 0;
   return status;
 }

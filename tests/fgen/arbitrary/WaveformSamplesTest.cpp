@@ -9,6 +9,7 @@
 
 #include "fgen/arbitrary/ArbitraryMemory.h"
 #include "fgen/arbitrary/WaveformSamples.h"
+#include "support/ParamName.h"
 
 namespace qarn::fgen {
 namespace {
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Conversion{-0.00001, 0}, Conversion{0.00001, 0},
                       Conversion{-0.99999, -32767}, Conversion{0.99999, 32767},
                       Conversion{std::numeric_limits<double>::quiet_NaN(), 0},
-                      Conversion{-std::numeric_limits<double>::quiet_NaN(), 0}));
+                      Conversion{-std::numeric_limits<double>::quiet_NaN(), 0}),
+    [](const auto& info) { return qarn::test::ParamName("Sample", info.param.sample); });
 
 TEST(SampleConversion, ReadBackDividesBy32768) {
   EXPECT_EQ(SampleFromWire(32767), 0.999969482421875);
@@ -71,7 +73,8 @@ TEST_P(ChunkPlan, EndsWithAnEmptyChunkAfterAFullOne) {
 INSTANTIATE_TEST_SUITE_P(Counts, ChunkPlan,
                          ::testing::Values(Plan{0, {{0, 0}}}, Plan{1, {{0, 1}}}, Plan{2047, {{0, 2047}}},
                                            Plan{2048, {{0, 2048}, {2048, 0}}}, Plan{2049, {{0, 2048}, {2048, 1}}},
-                                           Plan{4096, {{0, 2048}, {2048, 2048}, {4096, 0}}}));
+                                           Plan{4096, {{0, 2048}, {2048, 2048}, {4096, 0}}}),
+                         [](const auto& info) { return qarn::test::ParamName("Samples", info.param.count); });
 
 }  // namespace
 }  // namespace qarn::fgen

@@ -12,6 +12,7 @@
 #include "CapabilityFixtures.h"
 #include "SettingTable.h"
 #include "fgen/session/ChannelTable.h"
+#include "support/ParamName.h"
 
 namespace qarn::fgen {
 namespace {
@@ -51,7 +52,8 @@ TEST_P(ChannelTableModel, CountAndNamesComeFromTheChannelTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ChannelTableModel,
-                         ::testing::Values(ModelCase{testing::kSimulated8, 8}, ModelCase{testing::kSimulated4, 4}));
+                         ::testing::Values(ModelCase{testing::kSimulated8, 8}, ModelCase{testing::kSimulated4, 4}),
+                         [](const auto& info) { return qarn::test::ParamName("Channels", info.param.channels); });
 
 TEST(ChannelTableUninitialized, CountAndNamesNeedAnInitializedSession) {
   testing::FgenSession fgen;

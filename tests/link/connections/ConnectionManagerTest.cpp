@@ -143,7 +143,7 @@ TEST_F(TwoMainframes, RefusedMainframeQueuesOneRecordPerEntry) {
   for (int i = 0; i < 2; ++i) {
     std::int32_t code = 0;
     std::string message;
-    errors.QueryNextError(&code, &message);
+    EXPECT_EQ(errors.QueryNextError(&code, &message), status::kSuccess);
     EXPECT_EQ(code, status::kUnableToConnect);
     EXPECT_EQ(message,
               "Driver error code 0xffff400b : Unable to connect to the specified instrument.  Error 'Remote "

@@ -9,10 +9,9 @@
 #include <cstring>
 #include <thread>
 
-#include "support/RecvCounter.h"
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcPeerTest.h"
-#include "support/SendCounter.h"
+#include "support/SocketCallCounter.h"
 
 namespace qarn::link::test {
 namespace {
@@ -65,10 +64,10 @@ class RpcLargeFrameTest : public RpcPeerTest {
     const std::vector<E> elements = Pattern<E>(count);
     const E* data = elements.data();
     const auto n = static_cast<std::int32_t>(count);
-    const SendCounter sends(Socket());
+    const qarn::test::SocketCallCounter calls(Socket());
     ASSERT_EQ(RpcCall(handle.get(), 0, kWrite, format, &n, &data), 2);
     ASSERT_EQ(RpcFlush(handle.get()), 0);
-    EXPECT_EQ(sends.Count(), 1) << format << " with " << count;
+    EXPECT_EQ(calls.Sends(), 1) << format << " with " << count;
     const Bytes expected = Request(kWrite, Join({Be32(static_cast<std::uint32_t>(n)), WireElements(elements, halves)}));
     EXPECT_EQ(peer->Receive(expected.size()), expected) << format << " with " << count;
   }
@@ -100,14 +99,14 @@ TEST_F(RpcLargeFrameTest, ChunkOfSamplesLeavesByteExactInOneSend) {
   const std::int32_t allocation = 0x01020304;
   const std::int32_t offset = 16000;
   const std::int32_t count = 8000;
-  const SendCounter sends(Socket());
+  const qarn::test::SocketCallCounter calls(Socket());
   ASSERT_EQ(RpcCall(handle.get(), 0, kWrite, "%4 %4 %a2", &allocation, &offset, &count, &data), 4);
   // Too large to wait in the buffer: it has already gone, all of it at once.
-  EXPECT_EQ(sends.Count(), 1);
+  EXPECT_EQ(calls.Sends(), 1);
   const Bytes expected = Request(kWrite, Join({Be32(0x01020304), Be32(16000), Be32(8000), WireElements(samples)}));
   EXPECT_EQ(peer->Receive(expected.size()), expected);
   ASSERT_EQ(RpcFlush(handle.get()), 0);
-  EXPECT_EQ(sends.Count(), 1);
+  EXPECT_EQ(calls.Sends(), 1);
   EXPECT_TRUE(peer->ReceiveAvailable(20).empty());
 }
 
@@ -145,11 +144,11 @@ TEST_F(RpcLargeFrameTest, BufferedRequestAndMixedLargeRequestLeaveTogetherInOrde
   const std::int32_t wordsCount = 3000;
   const std::int32_t moreCount = 6000;
   const std::int32_t tail = -2;
-  const SendCounter sends(Socket());
+  const qarn::test::SocketCallCounter calls(Socket());
   ASSERT_EQ(RpcCall(handle.get(), 0, kWrite, "%a1 %a2 %4 %a1", &bytesCount, &bytesData, &wordsCount, &wordsData, &tail,
                     &moreCount, &moreData),
             7);
-  EXPECT_EQ(sends.Count(), 1);
+  EXPECT_EQ(calls.Sends(), 1);
   const Bytes second = Request(kWrite, Join({Be32(5000), bytes, Be32(3000), WireElements(words), Be32(0xFFFFFFFE),
                                              Be32(6000), more}));
   const Bytes expected = Join({first, second});
@@ -170,13 +169,13 @@ TEST_F(RpcLargeFrameTest, HeaderFrameThatDoesNotFitSendsTheBufferFirst) {
   buffered = Join({buffered, Request(kOther, Join({Be32(1), Be32(1)}))});
   ASSERT_EQ(Connection().outputFill, kRpcBufferSize - 8);
 
-  const SendCounter sends(Socket());
+  const qarn::test::SocketCallCounter calls(Socket());
   ASSERT_EQ(RpcCall(handle.get(), 0, kWrite, ""), 0);
-  EXPECT_EQ(sends.Count(), 1);
+  EXPECT_EQ(calls.Sends(), 1);
   EXPECT_EQ(peer->Receive(buffered.size()), buffered);
   EXPECT_TRUE(peer->ReceiveAvailable(20).empty());
   ASSERT_EQ(RpcFlush(handle.get()), 0);
-  EXPECT_EQ(sends.Count(), 2);
+  EXPECT_EQ(calls.Sends(), 2);
   EXPECT_EQ(peer->Receive(16), Request(kWrite, {}));
 }
 
@@ -215,10 +214,10 @@ TEST_F(RpcLargeFrameTest, ReplyThatHasArrivedIsTakenWithOneReceive) {
     const Bytes reply = SamplesReply(2 * round, samples);
     peer->Send(reply);
     ASSERT_TRUE(WaitQueued(Socket(), reply.size()));
-    const RecvCounter receives(Socket());
+    const qarn::test::SocketCallCounter calls(Socket());
     ExpectSamplesReply(samples);
     // The first reply finds the small buffer and grows it; later ones fit.
-    EXPECT_EQ(receives.Count(), round == 0 ? 2 : 1) << "round " << round;
+    EXPECT_EQ(calls.Receives(), round == 0 ? 2 : 1) << "round " << round;
   }
   ExpectBlocksWithinOneFrame();
 }

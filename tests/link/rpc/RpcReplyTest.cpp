@@ -3,9 +3,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcPeerTest.h"
+#include "support/PollCounter.h"
+#include "support/SocketCallCounter.h"
 
 namespace qarn::link::test {
 namespace {
@@ -73,11 +77,64 @@ TEST_F(RpcReplyTest, CountedRepliesTellTheItemsTheyCarried) {
     std::int32_t values[3] = {};
     std::int32_t link = 0;
     RpcReplyItems items{-1, -1};
-    ASSERT_GE(RpcReplyCounted(handle.get(), &link, ~kQuery, &items, "%4 %4 %4", &values[0], &values[1], &values[2]),
-              0);
+    ASSERT_GE(RpcReplyCounted(handle.get(), &link, ~kQuery, &items, "%4 %4 %4", &values[0], &values[1], &values[2]), 0);
     EXPECT_EQ(items.named, 3);
     EXPECT_EQ(items.carried, c.carried);
     EXPECT_EQ(items.Complete(), c.carried == 3);
+  }
+}
+
+// Elements that convert themselves are taken straight from the input
+// buffer, also when the frame arrives in pieces; a count the frame cannot
+// hold is refused before any element is taken.
+TEST_F(RpcReplyTest, ConvertingElementsAreTakenFromTheInput) {
+  RpcElementCodec codec;
+  std::vector<std::int32_t> taken;
+  codec.wireSize = 4;
+  codec.context = &taken;
+  codec.take = [](void* context, const std::uint8_t* wire, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i, wire += 4) {
+      static_cast<std::vector<std::int32_t>*>(context)->push_back((wire[0] << 24) | (wire[1] << 16) | (wire[2] << 8) |
+                                                                  wire[3]);
+    }
+  };
+  std::vector<std::int32_t> values(1500);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::int32_t>(i) - 700;
+  peer->SendSlowly(Reply(5, 0, ~kQuery, Join({Be32(0), Be32(1500), WireElements(values)})), 1000, 2);
+  std::int32_t status = -1;
+  std::int32_t count = 0;
+  EXPECT_EQ(ReadReply("%4 %a4", &status, &count, &codec), 3);
+  EXPECT_EQ(count, 1500);
+  EXPECT_EQ(taken, values);
+
+  taken.clear();
+  ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+  peer->Send(Reply(5, 2, ~kQuery, Join({Be32(0), Be32(3), Be32(1)})));
+  EXPECT_EQ(ReadReply("%4 %a4", &status, &count, &codec), kRpcArrayTooLong);
+  EXPECT_TRUE(taken.empty());
+}
+
+// A small call costs what the wire needs: one send for the request and one
+// receive for the reply, which comes after the wait began; no poll.
+TEST_F(RpcReplyTest, SmallCallTakesOneSendAndOneReceive) {
+  const int socket = handle->Link(0)->connection->socket.Fd();
+  for (std::uint32_t round = 0; round < 3; ++round) {
+    if (round > 0) {
+      ASSERT_EQ(RpcCall(handle.get(), 0, kQuery, ""), 0);
+    }
+    std::thread answer([&] {
+      if (peer->Receive(16).size() == 16) peer->Send(Reply(5, 2 * round, ~kQuery, Join({Be32(0), Be32(round)})));
+    });
+    const qarn::test::SocketCallCounter calls(socket);
+    const qarn::test::PollCounter polls(socket);
+    std::int32_t status = -1;
+    std::int32_t value = -1;
+    EXPECT_EQ(ReadReply("%4 %4", &status, &value), 2);
+    answer.join();
+    EXPECT_EQ(value, static_cast<std::int32_t>(round));
+    EXPECT_EQ(calls.Sends(), 1);
+    EXPECT_EQ(calls.Receives(), 1);
+    EXPECT_EQ(polls.Count(), 0);
   }
 }
 
@@ -388,8 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"BadLength", Join({{0xB6, 5, 0x80, 8}, HeaderPayload(0, 1, ~kQuery)}), kRpcDecodeFailed},
         MalformedCase{"Garbage", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, kRpcDecodeFailed},
         MalformedCase{"HeaderCutShort", Join({Frame(5, {0x5A, 0xC3, 0, 1}), Frame(5, Be32(0))}), kRpcBadResponse},
-        MalformedCase{"HeaderTooLong", Join({Frame(5, Join({HeaderPayload(0, 1, ~kQuery), Be32(0)})),
-                                             Frame(5, Be32(0))}),
+        MalformedCase{"HeaderTooLong",
+                      Join({Frame(5, Join({HeaderPayload(0, 1, ~kQuery), Be32(0)})), Frame(5, Be32(0))}),
                       kRpcBadResponse}),
     [](const auto& info) { return std::string(info.param.name); });
 

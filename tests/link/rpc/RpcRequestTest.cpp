@@ -1,6 +1,8 @@
 // Requests that cannot be framed: refused before anything is written, so no
 // header frame is left behind and the sequence count stays where it was.
 
+#include <vector>
+
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcPeerTest.h"
 
@@ -25,6 +27,32 @@ class RpcRequestTest : public RpcPeerTest {
     EXPECT_TRUE(peer->ReceiveAvailable(20).empty());
   }
 };
+
+// Elements that convert themselves reach the wire exactly as the same values
+// sent from an array would, in a frame that fits the output buffer and in
+// one that does not.
+TEST_F(RpcRequestTest, ConvertingElementsGoOutLikeAnArray) {
+  for (const std::int32_t count : {3, 3000}) {
+    std::vector<std::int16_t> values(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 7 - 9);
+    RpcElementCodec codec;
+    codec.wireSize = 2;
+    codec.context = values.data();
+    codec.put = [](const void* context, std::int32_t first, std::int32_t n, std::uint8_t* out) {
+      const auto* from = static_cast<const std::int16_t*>(context) + first;
+      for (std::int32_t i = 0; i < n; ++i) {
+        out[2 * i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(from[i]) >> 8);
+        out[2 * i + 1] = static_cast<std::uint8_t>(from[i]);
+      }
+    };
+    const std::uint32_t sent = Connection().framesSent;
+    ASSERT_EQ(RpcCall(handle.get(), 0, 9, "%a2", &count, &codec), 2);
+    ASSERT_EQ(RpcFlush(handle.get()), 0);
+    const Bytes expected = Join({Frame(2, HeaderPayload(sent, 1, 9)),
+                                 Frame(2, Join({Be32(static_cast<std::uint32_t>(count)), WireElements(values)}))});
+    EXPECT_EQ(peer->Receive(expected.size()), expected) << count;
+  }
+}
 
 TEST_F(RpcRequestTest, BadRequestsLeaveNothingBehind) {
   const std::int32_t value = 1;

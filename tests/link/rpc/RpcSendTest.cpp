@@ -12,7 +12,7 @@
 
 #include "link/rpc/RpcPeerTest.h"
 #include "link/rpc/RpcSocketIo.h"
-#include "support/SendCounter.h"
+#include "support/SocketCallCounter.h"
 
 namespace qarn::link::test {
 namespace {
@@ -23,17 +23,17 @@ class RpcSendTest : public RpcPeerTest {};
 
 TEST_F(RpcSendTest, EachRequestLeavesInOneSend) {
   Open({2});
-  const SendCounter counter(handle->Link(0)->connection->socket.Fd());
+  const qarn::test::SocketCallCounter calls(handle->Link(0)->connection->socket.Fd());
   for (std::uint32_t round = 0; round < 3; ++round) {
     const std::int32_t channel = 1;
     const std::uint8_t on = 0xFF;
     ASSERT_EQ(RpcCall(handle.get(), 0, 0x60002, "%4 %1", &channel, &on), 2);
-    EXPECT_EQ(counter.Count(), static_cast<int>(round));
+    EXPECT_EQ(calls.Sends(), static_cast<int>(round));
     peer->Send(Reply(2, 2 * round, ~0x60002u, Be32(0)));
     std::int32_t link = 0;
     std::int32_t status = -1;
     ASSERT_EQ(RpcReply(handle.get(), &link, ~0x60002u, "%4", &status), 1);
-    EXPECT_EQ(counter.Count(), static_cast<int>(round + 1));
+    EXPECT_EQ(calls.Sends(), static_cast<int>(round + 1));
   }
 }
 
@@ -101,13 +101,13 @@ TEST(RpcSendGatheredTest, PartialSendsResumeWhereTheyStopped) {
       received.insert(received.end(), chunk, chunk + got);
     }
   });
-  const SendCounter sends(fds[0]);
+  const qarn::test::SocketCallCounter calls(fds[0]);
   RpcDeadline deadline({5, 0});
   EXPECT_EQ(RpcSendGathered(connection, first, rest, &deadline), 40000);
   reader.join();
   ::close(fds[1]);
   EXPECT_EQ(received, whole);
-  EXPECT_GT(sends.Count(), 2);
+  EXPECT_GT(calls.Sends(), 2);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/session/LinkSession.h"
-#include "link/session/NumberText.h"
+#include "link/text/NumberText.h"
 #include "link/session/OptionText.h"
 #include "link/session/ResourceNames.h"
 #include "link/session/SlotList.h"

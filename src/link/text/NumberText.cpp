@@ -1,4 +1,4 @@
-#include "link/session/NumberText.h"
+#include "link/text/NumberText.h"
 
 #include <algorithm>
 #include <array>
