@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -39,10 +39,11 @@ Rows Concat(std::initializer_list<Rows> parts) {
 
 // The "Method" record names of a trace file, in the order they begin.
 std::vector<std::string> MethodNames(const std::string& text) {
-  static const std::regex method("<Method Name=\"([A-Za-z_]+)\"");
+  static constexpr std::string_view kStart = "<Method Name=\"";
   std::vector<std::string> names;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), method); it != std::sregex_iterator(); ++it) {
-    names.push_back((*it)[1]);
+  for (std::size_t at = text.find(kStart); at != std::string::npos; at = text.find(kStart, at + 1)) {
+    const std::size_t begin = at + kStart.size();
+    names.push_back(text.substr(begin, text.find('"', begin) - begin));
   }
   return names;
 }

@@ -4,7 +4,7 @@
 
 #include "support/RegisteredDriver.h"
 
-#include <regex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -17,13 +17,19 @@ namespace {
 
 constexpr LONG kPassword = 987654;
 
+// The text of an attribute of the tag that starts at `at`.
+std::string Attribute(const std::string& text, std::size_t at, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t begin = text.find(key, at) + key.size();
+  return text.substr(begin, text.find('"', begin) - begin);
+}
+
 // The "Method" records of the trace, as "Interface.Member" in the order
 // they begin.
 std::vector<std::string> Methods(const std::string& text) {
-  static const std::regex method("<Method Name=\"([A-Za-z_]+)\" Interface=\"([A-Za-z]+)\"");
   std::vector<std::string> names;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), method); it != std::sregex_iterator(); ++it) {
-    names.push_back((*it)[2].str() + "." + (*it)[1].str());
+  for (std::size_t at = text.find("<Method "); at != std::string::npos; at = text.find("<Method ", at + 1)) {
+    names.push_back(Attribute(text, at, "Interface") + "." + Attribute(text, at, "Name"));
   }
   return names;
 }

@@ -21,6 +21,7 @@ enum class Shape {
   Bridge,       // one operation of the implementation
   Framework,    // the framework's function, its HRESULT unchanged
   ChildGetter,  // the object's own interface
+  Arrays,       // one operation, with the member's own array procedure around it
 };
 
 enum class Status {
