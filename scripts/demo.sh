@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# The main job: build the emulator, the example and the C example, start the
-# emulator on a loopback address with an 8-channel card in slot 2 and a
-# 4-channel card in slot 5, run the example session and the C example against
-# it, and stop the emulator again. The C example reaches the driver through
-# COM activation, so the driver library is registered first, in a registry
-# folder of its own.
+# The main job: build the driver, the emulator and the examples, register the
+# COM server in a registry folder of the build tree, start the emulator on a
+# loopback address with an 8-channel card in slot 2 and a 4-channel card in
+# slot 5, run the COM example, the C example and the LibFgen example against
+# it, unregister the server and stop the emulator again.
 #   scripts/demo.sh [BUILD_DIR]
 # QARN_DEMO_HOST picks the emulator's loopback address (default 127.0.113.2);
 # set it when another program already listens on port 7117 there.
 # A new BUILD_DIR is configured without tests and benchmarks, so the main job
-# needs only cmake, ninja, gcc and g++.
+# needs only cmake, ninja and g++.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -26,25 +25,38 @@ listening() { (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; }
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DQARN_BUILD_TESTS=OFF -DQARN_BUILD_BENCH=OFF
 fi
-cmake --build "$build" --parallel --target qarn-emulator qarn-example qarn-c-example qarnfgen qarn-regsvr
+cmake --build "$build" --parallel --target qarn-emulator qarn-regsvr qarnfgen qarn-com-example qarn-c-example qarn-example
 
-emulator=$(find "$build" -type f -name qarn-emulator -perm -u+x | head -n 1)
-example=$(find "$build" -type f -name qarn-example -perm -u+x | head -n 1)
-c_example=$(find "$build" -type f -name qarn-c-example -perm -u+x | head -n 1)
-regsvr=$(find "$build" -type f -name qarn-regsvr -perm -u+x | head -n 1)
-module=$(find "$build/src" -name 'libqarnfgen.so' | head -n 1)
+find_built() { find "$build" -type f -name "$1" | head -n 1; }
+emulator=$(find_built qarn-emulator)
+regsvr=$(find_built qarn-regsvr)
+# The library is a link to its versioned file.
+module=$(find "$build/src" -name libqarnfgen.so | head -n 1)
+com_example=$(find_built qarn-com-example)
+example=$(find_built qarn-example)
+c_example=$(find_built qarn-c-example)
 
 # Another program on the address would answer in the emulator's place.
 if listening; then
   fail "$host:$port is already taken; stop what listens there or choose another address with QARN_DEMO_HOST=127.x.y.z"
 fi
 
-registry=$(mktemp -d)
-emu_pid=
-trap '[ -z "$emu_pid" ] || { kill "$emu_pid" 2>/dev/null; wait "$emu_pid" 2>/dev/null || true; }; rm -rf "$registry"' EXIT
-export QARN_REGISTRY_DIR=$registry
-"$regsvr" "$module"
+# The registry the COM example reads: a folder of the build tree, never the
+# user's own.
+export QARN_REGISTRY_DIR="$build/registry"
+mkdir -p "$QARN_REGISTRY_DIR"
 
+emu_pid=
+cleanup() {
+  "$regsvr" /u /s "$module" >/dev/null 2>&1 || true
+  if [ -n "$emu_pid" ]; then
+    kill "$emu_pid" 2>/dev/null || true
+    wait "$emu_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+"$regsvr" /s "$module" || fail "registering $module failed"
 "$emulator" --host "$host" --slot 2=mq5400_7108 --slot 5=mq5400_7104 &
 emu_pid=$!
 for _ in $(seq 50); do
@@ -53,5 +65,9 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 listening || fail "the emulator does not listen on $host:$port after 5 s"
-"$example" "$host"
+echo "== COM example"
+"$com_example" "$host"
+echo "== C example"
 "$c_example" "$host"
+echo "== LibFgen example"
+"$example" "$host"

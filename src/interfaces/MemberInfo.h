@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "compat/base/Guid.h"
 #include "compat/base/Types.h"
@@ -66,6 +67,14 @@ struct MemberInfo {
                implementation == Implementation::MappingForwarder;
     }
 };
+
+// Whether two rows are one, decided by type: comparing the rows' addresses
+// is not a constant expression in every build (sanitizers keep it for run
+// time).
+template <const MemberInfo& Member>
+struct RowTag {};
+template <const MemberInfo& A, const MemberInfo& B>
+inline constexpr bool kSameRow = std::is_same_v<RowTag<A>, RowTag<B>>;
 
 struct EnumConstantInfo {
     std::string_view name;

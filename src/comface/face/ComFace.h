@@ -18,6 +18,7 @@
 #include <span>
 
 #include "comface/face/ClassInfo.h"
+#include "comface/inherent/ResetWithDefaults.h"
 #include "comface/wrapper/MemberInvoke.h"
 #include "compat/automation/ErrorInfo.h"
 #include "compat/base/HResults.h"
@@ -126,10 +127,13 @@ class ComFace : public ISupportErrorInfo,
     return (operations.*Operation<Member>::kMember)(args...);
   }
 
-  // Members written by the face itself; the driver class supplies them.
-  template <const interfaces::MemberInfo& Member, class... Args>
-  HRESULT FaceOperation(Args...) {
-    return E_NOTIMPL;
+  // The one member the face writes itself.
+  template <const interfaces::MemberInfo& Member>
+  HRESULT FaceOperation() {
+    static_assert(interfaces::kSameRow<Member, interfaces::members::IIviDriverUtility_ResetWithDefaults>);
+    D& self = static_cast<D&>(*this);
+    return ResetWithDefaults(*self.GetDriver(), static_cast<IIviDriverUtility&>(self),
+                             static_cast<IIviDriverOperation&>(self));
   }
 
  protected:

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "comface/cache/SerialNumberCache.h"
 #include "comface/wrapper/FrameworkCalls.h"
 #include "comface/wrapper/Implementation.h"
 #include "comface/wrapper/ParamTraits.h"
@@ -24,6 +25,7 @@
 #include "compat/base/HResults.h"
 #include "framework/trace/CMethodTrace.h"
 #include "interfaces/MemberInfo.h"
+#include "interfaces/QARNFgenMembers.h"
 
 namespace qarn::comface {
 
@@ -66,6 +68,34 @@ std::array<std::unique_ptr<framework::CTraceParameter>, sizeof...(I)> MakeTraceP
   return {MakeTraceParameter<Member, I>(args)...};
 }
 
+// The implementation, with the serial-number entry read and filled around
+// the getter's, and dropped before any switch of simulation.
+template <const interfaces::MemberInfo& Member, class D, class... Args>
+HRESULT ImplementWithCache(D* object, Args... args) {
+  framework::CDriver& driver = *object->GetDriver();
+  if constexpr (Member.serialNumberCache) {
+    return CachedSerialNumber<Member>(object, driver, args...);
+  } else {
+    if constexpr (interfaces::kSameRow<Member, interfaces::members::IIviDriverOperation_put_Simulate>) {
+      InvalidateSerialNumber(driver);
+    }
+    return Implement<Member>(object, args...);
+  }
+}
+
+template <const interfaces::MemberInfo& Member, class D>
+HRESULT CachedSerialNumber(D* object, framework::CDriver& driver, BSTR* val) {
+  framework::CCacheEntry<BSTR>* const entry = SerialNumberEntry(driver);
+  if (entry != nullptr && entry->GetValue(val)) {
+    return S_OK;
+  }
+  const HRESULT hr = Implement<Member>(object, val);
+  if (SUCCEEDED(hr) && entry != nullptr) {
+    StoreSerialNumber(*entry, *val);
+  }
+  return hr;
+}
+
 // Steps 4 to 11, with the lock held and the context pushed.
 template <const interfaces::MemberInfo& Member, class D, class... Args>
 HRESULT RunMember(D* object, Args... args) {
@@ -88,7 +118,7 @@ HRESULT RunMember(D* object, Args... args) {
   const framework::CMethodTrace trace(TraceContextOf(object), Member.interfaceName, Member.name, &result,
                                       std::span<framework::CTraceParameter* const>(records));
   try {
-    result = Implement<Member>(object, args...);
+    result = ImplementWithCache<Member>(object, args...);
   } catch (...) {
     result = ResultOfException(object);
   }
