@@ -18,7 +18,7 @@ namespace {
 using typelib::ClassesRoot;
 using typelib::Guarded;
 
-// Larger files are neither our type libraries nor modules.
+// Larger files are not our serialised type libraries.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr const char* kOleAutomationMarshaler = "{00020424-0000-0000-C000-000000000046}";
 
@@ -46,14 +46,16 @@ HRESULT LoadFile(const std::string& path, ITypeLib** out) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     char head[4] = {};
-    if (!in || error || size > kMaxFileBytes || !in.read(head, sizeof head)) {
+    if (!in || error || !in.read(head, sizeof head)) {
         return TYPE_E_CANTLOADLIBRARY;
     }
+    // A module is loaded, not read, so its size does not matter (debug and
+    // sanitized builds of the driver are large).
     static constexpr char kElf[4] = {0x7F, 'E', 'L', 'F'};
     if (std::equal(head, head + 4, kElf)) {
         return LoadModuleLibrary(path, out);
     }
-    if (!std::equal(head, head + 4, typelib::kMagic)) {
+    if (size > kMaxFileBytes || !std::equal(head, head + 4, typelib::kMagic)) {
         return TYPE_E_CANTLOADLIBRARY;
     }
     std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
