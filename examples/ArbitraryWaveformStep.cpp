@@ -27,9 +27,8 @@ std::vector<double> Sine() {
 }
 
 void ShowLimits(qarn::fgen::LibFgenArbitraryWaveform& waveform) {
-  std::cout << "Waveform memory: " << waveform.NumberWaveformsMax.Get() << " waveforms of "
-            << waveform.SizeMin.Get() << " to " << waveform.SizeMax.Get() << " samples, in steps of "
-            << waveform.Quantum.Get() << '\n';
+  std::cout << "Waveform memory: " << waveform.NumberWaveformsMax.Get() << " waveforms of " << waveform.SizeMin.Get()
+            << " to " << waveform.SizeMax.Get() << " samples, in steps of " << waveform.Quantum.Get() << '\n';
 }
 
 // The largest difference between what was sent and what came back, or a

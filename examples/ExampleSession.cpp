@@ -15,13 +15,13 @@
 #include <memory>
 #include <string>
 
+#include "ArbitraryWaveformStep.h"
+#include "StandardWaveformStep.h"
 #include "fgen/interfaces/LibFgen.h"
 #include "fgen/interfaces/LibFgenOutput.h"
 #include "fgen/interfaces/LibInherentCapabilityIdentity.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
 #include "link/status/QARNException.h"
-#include "ArbitraryWaveformStep.h"
-#include "StandardWaveformStep.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ void ShowIdentity(LibFgen& fgen) {
             << "  driver:            " << identity.Identifier.Get() << ", " << identity.Description.Get() << '\n'
             << "  vendor:            " << identity.Vendor.Get() << '\n'
             << "  supported models:  " << identity.SupportedInstrumentModels.Get() << '\n'
-            << "  instrument:        " << identity.InstrumentManufacturer.Get() << ' '
-            << identity.InstrumentModel.Get() << '\n'
+            << "  instrument:        " << identity.InstrumentManufacturer.Get() << ' ' << identity.InstrumentModel.Get()
+            << '\n'
             << "  firmware revision: " << identity.InstrumentFirmwareRevision.Get() << '\n';
 }
 

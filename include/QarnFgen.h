@@ -132,22 +132,33 @@ QARNFGEN_API ViStatus QarnFgen_ClearError(ViSession vi);
 
 /* Sessions. */
 QARNFGEN_API ViStatus QarnFgen_init(ViConstString ResourceName, ViBoolean IdQuery, ViBoolean Reset, ViSession* vi);
-QARNFGEN_API ViStatus QarnFgen_InitWithOptions(ViConstString ResourceName, ViBoolean IdQuery, ViBoolean Reset, ViConstString OptionString, ViSession* vi);
+QARNFGEN_API ViStatus QarnFgen_InitWithOptions(ViConstString ResourceName, ViBoolean IdQuery, ViBoolean Reset,
+                                               ViConstString OptionString, ViSession* vi);
 QARNFGEN_API ViStatus QarnFgen_close(ViSession vi);
 QARNFGEN_API ViStatus QarnFgen_LockSession(ViSession vi, ViBoolean* CallerHasLock);
 QARNFGEN_API ViStatus QarnFgen_UnlockSession(ViSession vi, ViBoolean* CallerHasLock);
 
 /* Attributes. */
-QARNFGEN_API ViStatus QarnFgen_GetAttributeViInt32(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViInt32* AttributeValue);
-QARNFGEN_API ViStatus QarnFgen_GetAttributeViReal64(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViReal64* AttributeValue);
-QARNFGEN_API ViStatus QarnFgen_GetAttributeViBoolean(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViBoolean* AttributeValue);
-QARNFGEN_API ViStatus QarnFgen_GetAttributeViSession(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViSession* AttributeValue);
-QARNFGEN_API ViStatus QarnFgen_GetAttributeViString(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViInt32 BufferSize, ViChar AttributeValue[]);
-QARNFGEN_API ViStatus QarnFgen_SetAttributeViInt32(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViInt32 AttributeValue);
-QARNFGEN_API ViStatus QarnFgen_SetAttributeViReal64(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViReal64 AttributeValue);
-QARNFGEN_API ViStatus QarnFgen_SetAttributeViBoolean(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViBoolean AttributeValue);
-QARNFGEN_API ViStatus QarnFgen_SetAttributeViSession(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViSession AttributeValue);
-QARNFGEN_API ViStatus QarnFgen_SetAttributeViString(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViConstString AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_GetAttributeViInt32(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                   ViInt32* AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_GetAttributeViReal64(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                    ViReal64* AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_GetAttributeViBoolean(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                     ViBoolean* AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_GetAttributeViSession(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                     ViSession* AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_GetAttributeViString(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                    ViInt32 BufferSize, ViChar AttributeValue[]);
+QARNFGEN_API ViStatus QarnFgen_SetAttributeViInt32(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                   ViInt32 AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_SetAttributeViReal64(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                    ViReal64 AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_SetAttributeViBoolean(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                     ViBoolean AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_SetAttributeViSession(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                     ViSession AttributeValue);
+QARNFGEN_API ViStatus QarnFgen_SetAttributeViString(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
+                                                    ViConstString AttributeValue);
 
 /* Inherent utility functions. TestMessage, ErrorMessage, DriverRev and
  * InstrRev hold at least 256 bytes. */
@@ -172,28 +183,36 @@ QARNFGEN_API ViStatus QarnFgen_ConfigureOutputMode(ViSession vi, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_ConfigureOperationMode(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_ConfigureRefClockSource(ViSession vi, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_GetChannelName(ViSession vi, ViInt32 Index, ViInt32 BufferSize, ViChar Val[]);
-QARNFGEN_API ViStatus QarnFgen_ConfigureStandardWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Waveform, ViReal64 Amplitude, ViReal64 DCOffset, ViReal64 Frequency, ViReal64 StartPhase);
+QARNFGEN_API ViStatus QarnFgen_ConfigureStandardWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Waveform,
+                                                         ViReal64 Amplitude, ViReal64 DCOffset, ViReal64 Frequency,
+                                                         ViReal64 StartPhase);
 QARNFGEN_API ViStatus QarnFgen_ConfigureTriggerSource(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_ConfigureBurstCount(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_ConfigureInternalTriggerRate(ViSession vi, ViReal64 Val);
 QARNFGEN_API ViStatus QarnFgen_SendSoftwareTrigger(ViSession vi);
 QARNFGEN_API ViStatus QarnFgen_ConfigureSampleRate(ViSession vi, ViReal64 Val);
 QARNFGEN_API ViStatus QarnFgen_ClearArbMemory(ViSession vi);
-QARNFGEN_API ViStatus QarnFgen_QueryArbWfmCapabilities(ViSession vi, ViInt32* MaxNumWfms, ViInt32* WfmQuantum, ViInt32* MinWfmSize, ViInt32* MaxWfmSize);
-QARNFGEN_API ViStatus QarnFgen_QueryArbSeqCapabilities(ViSession vi, ViInt32* MaxNumSeqs, ViInt32* MinSeqLength, ViInt32* MaxSeqLength, ViInt32* MaxLoopCount);
+QARNFGEN_API ViStatus QarnFgen_QueryArbWfmCapabilities(ViSession vi, ViInt32* MaxNumWfms, ViInt32* WfmQuantum,
+                                                       ViInt32* MinWfmSize, ViInt32* MaxWfmSize);
+QARNFGEN_API ViStatus QarnFgen_QueryArbSeqCapabilities(ViSession vi, ViInt32* MaxNumSeqs, ViInt32* MinSeqLength,
+                                                       ViInt32* MaxSeqLength, ViInt32* MaxLoopCount);
 QARNFGEN_API ViStatus QarnFgen_CreateArbWaveform(ViSession vi, ViInt32 DataSize, ViReal64 Data[], ViInt32* Handle);
-QARNFGEN_API ViStatus QarnFgen_ConfigureArbWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain, ViReal64 Offset);
+QARNFGEN_API ViStatus QarnFgen_ConfigureArbWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Handle,
+                                                    ViReal64 Gain, ViReal64 Offset);
 QARNFGEN_API ViStatus QarnFgen_ClearArbWaveform(ViSession vi, ViInt32 Handle);
 QARNFGEN_API ViStatus QarnFgen_ConfigureArbFrequency(ViSession vi, ViConstString ChannelName, ViReal64 Val);
-QARNFGEN_API ViStatus QarnFgen_CreateArbSequence(ViSession vi, ViInt32 Length, ViInt32 WfmHandle[], ViInt32 LoopCount[], ViInt32* Handle);
-QARNFGEN_API ViStatus QarnFgen_ConfigureArbSequence(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain, ViReal64 Offset);
+QARNFGEN_API ViStatus QarnFgen_CreateArbSequence(ViSession vi, ViInt32 Length, ViInt32 WfmHandle[], ViInt32 LoopCount[],
+                                                 ViInt32* Handle);
+QARNFGEN_API ViStatus QarnFgen_ConfigureArbSequence(ViSession vi, ViConstString ChannelName, ViInt32 Handle,
+                                                    ViReal64 Gain, ViReal64 Offset);
 QARNFGEN_API ViStatus QarnFgen_ClearArbSequence(ViSession vi, ViInt32 Handle);
 QARNFGEN_API ViStatus QarnFgen_ConfigureAMEnabled(ViSession vi, ViConstString ChannelName, ViBoolean Val);
 QARNFGEN_API ViStatus QarnFgen_ConfigureAMSource(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_ConfigureAMInternal(ViSession vi, ViReal64 Depth, ViInt32 Waveform, ViReal64 Frequency);
 QARNFGEN_API ViStatus QarnFgen_ConfigureFMEnabled(ViSession vi, ViConstString ChannelName, ViBoolean Val);
 QARNFGEN_API ViStatus QarnFgen_ConfigureFMSource(ViSession vi, ViConstString ChannelName, ViInt32 Val);
-QARNFGEN_API ViStatus QarnFgen_ConfigureFMInternal(ViSession vi, ViReal64 Deviation, ViInt32 Waveform, ViReal64 Frequency);
+QARNFGEN_API ViStatus QarnFgen_ConfigureFMInternal(ViSession vi, ViReal64 Deviation, ViInt32 Waveform,
+                                                   ViReal64 Frequency);
 
 /* Output, standard waveform, trigger and marker functions of the driver.
  * Reserved is never read. */
@@ -214,11 +233,15 @@ QARNFGEN_API ViStatus QarnFgen_GetOutputDriveMode(ViSession vi, ViConstString Ch
 QARNFGEN_API ViStatus QarnFgen_SetOutputDriveMode(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_GetOutputRange(ViSession vi, ViConstString ChannelName, ViReal64* Val);
 QARNFGEN_API ViStatus QarnFgen_SetOutputRange(ViSession vi, ViConstString ChannelName, ViReal64 Val);
-QARNFGEN_API ViStatus QarnFgen_GetOutputSenseEnabled(ViSession vi, ViInt32 Reserved, ViConstString ChannelName, ViBoolean* Val);
-QARNFGEN_API ViStatus QarnFgen_SetOutputSenseEnabled(ViSession vi, ViInt32 Reserved, ViConstString ChannelName, ViBoolean Val);
+QARNFGEN_API ViStatus QarnFgen_GetOutputSenseEnabled(ViSession vi, ViInt32 Reserved, ViConstString ChannelName,
+                                                     ViBoolean* Val);
+QARNFGEN_API ViStatus QarnFgen_SetOutputSenseEnabled(ViSession vi, ViInt32 Reserved, ViConstString ChannelName,
+                                                     ViBoolean Val);
 QARNFGEN_API ViStatus QarnFgen_GetOutputValue(ViSession vi, ViConstString ChannelName, ViReal64* Val);
 QARNFGEN_API ViStatus QarnFgen_GetActualRange(ViSession vi, ViConstString ChannelName, ViReal64* Val);
-QARNFGEN_API ViStatus QarnFgen_ConfigureStandardWaveformEx(ViSession vi, ViConstString ChannelName, ViInt32 Waveform, ViReal64 Amplitude, ViReal64 DCOffset, ViReal64 Frequency, ViReal64 StartPhase);
+QARNFGEN_API ViStatus QarnFgen_ConfigureStandardWaveformEx(ViSession vi, ViConstString ChannelName, ViInt32 Waveform,
+                                                           ViReal64 Amplitude, ViReal64 DCOffset, ViReal64 Frequency,
+                                                           ViReal64 StartPhase);
 QARNFGEN_API ViStatus QarnFgen_GetStandardWaveform(ViSession vi, ViConstString ChannelName, ViInt32* Val);
 QARNFGEN_API ViStatus QarnFgen_SetStandardWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_GetStandardWaveformAmplitude(ViSession vi, ViConstString ChannelName, ViReal64* Val);
@@ -251,20 +274,31 @@ QARNFGEN_API ViStatus QarnFgen_SetArbitraryOffset(ViSession vi, ViConstString Ch
 QARNFGEN_API ViStatus QarnFgen_GetChannelSampleRate(ViSession vi, ViConstString ChannelName, ViReal64* Val);
 QARNFGEN_API ViStatus QarnFgen_SetChannelSampleRate(ViSession vi, ViConstString ChannelName, ViReal64 Val);
 QARNFGEN_API ViStatus QarnFgen_CreateWaveform(ViSession vi, ViInt32 DataSize, ViReal64 Data[], ViInt32* Val);
-QARNFGEN_API ViStatus QarnFgen_ConfigureWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain, ViReal64 Offset);
+QARNFGEN_API ViStatus QarnFgen_ConfigureWaveform(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain,
+                                                 ViReal64 Offset);
 QARNFGEN_API ViStatus QarnFgen_ClearWaveform(ViSession vi, ViInt32 Handle);
-QARNFGEN_API ViStatus QarnFgen_RetrieveWaveform(ViSession vi, ViInt32 Handle, ViInt32 DataSize, ViReal64 Data[], ViInt32* DataActualSize);
-QARNFGEN_API ViStatus QarnFgen_GetWaveformList(ViSession vi, ViInt32 HandlesSize, ViInt32 Handles[], ViInt32* HandlesActualSize);
+QARNFGEN_API ViStatus QarnFgen_RetrieveWaveform(ViSession vi, ViInt32 Handle, ViInt32 DataSize, ViReal64 Data[],
+                                                ViInt32* DataActualSize);
+QARNFGEN_API ViStatus QarnFgen_GetWaveformList(ViSession vi, ViInt32 HandlesSize, ViInt32 Handles[],
+                                               ViInt32* HandlesActualSize);
 QARNFGEN_API ViStatus QarnFgen_GetWaveformFrequency(ViSession vi, ViConstString ChannelName, ViReal64* Val);
 QARNFGEN_API ViStatus QarnFgen_SetWaveformFrequency(ViSession vi, ViConstString ChannelName, ViReal64 Val);
 QARNFGEN_API ViStatus QarnFgen_GetWaveformHandle(ViSession vi, ViConstString ChannelName, ViInt32* Val);
-QARNFGEN_API ViStatus QarnFgen_CreateSequence(ViSession vi, ViInt32 WfmHandleSize, ViInt32 WfmHandle[], ViInt32 LoopCountSize, ViInt32 LoopCount[], ViInt32* Val);
-QARNFGEN_API ViStatus QarnFgen_ConfigureSequence(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain, ViReal64 Offset);
+QARNFGEN_API ViStatus QarnFgen_CreateSequence(ViSession vi, ViInt32 WfmHandleSize, ViInt32 WfmHandle[],
+                                              ViInt32 LoopCountSize, ViInt32 LoopCount[], ViInt32* Val);
+QARNFGEN_API ViStatus QarnFgen_ConfigureSequence(ViSession vi, ViConstString ChannelName, ViInt32 Handle, ViReal64 Gain,
+                                                 ViReal64 Offset);
 QARNFGEN_API ViStatus QarnFgen_ClearSequence(ViSession vi, ViInt32 Handle);
-QARNFGEN_API ViStatus QarnFgen_RetrieveSequence(ViSession vi, ViInt32 SequenceHandle, ViInt32 WaveformHandlesSize, ViInt32 WaveformHandles[], ViInt32* WaveformHandlesActualSize, ViInt32 LoopCountSize, ViInt32 LoopCount[], ViInt32* LoopCountActualSize);
-QARNFGEN_API ViStatus QarnFgen_GetListOfAvailableWaveforms2(ViSession vi, ViInt32 HandlesSize, ViInt32 Handles[], ViInt32* HandlesActualSize);
-QARNFGEN_API ViStatus QarnFgen_GetAsyncAdvance(ViSession vi, ViInt32 Reserved, ViConstString ChannelName, ViBoolean* Val);
-QARNFGEN_API ViStatus QarnFgen_SetAsyncAdvance(ViSession vi, ViInt32 Reserved, ViConstString ChannelName, ViBoolean Val);
+QARNFGEN_API ViStatus QarnFgen_RetrieveSequence(ViSession vi, ViInt32 SequenceHandle, ViInt32 WaveformHandlesSize,
+                                                ViInt32 WaveformHandles[], ViInt32* WaveformHandlesActualSize,
+                                                ViInt32 LoopCountSize, ViInt32 LoopCount[],
+                                                ViInt32* LoopCountActualSize);
+QARNFGEN_API ViStatus QarnFgen_GetListOfAvailableWaveforms2(ViSession vi, ViInt32 HandlesSize, ViInt32 Handles[],
+                                                            ViInt32* HandlesActualSize);
+QARNFGEN_API ViStatus QarnFgen_GetAsyncAdvance(ViSession vi, ViInt32 Reserved, ViConstString ChannelName,
+                                               ViBoolean* Val);
+QARNFGEN_API ViStatus QarnFgen_SetAsyncAdvance(ViSession vi, ViInt32 Reserved, ViConstString ChannelName,
+                                               ViBoolean Val);
 
 /* AM, FM, calibration, configuration and platform functions of the driver. */
 QARNFGEN_API ViStatus QarnFgen_AMConfigureInternal(ViSession vi, ViReal64 Depth, ViInt32 Waveform, ViReal64 Frequency);
@@ -272,22 +306,30 @@ QARNFGEN_API ViStatus QarnFgen_GetAMEnabled(ViSession vi, ViConstString ChannelN
 QARNFGEN_API ViStatus QarnFgen_SetAMEnabled(ViSession vi, ViConstString ChannelName, ViBoolean Val);
 QARNFGEN_API ViStatus QarnFgen_GetAMSource(ViSession vi, ViConstString ChannelName, ViInt32* Val);
 QARNFGEN_API ViStatus QarnFgen_SetAMSource(ViSession vi, ViConstString ChannelName, ViInt32 Val);
-QARNFGEN_API ViStatus QarnFgen_FMConfigureInternal(ViSession vi, ViReal64 Deviation, ViInt32 Waveform, ViReal64 Frequency);
+QARNFGEN_API ViStatus QarnFgen_FMConfigureInternal(ViSession vi, ViReal64 Deviation, ViInt32 Waveform,
+                                                   ViReal64 Frequency);
 QARNFGEN_API ViStatus QarnFgen_GetFMEnabled(ViSession vi, ViConstString ChannelName, ViBoolean* Val);
 QARNFGEN_API ViStatus QarnFgen_SetFMEnabled(ViSession vi, ViConstString ChannelName, ViBoolean Val);
 QARNFGEN_API ViStatus QarnFgen_GetFMSource(ViSession vi, ViConstString ChannelName, ViInt32* Val);
 QARNFGEN_API ViStatus QarnFgen_SetFMSource(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_CalibrationSave(ViSession vi, ViInt32 CalibrationSet, ViInt32 Password);
 QARNFGEN_API ViStatus QarnFgen_CalibrationLoad(ViSession vi, ViInt32 CalibrationSet);
-QARNFGEN_API ViStatus QarnFgen_CalibrationRead(ViSession vi, ViConstString ChannelName, ViInt32 Type, ViReal64 Range, ViBoolean FilterEnabled, ViReal64* Value);
-QARNFGEN_API ViStatus QarnFgen_CalibrationWrite(ViSession vi, ViConstString ChannelName, ViInt32 Type, ViReal64 Range, ViBoolean FilterEnabled, ViReal64 Value);
-QARNFGEN_API ViStatus QarnFgen_CalibrationLinearFit(ViSession vi, ViInt32 DacSize, ViReal64 Dac[], ViInt32 MeasuredVoltageSize, ViReal64 MeasuredVoltage[], ViInt32 Terms, ViInt32 CoefficientSize, ViReal64 Coefficient[], ViInt32* CoefficientActualSize);
+QARNFGEN_API ViStatus QarnFgen_CalibrationRead(ViSession vi, ViConstString ChannelName, ViInt32 Type, ViReal64 Range,
+                                               ViBoolean FilterEnabled, ViReal64* Value);
+QARNFGEN_API ViStatus QarnFgen_CalibrationWrite(ViSession vi, ViConstString ChannelName, ViInt32 Type, ViReal64 Range,
+                                                ViBoolean FilterEnabled, ViReal64 Value);
+QARNFGEN_API ViStatus QarnFgen_CalibrationLinearFit(ViSession vi, ViInt32 DacSize, ViReal64 Dac[],
+                                                    ViInt32 MeasuredVoltageSize, ViReal64 MeasuredVoltage[],
+                                                    ViInt32 Terms, ViInt32 CoefficientSize, ViReal64 Coefficient[],
+                                                    ViInt32* CoefficientActualSize);
 QARNFGEN_API ViStatus QarnFgen_GetDacRaw(ViSession vi, ViConstString ChannelName, ViInt32* Val);
 QARNFGEN_API ViStatus QarnFgen_SetDacRaw(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_GetOffsetDacRaw(ViSession vi, ViConstString ChannelName, ViInt32* Val);
 QARNFGEN_API ViStatus QarnFgen_SetOffsetDacRaw(ViSession vi, ViConstString ChannelName, ViInt32 Val);
-QARNFGEN_API ViStatus QarnFgen_CalibrationGetFile(ViSession vi, ViInt32 CalibrationSet, ViInt32 Password, ViInt32 BufferSize, ViChar Val[]);
-QARNFGEN_API ViStatus QarnFgen_CalibrationSetFile(ViSession vi, ViInt32 CalibrationSet, ViInt32 Password, ViConstString Val);
+QARNFGEN_API ViStatus QarnFgen_CalibrationGetFile(ViSession vi, ViInt32 CalibrationSet, ViInt32 Password,
+                                                  ViInt32 BufferSize, ViChar Val[]);
+QARNFGEN_API ViStatus QarnFgen_CalibrationSetFile(ViSession vi, ViInt32 CalibrationSet, ViInt32 Password,
+                                                  ViConstString Val);
 QARNFGEN_API ViStatus QarnFgen_GetRouteToInternalDmm(ViSession vi, ViConstString ChannelName, ViInt32* Val);
 QARNFGEN_API ViStatus QarnFgen_SetRouteToInternalDmm(ViSession vi, ViConstString ChannelName, ViInt32 Val);
 QARNFGEN_API ViStatus QarnFgen_SaveConfiguration(ViSession vi, ViConstString ConfigurationName);

@@ -36,12 +36,12 @@
 #include <vector>
 
 #include "emulator/Mainframe.h"
-#include "fgen/root/ImpFgen.h"
 #include "fgen/interfaces/LibFgenArbitrary.h"
 #include "fgen/interfaces/LibFgenArbitraryWaveform.h"
-#include "support/SocketCallCounter.h"
+#include "fgen/root/ImpFgen.h"
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
+#include "support/SocketCallCounter.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ class EmulatorProcess {
   [[noreturn]] static void Serve(int hostOut, int stopIn) {
     int code = 0;
     try {
-      qarn::emu::Mainframe mainframe({.host = emulatorAddress, .cards = {{kSlot, "mq5400_7108"}}, .requestLogCapacity = 0});
+      qarn::emu::Mainframe mainframe(
+          {.host = emulatorAddress, .cards = {{kSlot, "mq5400_7108"}}, .requestLogCapacity = 0});
       mainframe.Start();
       const std::string host = mainframe.Host();
       if (::write(hostOut, host.data(), host.size()) < 0) code = 1;
@@ -469,10 +470,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string driverName = std::string("BM_Driver") + operation;
       const std::string minimalName = std::string("BM_Minimal") + operation;
       const double cpuRatio = cpuSeconds_[minimalName] > 0 ? cpuSeconds_[driverName] / cpuSeconds_[minimalName] : 0;
-      std::printf("%-8s driver %6.1f Msamples/s, minimal client %6.1f Msamples/s, ratio driver/minimal wall %.3f "
-                  "cpu %.3f (%s 1.2)\n",
-                  operation, kSamples / driver->second / 1e6, kSamples / minimal->second / 1e6, ratio, cpuRatio,
-                  ratio <= 1.2 ? "within" : "ABOVE");
+      std::printf(
+          "%-8s driver %6.1f Msamples/s, minimal client %6.1f Msamples/s, ratio driver/minimal wall %.3f "
+          "cpu %.3f (%s 1.2)\n",
+          operation, kSamples / driver->second / 1e6, kSamples / minimal->second / 1e6, ratio, cpuRatio,
+          ratio <= 1.2 ? "within" : "ABOVE");
     }
     PrintMemory("Create", memory_.create, "the caller's samples");
     PrintMemory("Retrieve", memory_.retrieve, "the samples returned");
@@ -485,8 +487,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-8s extra memory: not measured (no /proc/self/clear_refs)\n", operation);
       return;
     }
-    std::printf("%-8s extra memory beyond %s: %.1f KiB peak resident (one chunk of doubles: %.1f KiB; %s)\n",
-                operation, beyond, static_cast<double>(*extra) / 1024, kChunkBytes / 1024,
+    std::printf("%-8s extra memory beyond %s: %.1f KiB peak resident (one chunk of doubles: %.1f KiB; %s)\n", operation,
+                beyond, static_cast<double>(*extra) / 1024, kChunkBytes / 1024,
                 static_cast<double>(*extra) <= kChunkBytes ? "within" : "ABOVE");
   }
 

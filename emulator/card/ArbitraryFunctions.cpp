@@ -23,13 +23,12 @@ Items ClearMemory(CardState& card, const Call&) {
 }  // namespace
 
 void RegisterArbitraryFunctions(CardFunctions& card) {
-  card.AddSetting({0x60031, 0x60032, std::string(setting::kArbitraryGain), "%8", SettingScope::kPerChannel,
-                   Item::Double(0)});
-  card.AddSetting({0x60033, 0x60034, std::string(setting::kArbitraryOffset), "%8", SettingScope::kPerChannel,
-                   Item::Double(0)});
+  card.AddSetting(
+      {0x60031, 0x60032, std::string(setting::kArbitraryGain), "%8", SettingScope::kPerChannel, Item::Double(0)});
+  card.AddSetting(
+      {0x60033, 0x60034, std::string(setting::kArbitraryOffset), "%8", SettingScope::kPerChannel, Item::Double(0)});
   card.AddSetting({0x60035, 0x60036, "Arbitrary.SampleRate", "%8", SettingScope::kCardWide, Item::Double(0)});
-  card.AddSetting({0x60061, 0x60062, "Arbitrary.ChannelSampleRate", "%8", SettingScope::kPerChannel,
-                   Item::Double(0)});
+  card.AddSetting({0x60061, 0x60062, "Arbitrary.ChannelSampleRate", "%8", SettingScope::kPerChannel, Item::Double(0)});
   card.Add(kClearMemory, "", "%4", NotWhileGenerating(ClearMemory));
 }
 

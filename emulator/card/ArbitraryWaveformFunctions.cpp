@@ -70,8 +70,8 @@ void RegisterArbitraryWaveformFunctions(CardFunctions& card) {
   RegisterMemoryFunctions(card, kWaveforms, kIds);
   AddWriteChunk(card, kWaveforms, kWriteChunk, "%4 %4 %a2", SamplesOf);
   AddReadChunk(card, kWaveforms, kReadChunk, "%4 %a2", kSamplesPerRead, ItemsOf);
-  card.AddSetting({0, kGetHandle, std::string(setting::kWaveformHandle), "%4", SettingScope::kPerChannel,
-                   Item::Int32(0)});
+  card.AddSetting(
+      {0, kGetHandle, std::string(setting::kWaveformHandle), "%4", SettingScope::kPerChannel, Item::Int32(0)});
   RegisterFrequency(card);
   AddLimit(card, kNumberWaveformsMax, [](const CardState& state) { return state.waveforms.Limits().maxItems; });
   AddLimit(card, kSizeMax, [](const CardState& state) { return state.waveforms.Limits().maxEntries; });

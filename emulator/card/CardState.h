@@ -64,8 +64,8 @@ class CardState {
   std::int32_t selfTestResult = 0;
   std::string selfTestMessage = "Self-test passed.";
   ChunkedMemory<std::int16_t> waveforms{kWaveformSizeMax, kWaveformsMax};
-  ChunkedMemory<SequenceEntry> sequences{MemoryLimits{
-      .maxItems = kSequencesMax, .minEntries = 1, .maxEntries = kSequenceLengthMax, .capacity = 1 << 20}};
+  ChunkedMemory<SequenceEntry> sequences{
+      MemoryLimits{.maxItems = kSequencesMax, .minEntries = 1, .maxEntries = kSequenceLengthMax, .capacity = 1 << 20}};
   std::int32_t sequenceLoopCountMax = 65535;
   std::map<std::string, Settings> configurations;
   std::map<std::int32_t, CalibrationSet> calibrationSets;

@@ -34,9 +34,8 @@ class ChunkedMemory {
 
   explicit ChunkedMemory(const MemoryLimits& limits) : limits_(limits) {}
   ChunkedMemory(std::size_t maxEntries, std::size_t maxItems)
-      : ChunkedMemory(MemoryLimits{.maxItems = maxItems,
-                                   .maxEntries = maxEntries,
-                                   .capacity = maxEntries * kFullItemsInCapacity}) {}
+      : ChunkedMemory(MemoryLimits{
+            .maxItems = maxItems, .maxEntries = maxEntries, .capacity = maxEntries * kFullItemsInCapacity}) {}
 
   const MemoryLimits& Limits() const { return limits_; }
   // Applies to later allocations; what is stored stays.

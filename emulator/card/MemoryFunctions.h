@@ -38,12 +38,12 @@ struct MemoryKind {
 };
 
 struct MemoryFunctionIds {
-  std::uint32_t allocate = 0;  // "%4" entries -> "%4 %4" allocation
-  std::uint32_t commit = 0;    // "%4" allocation -> "%4 %4" handle
-  std::uint32_t length = 0;    // "%4" handle -> "%4 %4" entries
-  std::uint32_t list = 0;      // "" -> "%4 %a4" handles
-  std::uint32_t clear = 0;     // "%4" handle -> "%4"
-  std::uint32_t configure = 0; // "%4 %4 %8 %8" channel, handle, gain, offset -> "%4"
+  std::uint32_t allocate = 0;   // "%4" entries -> "%4 %4" allocation
+  std::uint32_t commit = 0;     // "%4" allocation -> "%4 %4" handle
+  std::uint32_t length = 0;     // "%4" handle -> "%4 %4" entries
+  std::uint32_t list = 0;       // "" -> "%4 %a4" handles
+  std::uint32_t clear = 0;      // "%4" handle -> "%4"
+  std::uint32_t configure = 0;  // "%4 %4 %8 %8" channel, handle, gain, offset -> "%4"
 };
 
 inline Items StatusReply(std::int32_t code) { return {Item::Int32(code)}; }
@@ -90,16 +90,11 @@ inline bool SelectedOnAChannel(const CardState& card, std::string_view handleKey
 template <class Entry>
 std::int32_t AllocationStatus(const MemoryKind<Entry>& kind, AllocationProblem problem) {
   switch (problem) {
-    case AllocationProblem::kTooSmall:
-      return kind.tooSmall;
-    case AllocationProblem::kNotQuantum:
-      return status::kWaveformNotQuantum;
-    case AllocationProblem::kNoItemLeft:
-      return kind.noItemLeft;
-    case AllocationProblem::kNoRoom:
-      return status::kNoMemory;
-    case AllocationProblem::kTooLarge:
-      break;
+    case AllocationProblem::kTooSmall: return kind.tooSmall;
+    case AllocationProblem::kNotQuantum: return status::kWaveformNotQuantum;
+    case AllocationProblem::kNoItemLeft: return kind.noItemLeft;
+    case AllocationProblem::kNoRoom: return status::kNoMemory;
+    case AllocationProblem::kTooLarge: break;
   }
   return status::kInvalidValue;
 }
@@ -110,7 +105,8 @@ void RegisterMemoryFunctions(CardFunctions& card, const MemoryKind<Entry>& kind,
   card.Add(ids.allocate, "%4", "%4 %4", NotWhileGenerating([kind](CardState& state, const Call& call) {
              ChunkedMemory<Entry>& memory = state.*kind.memory;
              const std::int32_t count = call.args[0].AsInt32();
-             if (const auto problem = memory.CheckAllocation(count)) return StatusReply(AllocationStatus(kind, *problem));
+             if (const auto problem = memory.CheckAllocation(count))
+               return StatusReply(AllocationStatus(kind, *problem));
              return ValueReply(memory.Allocate(count));
            }));
   card.Add(ids.commit, "%4", "%4 %4", NotWhileGenerating([kind](CardState& state, const Call& call) {

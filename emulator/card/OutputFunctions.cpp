@@ -27,18 +27,12 @@ double Shape(std::int32_t waveform, double phaseDegrees, double dutyCyclePercent
   double cycle = std::fmod(phaseDegrees / 360.0, 1.0);
   if (cycle < 0) cycle += 1.0;
   switch (waveform) {
-    case 1:
-      return std::sin(2 * std::numbers::pi * cycle);
-    case 2:
-      return cycle < dutyCyclePercent / 100.0 ? 1.0 : -1.0;
-    case 3:
-      return cycle < 0.25 ? 4 * cycle : cycle < 0.75 ? 2 - 4 * cycle : 4 * cycle - 4;
-    case 4:
-      return 2 * cycle - 1;
-    case 5:
-      return 1 - 2 * cycle;
-    default:
-      return 0.0;
+    case 1: return std::sin(2 * std::numbers::pi * cycle);
+    case 2: return cycle < dutyCyclePercent / 100.0 ? 1.0 : -1.0;
+    case 3: return cycle < 0.25 ? 4 * cycle : cycle < 0.75 ? 2 - 4 * cycle : 4 * cycle - 4;
+    case 4: return 2 * cycle - 1;
+    case 5: return 1 - 2 * cycle;
+    default: return 0.0;
   }
 }
 
@@ -46,8 +40,8 @@ double Shape(std::int32_t waveform, double phaseDegrees, double dutyCyclePercent
 double OutputValue(const CardState& card, int channel) {
   if (!card.settings.Get(setting::kOutputEnabled, channel).AsBool()) return 0.0;
   const std::int32_t waveform = card.settings.Get(setting::kWaveform, channel).AsInt32();
-  const double shape = Shape(waveform, Setting(card, setting::kStartPhase, channel),
-                             Setting(card, setting::kDutyCycleHigh, channel));
+  const double shape =
+      Shape(waveform, Setting(card, setting::kStartPhase, channel), Setting(card, setting::kDutyCycleHigh, channel));
   return Setting(card, setting::kDCOffset, channel) + Setting(card, setting::kAmplitude, channel) / 2 * shape;
 }
 
@@ -78,14 +72,14 @@ CardFunctions::Handler Measured(double (*measure)(const CardState&, int)) {
 void RegisterOutputFunctions(CardFunctions& card) {
   using check::OneOf;
   card.AddSetting({0x60002, 0x60003, std::string(setting::kOutputEnabled), "%1", kPerChannel, Item::Bool(false)});
-  card.AddSetting({0x60074, 0x60075, "Output.Impedance", "%8", kPerChannel, Item::Double(50.0),
-                   check::Between(0.0, 1.0e6)});
+  card.AddSetting(
+      {0x60074, 0x60075, "Output.Impedance", "%8", kPerChannel, Item::Double(50.0), check::Between(0.0, 1.0e6)});
   card.AddSetting({0x60004, 0x60005, "Output.OutputMode", "%4", kCardWide, Item::Int32(0), OneOf({0, 1, 2})});
   card.AddSetting({0x60008, 0x60009, "Output.DriveMode", "%4", kPerChannel, Item::Int32(1000), OneOf({1000, 1001})});
-  card.AddSetting({0x60069, 0x6006A, "Output.OperationMode", "%4", kPerChannel, Item::Int32(0),
-                   OneOf({0, 1, 1000, 1001})});
-  card.AddSetting({0x60006, 0x60007, "Output.ReferenceClockSource", "%4", kCardWide, Item::Int32(0),
-                   OneOf({0, 1, 101})});
+  card.AddSetting(
+      {0x60069, 0x6006A, "Output.OperationMode", "%4", kPerChannel, Item::Int32(0), OneOf({0, 1, 1000, 1001})});
+  card.AddSetting(
+      {0x60006, 0x60007, "Output.ReferenceClockSource", "%4", kCardWide, Item::Int32(0), OneOf({0, 1, 101})});
   card.AddSetting({0x6000A, 0x6000B, "Output.ChannelOutputMode", "%4", kPerChannel, Item::Int32(0), OneOf({0, 1, 2})});
   card.AddSetting({0x6000C, 0x6000D, "Output.FilterEnabled", "%1", kPerChannel, Item::Bool(false)});
   card.AddSetting({0x60022, 0x60023, "Output.Range", "%8", kPerChannel, Item::Double(0.0),

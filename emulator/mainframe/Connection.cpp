@@ -61,8 +61,7 @@ bool Connection::ReadAvailable() {
   Frame frame;
   while (reading_) {
     switch (decoder_.Next(frame)) {
-      case FrameDecoder::Result::kIncomplete:
-        return true;
+      case FrameDecoder::Result::kIncomplete: return true;
       case FrameDecoder::Result::kBadMarker:
         Violate(ViolationKind::kFraming, 0, "frame without marker 0xB6; connection closed");
         return false;

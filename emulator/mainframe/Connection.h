@@ -15,9 +15,9 @@
 #include "emulator/mainframe/MainframeModules.h"
 #include "emulator/mainframe/OutgoingReply.h"
 #include "emulator/mainframe/RequestLog.h"
-#include "util/fd/UniqueFd.h"
 #include "emulator/wire/Frame.h"
 #include "emulator/wire/MessageHeader.h"
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::emu {
 

@@ -4,20 +4,13 @@ namespace qarn::emu {
 
 std::string_view ViolationKindName(ViolationKind kind) {
   switch (kind) {
-    case ViolationKind::kSequenceWord:
-      return "sequence word";
-    case ViolationKind::kFlags:
-      return "flags";
-    case ViolationKind::kHeaderLength:
-      return "header length";
-    case ViolationKind::kDataChannel:
-      return "data channel";
-    case ViolationKind::kRequestFormat:
-      return "request format";
-    case ViolationKind::kFraming:
-      return "framing";
-    case ViolationKind::kHandler:
-      return "handler";
+    case ViolationKind::kSequenceWord: return "sequence word";
+    case ViolationKind::kFlags: return "flags";
+    case ViolationKind::kHeaderLength: return "header length";
+    case ViolationKind::kDataChannel: return "data channel";
+    case ViolationKind::kRequestFormat: return "request format";
+    case ViolationKind::kFraming: return "framing";
+    case ViolationKind::kHandler: return "handler";
   }
   return "unknown";
 }

@@ -114,9 +114,8 @@ void SetOutputs(IUnknown* driver, BSTR channel) {
 void PlayStandardWaveform(IUnknown* driver, BSTR channel) {
   std::cout << "Standard waveform\n";
   const ComPtr<IIviFgenStandardWaveform> waveform = As<IIviFgenStandardWaveform>(driver);
-  Step("CH1 sine, 1 V, 1 kHz", [&](std::string&) {
-    return waveform->Configure(channel, IviFgenWaveformSine, 1.0, 0.0, 1000.0, 0.0);
-  });
+  Step("CH1 sine, 1 V, 1 kHz",
+       [&](std::string&) { return waveform->Configure(channel, IviFgenWaveformSine, 1.0, 0.0, 1000.0, 0.0); });
   Step("CH1 frequency", [&](std::string& shown) {
     double frequency = 0.0;
     const HRESULT hr = waveform->get_Frequency(channel, &frequency);
@@ -191,11 +190,12 @@ int RunSession(const std::string& host) {
   CLSID clsid{};
   ComPtr<IIviDriver> driver;
   std::cout << "Creating QARNFgen.QARNFgen\n";
-  if (!Step("class id", [&](std::string& shown) {
-        const HRESULT hr = CLSIDFromProgID(u"QARNFgen.QARNFgen", &clsid);
-        shown = qarn::compat::FormatGuid(clsid);
-        return hr;
-      }) ||
+  if (!Step("class id",
+            [&](std::string& shown) {
+              const HRESULT hr = CLSIDFromProgID(u"QARNFgen.QARNFgen", &clsid);
+              shown = qarn::compat::FormatGuid(clsid);
+              return hr;
+            }) ||
       !Step("object", [&](std::string&) {
         return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IIviDriver,
                                 reinterpret_cast<void**>(driver.ReleaseAndGetAddressOf()));

@@ -6,6 +6,8 @@
 // Log files named by the text are opened inside a folder of our own, and a
 // text with a "/" is skipped, so that no path outside it is ever touched.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "link/session/LinkSession.h"

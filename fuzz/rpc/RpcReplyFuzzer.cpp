@@ -30,9 +30,8 @@ struct ReplyShape {
 };
 
 constexpr ReplyShape kShapes[] = {
-    {"%4", 0},        {"%4 %4", 0},      {"%4 %a1", 1},        {"%4 %a1 %a1", 2}, {"%4 %4 %a1", 1},
-    {"%4 %8 %84", 0}, {"%2 %a2", 1},     {"%a4 %a8", 2},       {"%1 %2 %4 %8", 0}, {"", 0},
-    {"%4 %4 %4", 0},  {"%a1 %4", 1},
+    {"%4", 0},     {"%4 %4", 0},   {"%4 %a1", 1},      {"%4 %a1 %a1", 2}, {"%4 %4 %a1", 1}, {"%4 %8 %84", 0},
+    {"%2 %a2", 1}, {"%a4 %a8", 2}, {"%1 %2 %4 %8", 0}, {"", 0},           {"%4 %4 %4", 0},  {"%a1 %4", 1},
 };
 
 // A handle with two links on one connection whose other end is `peer`.
@@ -93,7 +92,8 @@ LinkStatus ReadOne(RpcHandle* handle, std::int32_t link, const ReplyShape& shape
   if (format == "%a4 %a8") {
     result = RpcReply(handle, &at, kReplyId, shape.format, &longCount, &longs, &quadCount, &quads);
   }
-  if (format == "%1 %2 %4 %8") result = RpcReply(handle, &at, kReplyId, shape.format, &byte, &half, &status, &values[0]);
+  if (format == "%1 %2 %4 %8")
+    result = RpcReply(handle, &at, kReplyId, shape.format, &byte, &half, &status, &values[0]);
   if (format == "%a1 %4") result = RpcReply(handle, &at, kReplyId, shape.format, &counts[0], &text[0], &status);
   if (format.empty()) result = RpcReply(handle, &at, kReplyId, shape.format);
   if (!ownBuffers) RpcFreeArray(text[0]);

@@ -8,10 +8,10 @@
 #include "compat/typelib/TypeLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    ITypeLib* lib = nullptr;
-    if (SUCCEEDED(qarn::compat::LoadTypeLibFromBytes({data, size}, &lib))) {
-        qarn::fuzz::WalkTypeLib(lib);
-        lib->Release();
-    }
-    return 0;
+  ITypeLib* lib = nullptr;
+  if (SUCCEEDED(qarn::compat::LoadTypeLibFromBytes({data, size}, &lib))) {
+    qarn::fuzz::WalkTypeLib(lib);
+    lib->Release();
+  }
+  return 0;
 }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comface/support/FaceTestSupport.h"
@@ -107,8 +107,7 @@ TEST_F(FaceMembersTest, FailingResetEndsItBeforeAnyPutter) {
 TEST_F(FaceMembersTest, FailedInitialSettingsAreReportedAfterTheSecondPass) {
   Object().ScriptReport(members::IIviDriverOperation_put_Cache, framework::messages::kPropertyNotSupported);
   EXPECT_EQ(ResetWithDefaults(), kPropertyNotSupported);
-  EXPECT_EQ(Called(), Concat({{&members::IIviDriverUtility_Reset, &members::IIviDriverOperation_put_Cache},
-                              kPutters}));
+  EXPECT_EQ(Called(), Concat({{&members::IIviDriverUtility_Reset, &members::IIviDriverOperation_put_Cache}, kPutters}));
   const std::optional<ThreadErrorInfo> info = TakeThreadErrorInfo();
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->interfaceId, IID_IIviDriverOperation);

@@ -3,8 +3,6 @@
 // representation, and the arrays at the COM boundary (bounds, ownership,
 // refused arrays unsent).
 
-#include "support/RegisteredDriver.h"
-
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "compat/debug/DebugCounters.h"
 #include "compat/text/Bstr.h"
 #include "framework/support/ErrorInfoReader.h"
+#include "support/RegisteredDriver.h"
 
 namespace qarn::test {
 namespace {
@@ -119,9 +118,12 @@ TEST_F(CapabilityTest, ClassValuesOutsideTheirDomainAreRefusedUnsent) {
     const char* name;
     std::function<HRESULT()> call;
   } cases[] = {
-      {"operation mode 1000", [&] { return output->put_OperationMode(channel_.Get(), static_cast<IviFgenOperationModeEnum>(1000)); }},
-      {"operation mode 1001", [&] { return output->put_OperationMode(channel_.Get(), static_cast<IviFgenOperationModeEnum>(1001)); }},
-      {"clock source 2", [&] { return output->put_ReferenceClockSource(static_cast<IviFgenReferenceClockSourceEnum>(2)); }},
+      {"operation mode 1000",
+       [&] { return output->put_OperationMode(channel_.Get(), static_cast<IviFgenOperationModeEnum>(1000)); }},
+      {"operation mode 1001",
+       [&] { return output->put_OperationMode(channel_.Get(), static_cast<IviFgenOperationModeEnum>(1001)); }},
+      {"clock source 2",
+       [&] { return output->put_ReferenceClockSource(static_cast<IviFgenReferenceClockSourceEnum>(2)); }},
       {"waveform 7", [&] { return waveform->put_Waveform(channel_.Get(), static_cast<IviFgenWaveformEnum>(7)); }},
       {"AM waveform 6", [&] { return am->put_InternalWaveform(static_cast<IviFgenAMInternalWaveformEnum>(6)); }},
   };

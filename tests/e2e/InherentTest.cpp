@@ -2,12 +2,11 @@
 // the session runs with, ResetWithDefaults restoring them, a Reset that the
 // card breaks, and the report members' outputs.
 
-#include "support/RegisteredDriver.h"
-
 #include "compat/debug/DebugCounters.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "emulator/wire/FunctionIds.h"
+#include "support/RegisteredDriver.h"
 
 namespace qarn::test {
 namespace {

@@ -4,8 +4,6 @@
 // operation; initialised and simulated, the first checked pointer of each
 // row, when null, is named in the refusal and no other output changes.
 
-#include "support/RegisteredDriver.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +11,11 @@
 #include <string>
 #include <utility>
 
-#include "framework/support/ErrorInfoReader.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
+#include "framework/support/ErrorInfoReader.h"
 #include "interfaces/QARNFgenMembers.h"
+#include "support/RegisteredDriver.h"
 
 namespace qarn::test {
 namespace {
@@ -57,20 +56,30 @@ auto Argument(Slot& slot, BSTR input, bool null) {
   if constexpr (P.type == ParamType::DoubleArray || P.type == ParamType::LongArray) {
     return null ? nullptr : &slot.array;
   } else if constexpr (P.type == ParamType::Bool) {
-    if constexpr (in) return VARIANT_BOOL{VARIANT_TRUE};
-    else return null ? nullptr : &slot.flag;
+    if constexpr (in)
+      return VARIANT_BOOL{VARIANT_TRUE};
+    else
+      return null ? nullptr : &slot.flag;
   } else if constexpr (P.type == ParamType::Long) {
-    if constexpr (in) return LONG{1};
-    else return null ? nullptr : &slot.number;
+    if constexpr (in)
+      return LONG{1};
+    else
+      return null ? nullptr : &slot.number;
   } else if constexpr (P.type == ParamType::Double) {
-    if constexpr (in) return 1.0;
-    else return null ? nullptr : &slot.real;
+    if constexpr (in)
+      return 1.0;
+    else
+      return null ? nullptr : &slot.real;
   } else if constexpr (P.type == ParamType::Enum) {
-    if constexpr (in) return std::int32_t{1};
-    else return null ? nullptr : &slot.enumValue;
+    if constexpr (in)
+      return std::int32_t{1};
+    else
+      return null ? nullptr : &slot.enumValue;
   } else if constexpr (P.type == ParamType::Text) {
-    if constexpr (in) return input;
-    else return null ? nullptr : &slot.text;
+    if constexpr (in)
+      return input;
+    else
+      return null ? nullptr : &slot.text;
   } else {
     return null ? nullptr : &slot.pointer;
   }
@@ -134,7 +143,9 @@ constexpr std::array<RowCall, kRows> MakeRowCalls(std::index_sequence<Row...>) {
 constexpr std::array<RowCall, kRows> kRowCalls = MakeRowCalls(std::make_index_sequence<kRows>());
 constexpr std::size_t kNoNull = 99;
 
-bool IsLogFileMember(const MemberInfo& row) { return row.interfaceName == "IQARNFgenPlatform" && !row.initializedCheck; }
+bool IsLogFileMember(const MemberInfo& row) {
+  return row.interfaceName == "IQARNFgenPlatform" && !row.initializedCheck;
+}
 
 using RowWalkTest = DriverTest;
 
@@ -227,10 +238,9 @@ TEST_P(ModulationTest, EveryMemberIsRefusedAndNothingIsSent) {
   EXPECT_TRUE(mainframe_.FunctionIds().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, ModulationTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("Simulated") : std::string("OnTheCard");
-                         });
+INSTANTIATE_TEST_SUITE_P(Sessions, ModulationTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? std::string("Simulated") : std::string("OnTheCard");
+});
 
 }  // namespace
 }  // namespace qarn::test

@@ -2,10 +2,9 @@
 // the entry is valid, a new one after Reset, Cache off or a switch of
 // simulation, none after InvalidateAllAttributes.
 
-#include "support/RegisteredDriver.h"
-
 #include "compat/text/Bstr.h"
 #include "emulator/wire/FunctionIds.h"
+#include "support/RegisteredDriver.h"
 
 namespace qarn::test {
 namespace {

@@ -2,12 +2,12 @@
 // lock serialises them, so every call succeeds and every value read back is
 // one that some thread wrote.
 
-#include "support/RegisteredDriver.h"
-
 #include <atomic>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "support/RegisteredDriver.h"
 
 namespace qarn::test {
 namespace {

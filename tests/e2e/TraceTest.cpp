@@ -2,15 +2,14 @@
 // nested records, a class-compliant call's two, and no calibration password
 // in the clear.
 
-#include "support/RegisteredDriver.h"
-
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "framework/trace/TraceTestSupport.h"
+#include "support/RegisteredDriver.h"
 
 namespace qarn::test {
 namespace {
@@ -43,9 +42,8 @@ class TraceTest : public DriverTest {
     text_ = ReadFile(dir_.Dir() / "e2e.xml");
     std::vector<std::string> methods = Methods(text_);
     // Initialize's own records and Close's are not this test's.
-    std::erase_if(methods, [](const std::string& name) {
-      return name == "IIviDriver.Initialize" || name == "IIviDriver.Close";
-    });
+    std::erase_if(
+        methods, [](const std::string& name) { return name == "IIviDriver.Initialize" || name == "IIviDriver.Close"; });
     return methods;
   }
 

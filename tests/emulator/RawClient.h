@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "util/fd/UniqueFd.h"
 #include "emulator/wire/Frame.h"
 #include "emulator/wire/Item.h"
 #include "emulator/wire/MessageHeader.h"
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::emu::test {
 

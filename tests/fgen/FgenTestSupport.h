@@ -13,10 +13,8 @@
 
 namespace qarn::fgen::testing {
 
-inline constexpr const char* kSimulated8 =
-    "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7108)";
-inline constexpr const char* kSimulated4 =
-    "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7104)";
+inline constexpr const char* kSimulated8 = "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7108)";
+inline constexpr const char* kSimulated4 = "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7104)";
 
 // The code a call returns (0 for calls without a status), or the code of the
 // QARNException it throws.
@@ -58,20 +56,18 @@ struct FgenSession {
 };
 
 // Member rows with real card functions, for the pattern's own tests.
-inline constexpr ChannelMember<bool> kGetEnabled{"ImpFgenOutput::get_Enabled", 0x60003,
-                                                &FgenCaches::outputEnabled};
-inline constexpr ChannelMember<bool> kPutEnabled{"ImpFgenOutput::put_Enabled", 0x60002,
-                                                &FgenCaches::outputEnabled, kTraceChannelAndValue};
+inline constexpr ChannelMember<bool> kGetEnabled{"ImpFgenOutput::get_Enabled", 0x60003, &FgenCaches::outputEnabled};
+inline constexpr ChannelMember<bool> kPutEnabled{"ImpFgenOutput::put_Enabled", 0x60002, &FgenCaches::outputEnabled,
+                                                 kTraceChannelAndValue};
 inline constexpr CardMember<std::int32_t> kGetOutputMode{"ImpFgenOutput::get_OutputMode", 0x60005,
-                                                        &FgenCaches::outputOutputMode};
+                                                         &FgenCaches::outputOutputMode};
 inline constexpr CardMember<std::int32_t> kPutOutputMode{"ImpFgenOutput::put_OutputMode", 0x60004,
-                                                        &FgenCaches::outputOutputMode, kTraceValue};
+                                                         &FgenCaches::outputOutputMode, kTraceValue};
 inline constexpr ChannelMember<double> kGetValue{"ImpFgenOutput::get_Value", 0x60028};
 inline constexpr ChannelMember<double> kGetWaveformFrequency{
-    "ImpFgenArbitraryWaveform::get_Frequency", 0x6003C, &FgenCaches::arbitraryWaveformFrequency, kTraceChannel,
-    true};
-inline constexpr ChannelMember<double> kPutWaveformFrequency{
-    "ImpFgenArbitraryWaveform::put_Frequency", 0x6003B, &FgenCaches::arbitraryWaveformFrequency,
-    kTraceChannelAndValue, true};
+    "ImpFgenArbitraryWaveform::get_Frequency", 0x6003C, &FgenCaches::arbitraryWaveformFrequency, kTraceChannel, true};
+inline constexpr ChannelMember<double> kPutWaveformFrequency{"ImpFgenArbitraryWaveform::put_Frequency", 0x6003B,
+                                                             &FgenCaches::arbitraryWaveformFrequency,
+                                                             kTraceChannelAndValue, true};
 
 }  // namespace qarn::fgen::testing

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "FgenTestSupport.h"
 #include "emulator/Mainframe.h"
 #include "emulator/card/FunctionGroups.h"
 #include "emulator/wire/FunctionIds.h"
 #include "fgen/interfaces/LibInherentCapabilityIdentity.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
-#include "FgenTestSupport.h"
 
 namespace qarn::fgen {
 namespace {
@@ -46,15 +46,14 @@ constexpr ChannelMember<double> kWrappedGetRow{"Probe::getWrapped", kWrappedGet,
 constexpr ChannelMember<double> kWrappedPutRow{"Probe::putWrapped", kWrappedPut, &FgenCaches::arbitraryGain,
                                                kTraceChannelAndValue, true};
 constexpr ChannelMember<double> kFailingWrappedRow{"Probe::failing", kUnknownToTheCard, nullptr, kTraceNone, true};
-constexpr ChannelMember<double> kFailingGetRow{"Probe::failingGet", kUnknownToTheCard,
-                                               &FgenCaches::arbitraryOffset};
+constexpr ChannelMember<double> kFailingGetRow{"Probe::failingGet", kUnknownToTheCard, &FgenCaches::arbitraryOffset};
 
 emu::CardFunctions ProbeFunctions() {
   emu::CardFunctions functions = emu::DefaultCardFunctions();
-  functions.AddSetting({kProbePut, kProbeGet, "Probe.Flag", "%1", emu::SettingScope::kPerChannel,
-                        emu::Item::Bool(false)});
-  functions.AddSetting({kWrappedPut, kWrappedGet, "Probe.Gain", "%8", emu::SettingScope::kPerChannel,
-                        emu::Item::Double(0)});
+  functions.AddSetting(
+      {kProbePut, kProbeGet, "Probe.Flag", "%1", emu::SettingScope::kPerChannel, emu::Item::Bool(false)});
+  functions.AddSetting(
+      {kWrappedPut, kWrappedGet, "Probe.Gain", "%8", emu::SettingScope::kPerChannel, emu::Item::Double(0)});
   return functions;
 }
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "fgen/session/ChannelTable.h"
+#include "FgenTestSupport.h"
 #include "fgen/interfaces/LibFgenArbitrary.h"
 #include "fgen/interfaces/LibInherentCapabilityDriverOperation.h"
 #include "fgen/interfaces/LibInherentCapabilityIdentity.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
-#include "FgenTestSupport.h"
+#include "fgen/session/ChannelTable.h"
 #include "link/session/TempFolder.h"
 #include "support/ParamName.h"
 

@@ -34,15 +34,14 @@ TEST_P(DisplayNameTest, DropsOnlyLowerCaseAccessorPrefixes) {
   EXPECT_EQ(descriptor.InterfaceId(), kIid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, DisplayNameTest,
-    ::testing::Values(DisplayCase{"IIviFgenOutput", "put_Enabled", "IIviFgenOutput.Enabled"},
-                      DisplayCase{"IIviFgenOutput", "get_Enabled", "IIviFgenOutput.Enabled"},
-                      DisplayCase{"IQARNFgenOutput", "Configure", "IQARNFgenOutput.Configure"},
-                      DisplayCase{"IQARNFgen", "Get_X", "IQARNFgen.Get_X"},
-                      DisplayCase{"IQARNFgen", "get_", "IQARNFgen."},
-                      DisplayCase{"IQARNFgen", "get", "IQARNFgen.get"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Members, DisplayNameTest,
+                         ::testing::Values(DisplayCase{"IIviFgenOutput", "put_Enabled", "IIviFgenOutput.Enabled"},
+                                           DisplayCase{"IIviFgenOutput", "get_Enabled", "IIviFgenOutput.Enabled"},
+                                           DisplayCase{"IQARNFgenOutput", "Configure", "IQARNFgenOutput.Configure"},
+                                           DisplayCase{"IQARNFgen", "Get_X", "IQARNFgen.Get_X"},
+                                           DisplayCase{"IQARNFgen", "get_", "IQARNFgen."},
+                                           DisplayCase{"IQARNFgen", "get", "IQARNFgen.get"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 class CallContextTest : public ::testing::Test {
  protected:

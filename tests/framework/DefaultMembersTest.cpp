@@ -49,8 +49,7 @@ TEST_F(DefaultMembersTest, FlagsReadAsVariantBooleans) {
     EXPECT_EQ(value, expected ? -1 : 0);
   }
   EXPECT_EQ(driver_->get_Cache(nullptr), static_cast<HRESULT>(0x80047058));
-  EXPECT_EQ(Description(),
-            "QARNFgen: Null pointer passed for method 'get_Cache', parameter 'val'.");
+  EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'get_Cache', parameter 'val'.");
 }
 
 TEST_F(DefaultMembersTest, IdentityTexts) {
@@ -69,25 +68,21 @@ TEST_F(DefaultMembersTest, IdentityTexts) {
   EXPECT_EQ(major, 3);
 
   EXPECT_EQ(driver_->get_Revision(nullptr), static_cast<HRESULT>(0x80047058));
-  EXPECT_EQ(Description(),
-            "QARNFgen: Null pointer passed for method 'get_Revision', parameter 'val'.");
+  EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'get_Revision', parameter 'val'.");
 }
 
 TEST_F(DefaultMembersTest, UnsupportedMembersReportTheirMessages) {
   EXPECT_EQ(driver_->LockObject(), static_cast<HRESULT>(0x80047011));
-  EXPECT_EQ(Description(),
-            "QARNFgen: Does not support this class-compliant feature: method 'LockObject'.");
+  EXPECT_EQ(Description(), "QARNFgen: Does not support this class-compliant feature: method 'LockObject'.");
   EXPECT_EQ(driver_->UnlockObject(), static_cast<HRESULT>(0x80047011));
-  EXPECT_EQ(Description(),
-            "QARNFgen: Does not support this class-compliant feature: method 'UnlockObject'.");
+  EXPECT_EQ(Description(), "QARNFgen: Does not support this class-compliant feature: method 'UnlockObject'.");
   LONG handle = 9;
   EXPECT_EQ(driver_->get_NativeCHandle(&handle), static_cast<HRESULT>(0x80047012));
   EXPECT_EQ(handle, 0);
   EXPECT_EQ(driver_->put_InterchangeCheck(VARIANT_TRUE), static_cast<HRESULT>(0x80047013));
-  EXPECT_EQ(
-      Description(),
-      "QARNFgen: Does not support this class-compliant feature: Enumeration value "
-      "'VARIANT_TRUE' passed as the value for parameter 'val' in method 'put_InterchangeCheck'.");
+  EXPECT_EQ(Description(),
+            "QARNFgen: Does not support this class-compliant feature: Enumeration value "
+            "'VARIANT_TRUE' passed as the value for parameter 'val' in method 'put_InterchangeCheck'.");
   EXPECT_FALSE(driver_->IsInterchangeCheckEnabled());
 }
 
@@ -117,14 +112,11 @@ TEST_F(DefaultMembersTest, ErrorQueryReadsNumberCommaText) {
   EXPECT_EQ(io_->Queries().back().timeoutMs, 30000);
 
   io_->Answer(":SYST:ERR?", "garbage");
-  EXPECT_EQ(driver_->ErrorQuery(&code, message.ReleaseAndGetAddressOf()),
-            static_cast<HRESULT>(0x80047059));
+  EXPECT_EQ(driver_->ErrorQuery(&code, message.ReleaseAndGetAddressOf()), static_cast<HRESULT>(0x80047059));
   EXPECT_EQ(driver_->ErrorQuery(nullptr, nullptr), static_cast<HRESULT>(0x80047058));
-  EXPECT_EQ(Description(),
-            "QARNFgen: Null pointer passed for method 'ErrorQuery', parameter 'ErrorCode'.");
+  EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'ErrorQuery', parameter 'ErrorCode'.");
   EXPECT_EQ(driver_->ErrorQuery(&code, nullptr), static_cast<HRESULT>(0x80047058));
-  EXPECT_EQ(Description(),
-            "QARNFgen: Null pointer passed for method 'ErrorQuery', parameter 'ErrorMessage'.");
+  EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'ErrorQuery', parameter 'ErrorMessage'.");
 }
 
 TEST_F(DefaultMembersTest, InstrumentStatusChecksTheErrorBits) {
@@ -134,8 +126,7 @@ TEST_F(DefaultMembersTest, InstrumentStatusChecksTheErrorBits) {
   EXPECT_EQ(driver_->CheckInstrumentStatus(), S_OK);
   io_->Answer("*ESR?", "32");
   EXPECT_EQ(driver_->CheckInstrumentStatus(), static_cast<HRESULT>(0x80047001));
-  EXPECT_EQ(Description(),
-            "QARNFgen: Instrument error detected.  Use ErrorQuery() to determine error(s).");
+  EXPECT_EQ(Description(), "QARNFgen: Instrument error detected.  Use ErrorQuery() to determine error(s).");
   io_->Answer("*ESR?", "64");
   EXPECT_EQ(driver_->CheckInstrumentStatus(), S_OK);
   EXPECT_EQ(driver_->CheckInstrumentStatus(), static_cast<HRESULT>(0x80047001));  // no reply
@@ -171,8 +162,7 @@ TEST_F(DefaultMembersTest, ResetQueriesThenResetsAndInvalidatesTheTree) {
   harness_->hooks.clear();
   io_->Fail("Query *RST;*OPC?", E_ABORT);
   EXPECT_EQ(driver_->Reset(), E_ABORT);
-  EXPECT_EQ(harness_->hooks,
-            (std::vector<std::string>{"ResetNode", "ResetNode C1", "ResetNode C2"}));
+  EXPECT_EQ(harness_->hooks, (std::vector<std::string>{"ResetNode", "ResetNode C1", "ResetNode C2"}));
   EXPECT_FALSE(framework::FindCacheEntry(*driver_, "k")->IsValid());
   EXPECT_EQ(io_->Queries().back().timeoutMs, 30000);
   EXPECT_EQ(framework::ReleaseNodeTree(*driver_), S_OK);

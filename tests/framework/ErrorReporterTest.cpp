@@ -40,8 +40,7 @@ TEST_F(ErrorReporterTest, IdsWithoutMessageGiveTheInternalError) {
     EXPECT_EQ(Description(),
               "Internal Error: Unable to retrieve and format error message from message table.\n"
               "Resource ID = " +
-                  std::to_string(id) +
-                  "\nLanguage ID = 0\nReason = 'The message id is not in the message table.'");
+                  std::to_string(id) + "\nLanguage ID = 0\nReason = 'The message id is not in the message table.'");
   }
 }
 
@@ -51,8 +50,7 @@ TEST_F(ErrorReporterTest, SuccessCodesStillSetErrorInformation) {
 }
 
 TEST_F(ErrorReporterTest, ExtraTextFollowsAfterCrLfOnlyWhenGiven) {
-  EXPECT_EQ(driver_->ReportErrorEx(m::kUnknownResource, "Resource descriptor = x."),
-            static_cast<HRESULT>(0x80047060));
+  EXPECT_EQ(driver_->ReportErrorEx(m::kUnknownResource, "Resource descriptor = x."), static_cast<HRESULT>(0x80047060));
   EXPECT_EQ(Description(), "QARNFgen: Unknown resource.\r\nResource descriptor = x.");
   driver_->ReportErrorEx(m::kUnknownResource, "");
   EXPECT_EQ(Description(), "QARNFgen: Unknown resource.");
@@ -74,18 +72,13 @@ struct ValueCase {
 };
 
 const ValueCase kValues[] = {
-    {"UInt8", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", uint8_t{200}); },
-     "200"},
-    {"Int16", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", int16_t{-3}); },
-     "-3"},
-    {"Int32",
-     [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", int32_t{-2147483647 - 1}); },
+    {"UInt8", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", uint8_t{200}); }, "200"},
+    {"Int16", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", int16_t{-3}); }, "-3"},
+    {"Int32", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", int32_t{-2147483647 - 1}); },
      "-2147483648"},
-    {"Float", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 0.1f); },
-     "0.100000001490116"},
+    {"Float", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 0.1f); }, "0.100000001490116"},
     {"Double", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 0.1); }, "0.1"},
-    {"LargeDouble", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 1e300); },
-     "1e+300"},
+    {"LargeDouble", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", 1e300); }, "1e+300"},
     {"Narrow", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", "x y"); }, "x y"},
     {"Utf16", [](framework::CNode& n) { return n.ReportInvalidValue("M", "P", u"Ω1"); }, "Ω1"},
     {"ResourceId",
@@ -102,8 +95,8 @@ TEST_P(InvalidValueTest, FormatsTheValue) {
   EXPECT_EQ(GetParam().report(*driver), static_cast<HRESULT>(0x80047010));
   const auto info = TakeThreadErrorInfo();
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->description, std::string("QARNFgen: Invalid value '") + GetParam().value +
-                                   "' for method 'M', parameter 'P'.");
+  EXPECT_EQ(info->description,
+            std::string("QARNFgen: Invalid value '") + GetParam().value + "' for method 'M', parameter 'P'.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, InvalidValueTest, ::testing::ValuesIn(kValues),
@@ -116,8 +109,7 @@ TEST(ErrorSource, IsTheRegisteredProgIdElseNone) {
   EXPECT_EQ(TakeThreadErrorInfo()->source, "");
 
   const std::string key = "CLSID\\" + compat::FormatGuid(kTestDriverClassId) + "\\ProgID";
-  ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, key.c_str(), nullptr, "QARNFgen.QARNFgen.1"),
-            ERROR_SUCCESS);
+  ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, key.c_str(), nullptr, "QARNFgen.QARNFgen.1"), ERROR_SUCCESS);
   driver->ReportError(m::kNotInitialized);
   EXPECT_EQ(TakeThreadErrorInfo()->source, "QARNFgen.QARNFgen.1");
   EXPECT_EQ(driver->Reporter()->GetDriverClassId(), kTestDriverClassId);
@@ -146,18 +138,15 @@ TEST_F(ErrorReporterTest, ContextReportsNameTheRunningMemberWithItsPrefix) {
   const framework::CallContextScope scope(*driver_, &member);
   framework::CQARNFgenErrorReporter& reporter = *driver_->Reporter();
   reporter.ReportNullPointer("val", "");
-  EXPECT_EQ(Description(),
-            "QARNFgen: Null pointer passed for method 'get_Enabled', parameter 'val'.");
+  EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'get_Enabled', parameter 'val'.");
   reporter.ReportPropertyNotSupported("");
-  EXPECT_EQ(Description(),
-            "QARNFgen: Does not support this class-compliant feature: property 'get_Enabled'.");
+  EXPECT_EQ(Description(), "QARNFgen: Does not support this class-compliant feature: property 'get_Enabled'.");
   reporter.ReportEnumValueNotSupported("5", "Waveform", "");
   EXPECT_EQ(Description(),
             "QARNFgen: Does not support this class-compliant feature: Enumeration value '5' passed "
             "as the value for parameter 'Waveform' in method 'get_Enabled'.");
   reporter.ReportInvalidValue("Gain", true, "");
-  EXPECT_EQ(Description(),
-            "QARNFgen: Invalid value 'True' for method 'get_Enabled', parameter 'Gain'.");
+  EXPECT_EQ(Description(), "QARNFgen: Invalid value 'True' for method 'get_Enabled', parameter 'Gain'.");
 }
 
 TEST_F(ErrorReporterTest, IOErrorCarriesTheCurrentDescription) {
@@ -171,11 +160,9 @@ TEST_F(ErrorReporterTest, IOErrorCarriesTheCurrentDescription) {
 
 TEST_F(ErrorReporterTest, DriverReportsUseTheirMessages) {
   framework::CQARNFgenErrorReporter& reporter = *driver_->Reporter();
-  EXPECT_EQ(reporter.ReportText("Driver error code 0xffff4010 : x", ""),
-            static_cast<HRESULT>(0x80044002));
+  EXPECT_EQ(reporter.ReportText("Driver error code 0xffff4010 : x", ""), static_cast<HRESULT>(0x80044002));
   EXPECT_EQ(Description(), "QARNFgen: Driver error code 0xffff4010 : x");
-  EXPECT_EQ(reporter.ReportNoClassCompliantValue("Output", "7", ""),
-            static_cast<HRESULT>(0x80044001));
+  EXPECT_EQ(reporter.ReportNoClassCompliantValue("Output", "7", ""), static_cast<HRESULT>(0x80044001));
   EXPECT_EQ(reporter.ReportSequenceInUse(""), static_cast<HRESULT>(0x8004200D));
   const auto info = TakeThreadErrorInfo();
   EXPECT_EQ(info->helpFile, "QARNFgen.chm");

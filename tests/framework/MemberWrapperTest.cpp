@@ -52,16 +52,14 @@ class MemberWrapperTest : public ::testing::Test {
 TEST_F(MemberWrapperTest, NotInitialisedComesBeforeTheMember) {
   EXPECT_EQ(LockObject(), static_cast<HRESULT>(0x8004701D));
   auto info = TakeThreadErrorInfo();
-  EXPECT_EQ(info->description,
-            "QARNFgen: A connection to the instrument has not been established.");
+  EXPECT_EQ(info->description, "QARNFgen: A connection to the instrument has not been established.");
   EXPECT_EQ(info->interfaceId, kUtilityIid);
   EXPECT_EQ(CountingTrace::started, 0);
 
   driver_->initialized_ = true;
   EXPECT_EQ(LockObject(), static_cast<HRESULT>(0x80047011));
   info = TakeThreadErrorInfo();
-  EXPECT_EQ(info->description,
-            "QARNFgen: Does not support this class-compliant feature: method 'LockObject'.");
+  EXPECT_EQ(info->description, "QARNFgen: Does not support this class-compliant feature: method 'LockObject'.");
   EXPECT_EQ(info->interfaceId, kUtilityIid);
   EXPECT_EQ(CountingTrace::started, 1);
   EXPECT_TRUE(driver_->CallContexts().IsEmpty());
@@ -82,8 +80,7 @@ TEST_F(MemberWrapperTest, NullOutputIsRefusedUntracedWithMemberAndVal) {
 TEST_F(MemberWrapperTest, RefusalKeepsItsOwnErrorInformation) {
   driver_->ReportError(framework::messages::kFileNotFound);
   EXPECT_EQ(LockObject(), static_cast<HRESULT>(0x8004701D));
-  EXPECT_EQ(TakeThreadErrorInfo()->description,
-            "QARNFgen: A connection to the instrument has not been established.");
+  EXPECT_EQ(TakeThreadErrorInfo()->description, "QARNFgen: A connection to the instrument has not been established.");
 }
 
 TEST_F(MemberWrapperTest, AcceptedCallClearsStaleErrorInformation) {
@@ -95,8 +92,7 @@ TEST_F(MemberWrapperTest, AcceptedCallClearsStaleErrorInformation) {
 
 TEST_F(MemberWrapperTest, ContextIsPoppedWhenTheMemberThrows) {
   driver_->initialized_ = true;
-  const HRESULT hr =
-      RunMember(*driver_, {kLockObject}, []() -> HRESULT { throw std::bad_alloc(); });
+  const HRESULT hr = RunMember(*driver_, {kLockObject}, []() -> HRESULT { throw std::bad_alloc(); });
   EXPECT_EQ(hr, E_OUTOFMEMORY);
   EXPECT_TRUE(driver_->CallContexts().IsEmpty());
 }
@@ -104,9 +100,8 @@ TEST_F(MemberWrapperTest, ContextIsPoppedWhenTheMemberThrows) {
 TEST_F(MemberWrapperTest, NestedCallReportsTheInnerInterface) {
   driver_->initialized_ = true;
   const HRESULT hr = RunMember(*driver_, {kOuterEnabled}, [&] {
-    return RunMember(*driver_, {kInnerEnabled}, [&] {
-      return driver_->ReportError(framework::messages::kUnknownChannelName);
-    });
+    return RunMember(*driver_, {kInnerEnabled},
+                     [&] { return driver_->ReportError(framework::messages::kUnknownChannelName); });
   });
   EXPECT_EQ(hr, static_cast<HRESULT>(0x80047020));
   EXPECT_EQ(TakeThreadErrorInfo()->interfaceId, kDriverOutputIid);

@@ -41,16 +41,14 @@ TEST(DriverCreation, FailingImplementationDestroysTheObjectOnce) {
   EXPECT_EQ(info->description, "QARNFgen: Could not allocate necessary memory.");
   EXPECT_EQ(info->interfaceId, IID_NULL);
   EXPECT_TRUE(harness->coercionListMade);
-  EXPECT_EQ(harness->hooks, (Hooks{"FinalConstruct", "CreateImplementation", "FinalRelease",
-                                   "ReleaseImplementation"}));
+  EXPECT_EQ(harness->hooks, (Hooks{"FinalConstruct", "CreateImplementation", "FinalRelease", "ReleaseImplementation"}));
   EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
 }
 
 TEST(DriverCreation, ClassFactoryCreatorMakesTheDriver) {
   const auto before = compat::debug::TakeLiveCounts();
   IUnknown* object = nullptr;
-  ASSERT_EQ(compat::CComCreator<TestDriver>::CreateInstance(nullptr, IID_IUnknown,
-                                                            reinterpret_cast<void**>(&object)),
+  ASSERT_EQ(compat::CComCreator<TestDriver>::CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)),
             S_OK);
   auto* driver = static_cast<TestDriver*>(static_cast<framework::CNode*>(object));
   EXPECT_EQ(driver->Harness().hooks, (Hooks{"FinalConstruct", "CreateImplementation"}));
@@ -206,9 +204,8 @@ TEST_F(NodeTest, TreeWalksVisitInOrderAndCountsReturnToStart) {
   const auto before = compat::debug::TakeLiveCounts();
   const ULONG start = ReferenceCount(driver_.Get());
   ASSERT_EQ(framework::InitializeNodeTree(*driver_), S_OK);
-  EXPECT_EQ(harness_->hooks,
-            (Hooks{"FinalConstruct", "CreateImplementation", "ResetNode", "ResetNode C1",
-                   "ResetNode C2", "InitializeNode", "InitializeNode C1", "InitializeNode C2"}));
+  EXPECT_EQ(harness_->hooks, (Hooks{"FinalConstruct", "CreateImplementation", "ResetNode", "ResetNode C1",
+                                    "ResetNode C2", "InitializeNode", "InitializeNode C1", "InitializeNode C2"}));
   const auto& children = driver_->Children().at("Channel");
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[1]->RepeatedCapabilityIndex(), 1u);
@@ -221,8 +218,7 @@ TEST_F(NodeTest, TreeWalksVisitInOrderAndCountsReturnToStart) {
   harness_->hooks.clear();
   framework::ResetNodeTree(*driver_);
   EXPECT_EQ(framework::CloseNodeTree(*driver_), S_OK);
-  EXPECT_EQ(harness_->hooks,
-            (Hooks{"ResetNode", "ResetNode C1", "ResetNode C2", "CloseNode C1", "CloseNode C2"}));
+  EXPECT_EQ(harness_->hooks, (Hooks{"ResetNode", "ResetNode C1", "ResetNode C2", "CloseNode C1", "CloseNode C2"}));
 
   EXPECT_EQ(framework::ReleaseNodeTree(*driver_), S_OK);
   EXPECT_TRUE(driver_->Children().empty());

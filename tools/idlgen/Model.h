@@ -12,13 +12,13 @@
 namespace qarn::idlgen {
 
 struct Guid {
-    uint32_t data1 = 0;
-    uint16_t data2 = 0;
-    uint16_t data3 = 0;
-    uint8_t data4[8] = {};
-    std::string text;  // as written, in braces
+  uint32_t data1 = 0;
+  uint16_t data2 = 0;
+  uint16_t data3 = 0;
+  uint8_t data4[8] = {};
+  std::string text;  // as written, in braces
 
-    bool operator==(const Guid& other) const { return text == other.text; }
+  bool operator==(const Guid& other) const { return text == other.text; }
 };
 
 enum class Direction { In, Out, InOut };
@@ -29,123 +29,123 @@ enum class Impl { Operation, Forward, Face };
 // element ("BSTR", "double", "QARNFgenWaveformEnum", "IQARNFgenOutput") and
 // how it is passed.
 struct TypeRef {
-    std::string element;
-    int pointers = 0;    // '*' after the element (SAFEARRAY(x)* counts one)
-    bool array = false;  // SAFEARRAY(element)
+  std::string element;
+  int pointers = 0;    // '*' after the element (SAFEARRAY(x)* counts one)
+  bool array = false;  // SAFEARRAY(element)
 };
 
 struct Param {
-    int line = 0;
-    Direction direction = Direction::In;
-    bool retval = false;
-    TypeRef type;
-    std::string name;  // empty for a put's value
-    bool masked = false;
-    // Derived.
-    std::string checkName;
-    std::string traceName;
+  int line = 0;
+  Direction direction = Direction::In;
+  bool retval = false;
+  TypeRef type;
+  std::string name;  // empty for a put's value
+  bool masked = false;
+  // Derived.
+  std::string checkName;
+  std::string traceName;
 };
 
 struct Member {
-    int line = 0;
-    Kind kind = Kind::Method;
-    std::string property;  // the name without accessor prefix
-    std::vector<Param> params;
-    bool initializedCheck = true;
-    bool serialCache = false;
-    std::optional<Impl> impl;  // explicit in the source
-    std::string help;
-    // Derived.
-    std::string name;  // with accessor prefix
-    int slot = 0;
-    int32_t dispatchId = 0;
-    Impl resolvedImpl = Impl::Operation;
-    int mappedParam = -1;
+  int line = 0;
+  Kind kind = Kind::Method;
+  std::string property;  // the name without accessor prefix
+  std::vector<Param> params;
+  bool initializedCheck = true;
+  bool serialCache = false;
+  std::optional<Impl> impl;  // explicit in the source
+  std::string help;
+  // Derived.
+  std::string name;  // with accessor prefix
+  int slot = 0;
+  int32_t dispatchId = 0;
+  Impl resolvedImpl = Impl::Operation;
+  int mappedParam = -1;
 };
 
 struct Interface {
-    int line = 0;
-    std::string name;
-    Guid iid;
-    std::string base;
-    std::string lib;  // empty: this library's own
-    bool oleAutomation = false;
-    std::optional<int> expectedMembers;
-    int64_t dispatchBase = 0x60010000;
-    std::string twin;
-    bool forwards = false;
-    std::string help;
-    std::vector<Member> members;
-    // Derived.
-    int firstSlot = 3;
+  int line = 0;
+  std::string name;
+  Guid iid;
+  std::string base;
+  std::string lib;  // empty: this library's own
+  bool oleAutomation = false;
+  std::optional<int> expectedMembers;
+  int64_t dispatchBase = 0x60010000;
+  std::string twin;
+  bool forwards = false;
+  std::string help;
+  std::vector<Member> members;
+  // Derived.
+  int firstSlot = 3;
 
-    bool Own() const { return lib.empty(); }
+  bool Own() const { return lib.empty(); }
 };
 
 struct EnumConstant {
-    int line = 0;
-    std::string name;
-    int32_t value = 0;
+  int line = 0;
+  std::string name;
+  int32_t value = 0;
 };
 
 struct Enumeration {
-    int line = 0;
-    std::string name;
-    std::optional<Guid> uuid;  // none for an imported class enumeration
-    std::string lib;
-    std::string help;
-    std::vector<EnumConstant> constants;
+  int line = 0;
+  std::string name;
+  std::optional<Guid> uuid;  // none for an imported class enumeration
+  std::string lib;
+  std::string help;
+  std::vector<EnumConstant> constants;
 
-    bool Own() const { return lib.empty(); }
+  bool Own() const { return lib.empty(); }
 };
 
 struct CoclassEntry {
-    int line = 0;
-    std::string interface;
-    bool isDefault = false;
+  int line = 0;
+  std::string interface;
+  bool isDefault = false;
 };
 
 struct Coclass {
-    int line = 0;
-    std::string name;
-    Guid clsid;
-    std::string help;
-    std::vector<CoclassEntry> entries;
+  int line = 0;
+  std::string name;
+  Guid clsid;
+  std::string help;
+  std::vector<CoclassEntry> entries;
 };
 
 struct Import {
-    std::string name;
-    std::string file;
+  std::string name;
+  std::string file;
 };
 
 struct Expectations {
-    int line = 0;
-    int members = 0;
-    int exempt = 0;
-    int plain = 0;
-    int mapping = 0;
-    int operations = 0;
+  int line = 0;
+  int members = 0;
+  int exempt = 0;
+  int plain = 0;
+  int mapping = 0;
+  int operations = 0;
 };
 
 struct Description {
-    std::string file;
-    std::string libraryName;
-    Guid libid;
-    int major = 0;
-    int minor = 0;
-    uint32_t lcid = 0;
-    std::string syskind;
-    std::string helpFile;
-    std::string help;
-    Guid appid;
-    std::vector<Import> imports;
-    Expectations expect;
-    std::vector<Enumeration> enums;
-    std::vector<Interface> interfaces;
-    std::optional<Coclass> coclass;
+  std::string file;
+  std::string libraryName;
+  Guid libid;
+  int major = 0;
+  int minor = 0;
+  uint32_t lcid = 0;
+  std::string syskind;
+  std::string helpFile;
+  std::string help;
+  Guid appid;
+  std::vector<Import> imports;
+  Expectations expect;
+  std::vector<Enumeration> enums;
+  std::vector<Interface> interfaces;
+  std::optional<Coclass> coclass;
 
-    const Interface* FindInterface(const std::string& name) const;
-    const Enumeration* FindEnum(const std::string& name) const;
+  const Interface* FindInterface(const std::string& name) const;
+  const Enumeration* FindEnum(const std::string& name) const;
 };
 
 }  // namespace qarn::idlgen

@@ -12,448 +12,448 @@ namespace {
 
 // Walks the tokens of one line.
 class Cursor {
-public:
-    Cursor(std::vector<Token> tokens, int line) : tokens_(std::move(tokens)), line_(line) {}
+ public:
+  Cursor(std::vector<Token> tokens, int line) : tokens_(std::move(tokens)), line_(line) {}
 
-    bool AtEnd() const { return at_ == tokens_.size(); }
-    const Token& Peek() const {
-        if (AtEnd()) {
-            Fail("unexpected end of line");
-        }
-        return tokens_[at_];
+  bool AtEnd() const { return at_ == tokens_.size(); }
+  const Token& Peek() const {
+    if (AtEnd()) {
+      Fail("unexpected end of line");
     }
-    Token Next() {
-        Token token = Peek();
-        ++at_;
-        return token;
+    return tokens_[at_];
+  }
+  Token Next() {
+    Token token = Peek();
+    ++at_;
+    return token;
+  }
+  std::string Word(const char* what) {
+    const Token token = Next();
+    if (token.type != Token::Type::Word) {
+      Fail(std::string("expected ") + what);
     }
-    std::string Word(const char* what) {
-        const Token token = Next();
-        if (token.type != Token::Type::Word) {
-            Fail(std::string("expected ") + what);
-        }
-        return token.value;
+    return token.value;
+  }
+  void Punct(std::string_view punct) {
+    if (!Next().Is(punct)) {
+      Fail("expected '" + std::string(punct) + "'");
     }
-    void Punct(std::string_view punct) {
-        if (!Next().Is(punct)) {
-            Fail("expected '" + std::string(punct) + "'");
-        }
+  }
+  bool TakePunct(std::string_view punct) {
+    if (!AtEnd() && Peek().Is(punct)) {
+      ++at_;
+      return true;
     }
-    bool TakePunct(std::string_view punct) {
-        if (!AtEnd() && Peek().Is(punct)) {
-            ++at_;
-            return true;
-        }
-        return false;
+    return false;
+  }
+  // A trailing help text, if any; nothing may follow it.
+  std::string TrailingText() {
+    if (AtEnd()) {
+      return {};
     }
-    // A trailing help text, if any; nothing may follow it.
-    std::string TrailingText() {
-        if (AtEnd()) {
-            return {};
-        }
-        const Token token = Next();
-        if (token.type != Token::Type::Text || !AtEnd()) {
-            Fail("unexpected '" + token.value + "'");
-        }
-        return token.value;
+    const Token token = Next();
+    if (token.type != Token::Type::Text || !AtEnd()) {
+      Fail("unexpected '" + token.value + "'");
     }
-    [[noreturn]] void Fail(const std::string& message) const { throw DescriptionError(line_, message); }
-    int Line() const { return line_; }
+    return token.value;
+  }
+  [[noreturn]] void Fail(const std::string& message) const { throw DescriptionError(line_, message); }
+  int Line() const { return line_; }
 
-private:
-    std::vector<Token> tokens_;
-    std::size_t at_ = 0;
-    int line_;
+ private:
+  std::vector<Token> tokens_;
+  std::size_t at_ = 0;
+  int line_;
 };
 
 int64_t Number(const Cursor& cursor, const std::string& text) {
-    int64_t value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    bool negative = false;
-    if (first != last && *first == '-') {
-        negative = true;
-        ++first;
-    }
-    int base = 10;
-    if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
-        base = 16;
-        first += 2;
-    }
-    const auto [end, error] = std::from_chars(first, last, value, base);
-    if (error != std::errc() || end != last) {
-        cursor.Fail("bad number '" + text + "'");
-    }
-    return negative ? -value : value;
+  int64_t value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  bool negative = false;
+  if (first != last && *first == '-') {
+    negative = true;
+    ++first;
+  }
+  int base = 10;
+  if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
+    base = 16;
+    first += 2;
+  }
+  const auto [end, error] = std::from_chars(first, last, value, base);
+  if (error != std::errc() || end != last) {
+    cursor.Fail("bad number '" + text + "'");
+  }
+  return negative ? -value : value;
 }
 
 Guid ParseGuid(const Cursor& cursor, const std::string& text) {
-    // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
-    const auto bad = [&] { cursor.Fail("bad id '" + text + "'"); };
-    if (text.size() != 38 || text.front() != '{' || text.back() != '}') {
+  // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
+  const auto bad = [&] { cursor.Fail("bad id '" + text + "'"); };
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}') {
+    bad();
+  }
+  std::string hex;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    const char c = text[i];
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (c != '-') {
         bad();
+      }
+    } else if (std::isxdigit(static_cast<unsigned char>(c)) == 0) {
+      bad();
+    } else {
+      hex += c;
     }
-    std::string hex;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        const char c = text[i];
-        if (i == 9 || i == 14 || i == 19 || i == 24) {
-            if (c != '-') {
-                bad();
-            }
-        } else if (std::isxdigit(static_cast<unsigned char>(c)) == 0) {
-            bad();
-        } else {
-            hex += c;
-        }
-    }
-    const auto field = [&](std::size_t at, std::size_t digits) {
-        return static_cast<uint32_t>(std::stoul(hex.substr(at, digits), nullptr, 16));
-    };
-    Guid guid;
-    guid.data1 = field(0, 8);
-    guid.data2 = static_cast<uint16_t>(field(8, 4));
-    guid.data3 = static_cast<uint16_t>(field(12, 4));
-    for (std::size_t i = 0; i < 8; ++i) {
-        guid.data4[i] = static_cast<uint8_t>(field(16 + 2 * i, 2));
-    }
-    guid.text = text;
-    for (char& c : guid.text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return guid;
+  }
+  const auto field = [&](std::size_t at, std::size_t digits) {
+    return static_cast<uint32_t>(std::stoul(hex.substr(at, digits), nullptr, 16));
+  };
+  Guid guid;
+  guid.data1 = field(0, 8);
+  guid.data2 = static_cast<uint16_t>(field(8, 4));
+  guid.data3 = static_cast<uint16_t>(field(12, 4));
+  for (std::size_t i = 0; i < 8; ++i) {
+    guid.data4[i] = static_cast<uint8_t>(field(16 + 2 * i, 2));
+  }
+  guid.text = text;
+  for (char& c : guid.text) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return guid;
 }
 
 // key=value after the leading words of a statement.
 std::string AttributeValue(Cursor& cursor) {
-    cursor.Punct("=");
-    const Token value = cursor.Next();
-    if (value.type == Token::Type::Punct) {
-        cursor.Fail("expected a value after '='");
-    }
-    return value.value;
+  cursor.Punct("=");
+  const Token value = cursor.Next();
+  if (value.type == Token::Type::Punct) {
+    cursor.Fail("expected a value after '='");
+  }
+  return value.value;
 }
 
 class Parser {
-public:
-    explicit Parser(std::string fileName) { description_.file = std::move(fileName); }
+ public:
+  explicit Parser(std::string fileName) { description_.file = std::move(fileName); }
 
-    void Line(std::string_view text, int number) {
-        std::vector<Token> tokens = Tokenize(text, number);
-        if (tokens.empty()) {
-            return;
-        }
-        Cursor cursor(std::move(tokens), number);
-        const std::string keyword = cursor.Word("a statement");
-        if (keyword == "end") {
-            EndBlock(cursor);
-        } else if (block_ == Block::Enum) {
-            EnumConstantLine(keyword, cursor);
-        } else if (block_ == Block::Interface) {
-            MemberLine(keyword, cursor);
-        } else if (block_ == Block::Coclass) {
-            CoclassLine(keyword, cursor);
-        } else {
-            TopLevel(keyword, cursor);
-        }
+  void Line(std::string_view text, int number) {
+    std::vector<Token> tokens = Tokenize(text, number);
+    if (tokens.empty()) {
+      return;
     }
-
-    Description Finish(int lastLine) {
-        if (block_ != Block::None) {
-            throw DescriptionError(lastLine, "missing 'end'");
-        }
-        if (description_.libraryName.empty()) {
-            throw DescriptionError(lastLine, "no 'library' statement");
-        }
-        return std::move(description_);
+    Cursor cursor(std::move(tokens), number);
+    const std::string keyword = cursor.Word("a statement");
+    if (keyword == "end") {
+      EndBlock(cursor);
+    } else if (block_ == Block::Enum) {
+      EnumConstantLine(keyword, cursor);
+    } else if (block_ == Block::Interface) {
+      MemberLine(keyword, cursor);
+    } else if (block_ == Block::Coclass) {
+      CoclassLine(keyword, cursor);
+    } else {
+      TopLevel(keyword, cursor);
     }
+  }
 
-private:
-    enum class Block { None, Enum, Interface, Coclass };
-
-    void TopLevel(const std::string& keyword, Cursor& cursor) {
-        if (keyword == "library") {
-            Library(cursor);
-        } else if (keyword == "appid") {
-            description_.appid = ParseGuid(cursor, cursor.Word("an id"));
-            cursor.TrailingText();
-        } else if (keyword == "import") {
-            Import import;
-            import.name = cursor.Word("a library name");
-            import.file = cursor.TrailingText();
-            description_.imports.push_back(import);
-        } else if (keyword == "expect") {
-            Expect(cursor);
-        } else if (keyword == "enum" || keyword == "classenum") {
-            EnumHeader(keyword == "classenum", cursor);
-        } else if (keyword == "interface") {
-            InterfaceHeader(cursor);
-        } else if (keyword == "coclass") {
-            CoclassHeader(cursor);
-        } else {
-            cursor.Fail("unknown statement '" + keyword + "'");
-        }
+  Description Finish(int lastLine) {
+    if (block_ != Block::None) {
+      throw DescriptionError(lastLine, "missing 'end'");
     }
-
-    void Library(Cursor& cursor) {
-        description_.libraryName = cursor.Word("the library name");
-        description_.libid = ParseGuid(cursor, cursor.Word("the library id"));
-        const std::string version = cursor.Word("the version");
-        const std::size_t dot = version.find('.');
-        if (dot == std::string::npos) {
-            cursor.Fail("version must be MAJOR.MINOR");
-        }
-        description_.major = static_cast<int>(Number(cursor, version.substr(0, dot)));
-        description_.minor = static_cast<int>(Number(cursor, version.substr(dot + 1)));
-        while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
-            const std::string key = cursor.Word("an attribute");
-            const std::string value = AttributeValue(cursor);
-            if (key == "lcid") {
-                description_.lcid = static_cast<uint32_t>(Number(cursor, value));
-            } else if (key == "syskind") {
-                description_.syskind = value;
-            } else if (key == "helpfile") {
-                description_.helpFile = value;
-            } else {
-                cursor.Fail("unknown library attribute '" + key + "'");
-            }
-        }
-        description_.help = cursor.TrailingText();
+    if (description_.libraryName.empty()) {
+      throw DescriptionError(lastLine, "no 'library' statement");
     }
+    return std::move(description_);
+  }
 
-    void Expect(Cursor& cursor) {
-        Expectations& expect = description_.expect;
-        expect.line = cursor.Line();
-        while (!cursor.AtEnd()) {
-            const std::string key = cursor.Word("an expectation");
-            const int value = static_cast<int>(Number(cursor, AttributeValue(cursor)));
-            if (key == "members") {
-                expect.members = value;
-            } else if (key == "exempt") {
-                expect.exempt = value;
-            } else if (key == "plain") {
-                expect.plain = value;
-            } else if (key == "mapping") {
-                expect.mapping = value;
-            } else if (key == "operations") {
-                expect.operations = value;
-            } else {
-                cursor.Fail("unknown expectation '" + key + "'");
-            }
-        }
+ private:
+  enum class Block { None, Enum, Interface, Coclass };
+
+  void TopLevel(const std::string& keyword, Cursor& cursor) {
+    if (keyword == "library") {
+      Library(cursor);
+    } else if (keyword == "appid") {
+      description_.appid = ParseGuid(cursor, cursor.Word("an id"));
+      cursor.TrailingText();
+    } else if (keyword == "import") {
+      Import import;
+      import.name = cursor.Word("a library name");
+      import.file = cursor.TrailingText();
+      description_.imports.push_back(import);
+    } else if (keyword == "expect") {
+      Expect(cursor);
+    } else if (keyword == "enum" || keyword == "classenum") {
+      EnumHeader(keyword == "classenum", cursor);
+    } else if (keyword == "interface") {
+      InterfaceHeader(cursor);
+    } else if (keyword == "coclass") {
+      CoclassHeader(cursor);
+    } else {
+      cursor.Fail("unknown statement '" + keyword + "'");
     }
+  }
 
-    void EnumHeader(bool imported, Cursor& cursor) {
-        Enumeration enumeration;
-        enumeration.line = cursor.Line();
-        enumeration.name = cursor.Word("the enumeration name");
-        while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
-            const std::string word = cursor.Word("an attribute");
-            if (word.front() == '{') {
-                enumeration.uuid = ParseGuid(cursor, word);
-            } else if (word == "lib") {
-                enumeration.lib = AttributeValue(cursor);
-            } else {
-                cursor.Fail("unknown enumeration attribute '" + word + "'");
-            }
-        }
-        enumeration.help = cursor.TrailingText();
-        if (imported != !enumeration.lib.empty() || imported == enumeration.uuid.has_value()) {
-            cursor.Fail(imported ? "a classenum has lib= and no id" : "an enum has an id and no lib=");
-        }
-        description_.enums.push_back(std::move(enumeration));
-        block_ = Block::Enum;
+  void Library(Cursor& cursor) {
+    description_.libraryName = cursor.Word("the library name");
+    description_.libid = ParseGuid(cursor, cursor.Word("the library id"));
+    const std::string version = cursor.Word("the version");
+    const std::size_t dot = version.find('.');
+    if (dot == std::string::npos) {
+      cursor.Fail("version must be MAJOR.MINOR");
     }
-
-    void EnumConstantLine(const std::string& name, Cursor& cursor) {
-        EnumConstant constant;
-        constant.line = cursor.Line();
-        constant.name = name;
-        cursor.Punct("=");
-        const int64_t value = Number(cursor, cursor.Word("a value"));
-        if (value < INT32_MIN || value > INT32_MAX) {
-            cursor.Fail("value outside 32 bits");
-        }
-        constant.value = static_cast<int32_t>(value);
-        cursor.TrailingText();
-        description_.enums.back().constants.push_back(constant);
+    description_.major = static_cast<int>(Number(cursor, version.substr(0, dot)));
+    description_.minor = static_cast<int>(Number(cursor, version.substr(dot + 1)));
+    while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      const std::string key = cursor.Word("an attribute");
+      const std::string value = AttributeValue(cursor);
+      if (key == "lcid") {
+        description_.lcid = static_cast<uint32_t>(Number(cursor, value));
+      } else if (key == "syskind") {
+        description_.syskind = value;
+      } else if (key == "helpfile") {
+        description_.helpFile = value;
+      } else {
+        cursor.Fail("unknown library attribute '" + key + "'");
+      }
     }
+    description_.help = cursor.TrailingText();
+  }
 
-    void InterfaceHeader(Cursor& cursor) {
-        Interface iface;
-        iface.line = cursor.Line();
-        iface.name = cursor.Word("the interface name");
-        iface.iid = ParseGuid(cursor, cursor.Word("the interface id"));
-        while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
-            const std::string word = cursor.Word("an attribute");
-            if (word == "oleautomation") {
-                iface.oleAutomation = true;
-            } else if (word == "forwards") {
-                iface.forwards = true;
-            } else if (word == "base") {
-                iface.base = AttributeValue(cursor);
-            } else if (word == "lib") {
-                iface.lib = AttributeValue(cursor);
-            } else if (word == "members") {
-                iface.expectedMembers = static_cast<int>(Number(cursor, AttributeValue(cursor)));
-            } else if (word == "dispid") {
-                iface.dispatchBase = Number(cursor, AttributeValue(cursor));
-            } else if (word == "twin") {
-                iface.twin = AttributeValue(cursor);
-            } else {
-                cursor.Fail("unknown interface attribute '" + word + "'");
-            }
-        }
-        iface.help = cursor.TrailingText();
-        if (iface.base.empty()) {
-            cursor.Fail("interface without base=");
-        }
-        description_.interfaces.push_back(std::move(iface));
-        block_ = Block::Interface;
+  void Expect(Cursor& cursor) {
+    Expectations& expect = description_.expect;
+    expect.line = cursor.Line();
+    while (!cursor.AtEnd()) {
+      const std::string key = cursor.Word("an expectation");
+      const int value = static_cast<int>(Number(cursor, AttributeValue(cursor)));
+      if (key == "members") {
+        expect.members = value;
+      } else if (key == "exempt") {
+        expect.exempt = value;
+      } else if (key == "plain") {
+        expect.plain = value;
+      } else if (key == "mapping") {
+        expect.mapping = value;
+      } else if (key == "operations") {
+        expect.operations = value;
+      } else {
+        cursor.Fail("unknown expectation '" + key + "'");
+      }
     }
+  }
 
-    void MemberLine(const std::string& keyword, Cursor& cursor) {
-        Member member;
-        member.line = cursor.Line();
-        if (keyword == "get") {
-            member.kind = Kind::Get;
-        } else if (keyword == "put") {
-            member.kind = Kind::Put;
-        } else if (keyword == "method") {
-            member.kind = Kind::Method;
-        } else {
-            cursor.Fail("expected get, put, method or end");
-        }
-        member.property = cursor.Word("the member name");
-        cursor.Punct("(");
-        if (!cursor.TakePunct(")")) {
-            do {
-                member.params.push_back(ParamOf(cursor));
-            } while (cursor.TakePunct(","));
-            cursor.Punct(")");
-        }
-        while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
-            const std::string flag = cursor.Word("a flag");
-            if (flag == "noinit") {
-                member.initializedCheck = false;
-            } else if (flag == "serialcache") {
-                member.serialCache = true;
-            } else if (flag == "op") {
-                member.impl = Impl::Operation;
-            } else if (flag == "forward") {
-                member.impl = Impl::Forward;
-            } else if (flag == "face") {
-                member.impl = Impl::Face;
-            } else {
-                cursor.Fail("unknown member flag '" + flag + "'");
-            }
-        }
-        member.help = cursor.TrailingText();
-        description_.interfaces.back().members.push_back(std::move(member));
+  void EnumHeader(bool imported, Cursor& cursor) {
+    Enumeration enumeration;
+    enumeration.line = cursor.Line();
+    enumeration.name = cursor.Word("the enumeration name");
+    while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      const std::string word = cursor.Word("an attribute");
+      if (word.front() == '{') {
+        enumeration.uuid = ParseGuid(cursor, word);
+      } else if (word == "lib") {
+        enumeration.lib = AttributeValue(cursor);
+      } else {
+        cursor.Fail("unknown enumeration attribute '" + word + "'");
+      }
     }
-
-    Param ParamOf(Cursor& cursor) {
-        Param param;
-        param.line = cursor.Line();
-        const std::string direction = cursor.Word("in, out, inout or retval");
-        if (direction == "in") {
-            param.direction = Direction::In;
-        } else if (direction == "out") {
-            param.direction = Direction::Out;
-        } else if (direction == "inout") {
-            param.direction = Direction::InOut;
-        } else if (direction == "retval") {
-            param.direction = Direction::Out;
-            param.retval = true;
-        } else {
-            cursor.Fail("expected in, out, inout or retval, not '" + direction + "'");
-        }
-        param.type.element = cursor.Word("a type");
-        if (param.type.element == "SAFEARRAY") {
-            cursor.Punct("(");
-            param.type.element = cursor.Word("an element type");
-            cursor.Punct(")");
-            param.type.array = true;
-        }
-        while (cursor.TakePunct("*")) {
-            ++param.type.pointers;
-        }
-        if (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
-            param.name = cursor.Word("a parameter name");
-        }
-        if (!cursor.AtEnd() && cursor.Peek().IsWord("masked")) {
-            cursor.Next();
-            param.masked = true;
-        }
-        return param;
+    enumeration.help = cursor.TrailingText();
+    if (imported != !enumeration.lib.empty() || imported == enumeration.uuid.has_value()) {
+      cursor.Fail(imported ? "a classenum has lib= and no id" : "an enum has an id and no lib=");
     }
+    description_.enums.push_back(std::move(enumeration));
+    block_ = Block::Enum;
+  }
 
-    void CoclassHeader(Cursor& cursor) {
-        if (description_.coclass) {
-            cursor.Fail("a second coclass");
-        }
-        Coclass coclass;
-        coclass.line = cursor.Line();
-        coclass.name = cursor.Word("the class name");
-        coclass.clsid = ParseGuid(cursor, cursor.Word("the class id"));
-        coclass.help = cursor.TrailingText();
-        description_.coclass = std::move(coclass);
-        block_ = Block::Coclass;
+  void EnumConstantLine(const std::string& name, Cursor& cursor) {
+    EnumConstant constant;
+    constant.line = cursor.Line();
+    constant.name = name;
+    cursor.Punct("=");
+    const int64_t value = Number(cursor, cursor.Word("a value"));
+    if (value < INT32_MIN || value > INT32_MAX) {
+      cursor.Fail("value outside 32 bits");
     }
+    constant.value = static_cast<int32_t>(value);
+    cursor.TrailingText();
+    description_.enums.back().constants.push_back(constant);
+  }
 
-    void CoclassLine(const std::string& word, Cursor& cursor) {
-        CoclassEntry entry;
-        entry.line = cursor.Line();
-        if (word == "default") {
-            entry.isDefault = true;
-            entry.interface = cursor.Word("an interface name");
-        } else {
-            entry.interface = word;
-        }
-        cursor.TrailingText();
-        description_.coclass->entries.push_back(entry);
+  void InterfaceHeader(Cursor& cursor) {
+    Interface iface;
+    iface.line = cursor.Line();
+    iface.name = cursor.Word("the interface name");
+    iface.iid = ParseGuid(cursor, cursor.Word("the interface id"));
+    while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      const std::string word = cursor.Word("an attribute");
+      if (word == "oleautomation") {
+        iface.oleAutomation = true;
+      } else if (word == "forwards") {
+        iface.forwards = true;
+      } else if (word == "base") {
+        iface.base = AttributeValue(cursor);
+      } else if (word == "lib") {
+        iface.lib = AttributeValue(cursor);
+      } else if (word == "members") {
+        iface.expectedMembers = static_cast<int>(Number(cursor, AttributeValue(cursor)));
+      } else if (word == "dispid") {
+        iface.dispatchBase = Number(cursor, AttributeValue(cursor));
+      } else if (word == "twin") {
+        iface.twin = AttributeValue(cursor);
+      } else {
+        cursor.Fail("unknown interface attribute '" + word + "'");
+      }
     }
-
-    void EndBlock(Cursor& cursor) {
-        if (block_ == Block::None) {
-            cursor.Fail("'end' outside a block");
-        }
-        cursor.TrailingText();
-        block_ = Block::None;
+    iface.help = cursor.TrailingText();
+    if (iface.base.empty()) {
+      cursor.Fail("interface without base=");
     }
+    description_.interfaces.push_back(std::move(iface));
+    block_ = Block::Interface;
+  }
 
-    Description description_;
-    Block block_ = Block::None;
+  void MemberLine(const std::string& keyword, Cursor& cursor) {
+    Member member;
+    member.line = cursor.Line();
+    if (keyword == "get") {
+      member.kind = Kind::Get;
+    } else if (keyword == "put") {
+      member.kind = Kind::Put;
+    } else if (keyword == "method") {
+      member.kind = Kind::Method;
+    } else {
+      cursor.Fail("expected get, put, method or end");
+    }
+    member.property = cursor.Word("the member name");
+    cursor.Punct("(");
+    if (!cursor.TakePunct(")")) {
+      do {
+        member.params.push_back(ParamOf(cursor));
+      } while (cursor.TakePunct(","));
+      cursor.Punct(")");
+    }
+    while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      const std::string flag = cursor.Word("a flag");
+      if (flag == "noinit") {
+        member.initializedCheck = false;
+      } else if (flag == "serialcache") {
+        member.serialCache = true;
+      } else if (flag == "op") {
+        member.impl = Impl::Operation;
+      } else if (flag == "forward") {
+        member.impl = Impl::Forward;
+      } else if (flag == "face") {
+        member.impl = Impl::Face;
+      } else {
+        cursor.Fail("unknown member flag '" + flag + "'");
+      }
+    }
+    member.help = cursor.TrailingText();
+    description_.interfaces.back().members.push_back(std::move(member));
+  }
+
+  Param ParamOf(Cursor& cursor) {
+    Param param;
+    param.line = cursor.Line();
+    const std::string direction = cursor.Word("in, out, inout or retval");
+    if (direction == "in") {
+      param.direction = Direction::In;
+    } else if (direction == "out") {
+      param.direction = Direction::Out;
+    } else if (direction == "inout") {
+      param.direction = Direction::InOut;
+    } else if (direction == "retval") {
+      param.direction = Direction::Out;
+      param.retval = true;
+    } else {
+      cursor.Fail("expected in, out, inout or retval, not '" + direction + "'");
+    }
+    param.type.element = cursor.Word("a type");
+    if (param.type.element == "SAFEARRAY") {
+      cursor.Punct("(");
+      param.type.element = cursor.Word("an element type");
+      cursor.Punct(")");
+      param.type.array = true;
+    }
+    while (cursor.TakePunct("*")) {
+      ++param.type.pointers;
+    }
+    if (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      param.name = cursor.Word("a parameter name");
+    }
+    if (!cursor.AtEnd() && cursor.Peek().IsWord("masked")) {
+      cursor.Next();
+      param.masked = true;
+    }
+    return param;
+  }
+
+  void CoclassHeader(Cursor& cursor) {
+    if (description_.coclass) {
+      cursor.Fail("a second coclass");
+    }
+    Coclass coclass;
+    coclass.line = cursor.Line();
+    coclass.name = cursor.Word("the class name");
+    coclass.clsid = ParseGuid(cursor, cursor.Word("the class id"));
+    coclass.help = cursor.TrailingText();
+    description_.coclass = std::move(coclass);
+    block_ = Block::Coclass;
+  }
+
+  void CoclassLine(const std::string& word, Cursor& cursor) {
+    CoclassEntry entry;
+    entry.line = cursor.Line();
+    if (word == "default") {
+      entry.isDefault = true;
+      entry.interface = cursor.Word("an interface name");
+    } else {
+      entry.interface = word;
+    }
+    cursor.TrailingText();
+    description_.coclass->entries.push_back(entry);
+  }
+
+  void EndBlock(Cursor& cursor) {
+    if (block_ == Block::None) {
+      cursor.Fail("'end' outside a block");
+    }
+    cursor.TrailingText();
+    block_ = Block::None;
+  }
+
+  Description description_;
+  Block block_ = Block::None;
 };
 
 }  // namespace
 
 Description Parse(const std::string& text, const std::string& fileName) {
-    Parser parser(fileName);
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        parser.Line(line, ++number);
-    }
-    return parser.Finish(number);
+  Parser parser(fileName);
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    parser.Line(line, ++number);
+  }
+  return parser.Finish(number);
 }
 
 const Interface* Description::FindInterface(const std::string& name) const {
-    for (const Interface& iface : interfaces) {
-        if (iface.name == name) {
-            return &iface;
-        }
+  for (const Interface& iface : interfaces) {
+    if (iface.name == name) {
+      return &iface;
     }
-    return nullptr;
+  }
+  return nullptr;
 }
 
 const Enumeration* Description::FindEnum(const std::string& name) const {
-    for (const Enumeration& enumeration : enums) {
-        if (enumeration.name == name) {
-            return &enumeration;
-        }
+  for (const Enumeration& enumeration : enums) {
+    if (enumeration.name == name) {
+      return &enumeration;
     }
-    return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace qarn::idlgen

@@ -2,7 +2,6 @@
 
 #include <new>
 
-
 namespace qarn::comface {
 
 framework::CCacheEntry<BSTR>* SerialNumberEntry(framework::CDriver& driver) {

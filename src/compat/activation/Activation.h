@@ -10,20 +10,20 @@
 // and CLSID_StdComponentCategoriesMgr are served by the layer itself,
 // without a registry entry.
 
+#include <cstddef>
+
 #include "compat/base/Export.h"
 #include "compat/base/Guid.h"
 #include "compat/base/Types.h"
 #include "compat/base/Unknown.h"
 
-#include <cstddef>
-
 enum CLSCTX : DWORD {
-    CLSCTX_INPROC_SERVER = 0x1,
-    CLSCTX_INPROC_HANDLER = 0x2,
-    CLSCTX_LOCAL_SERVER = 0x4,
-    CLSCTX_REMOTE_SERVER = 0x10,
-    CLSCTX_SERVER = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
-    CLSCTX_ALL = CLSCTX_SERVER | CLSCTX_INPROC_HANDLER,
+  CLSCTX_INPROC_SERVER = 0x1,
+  CLSCTX_INPROC_HANDLER = 0x2,
+  CLSCTX_LOCAL_SERVER = 0x4,
+  CLSCTX_REMOTE_SERVER = 0x10,
+  CLSCTX_SERVER = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
+  CLSCTX_ALL = CLSCTX_SERVER | CLSCTX_INPROC_HANDLER,
 };
 
 // Names a remote machine; never used here, so callers pass null.

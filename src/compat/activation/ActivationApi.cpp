@@ -15,55 +15,55 @@ using qarn::compat::ReadClassesDefault;
 namespace {
 
 HRESULT ClassObjectFromModule(REFCLSID clsid, REFIID iid, void** ppv) {
-    if (HRESULT hr = S_OK; qarn::compat::GetBuiltInClassObject(clsid, iid, ppv, hr)) {
-        return hr;
-    }
-    const std::optional<std::string> path = ReadClassesDefault(ClassKeyPath(clsid, "InprocServer32"));
-    if (!path) {
-        return REGDB_E_CLASSNOTREG;
-    }
-    DllGetClassObjectFunction entry = nullptr;
-    if (const HRESULT hr = LoadedModules().EntryPoint(*path, entry); FAILED(hr)) {
-        return hr;
-    }
-    return entry(clsid, iid, ppv);
+  if (HRESULT hr = S_OK; qarn::compat::GetBuiltInClassObject(clsid, iid, ppv, hr)) {
+    return hr;
+  }
+  const std::optional<std::string> path = ReadClassesDefault(ClassKeyPath(clsid, "InprocServer32"));
+  if (!path) {
+    return REGDB_E_CLASSNOTREG;
+  }
+  DllGetClassObjectFunction entry = nullptr;
+  if (const HRESULT hr = LoadedModules().EntryPoint(*path, entry); FAILED(hr)) {
+    return hr;
+  }
+  return entry(clsid, iid, ppv);
 }
 
 }  // namespace
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO* /*serverInfo*/, REFIID iid, void** ppv) noexcept {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    *ppv = nullptr;
-    if (!qarn::compat::IsComInitialized()) {
-        return CO_E_NOTINITIALIZED;
-    }
-    if ((context & CLSCTX_INPROC_SERVER) == 0) {
-        return REGDB_E_CLASSNOTREG;
-    }
-    try {
-        return ClassObjectFromModule(clsid, iid, ppv);
-    } catch (...) {
-        return qarn::compat::HResultFromCurrentException();
-    }
+  if (ppv == nullptr) {
+    return E_POINTER;
+  }
+  *ppv = nullptr;
+  if (!qarn::compat::IsComInitialized()) {
+    return CO_E_NOTINITIALIZED;
+  }
+  if ((context & CLSCTX_INPROC_SERVER) == 0) {
+    return REGDB_E_CLASSNOTREG;
+  }
+  try {
+    return ClassObjectFromModule(clsid, iid, ppv);
+  } catch (...) {
+    return qarn::compat::HResultFromCurrentException();
+  }
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** ppv) noexcept {
-    if (ppv == nullptr) {
-        return E_POINTER;
-    }
-    *ppv = nullptr;
-    IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-    if (FAILED(hr)) {
-        return hr;
-    }
-    try {
-        hr = factory->CreateInstance(outer, iid, ppv);
-    } catch (...) {
-        hr = qarn::compat::HResultFromCurrentException();
-    }
-    factory->Release();
+  if (ppv == nullptr) {
+    return E_POINTER;
+  }
+  *ppv = nullptr;
+  IClassFactory* factory = nullptr;
+  HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(hr)) {
     return hr;
+  }
+  try {
+    hr = factory->CreateInstance(outer, iid, ppv);
+  } catch (...) {
+    hr = qarn::compat::HResultFromCurrentException();
+  }
+  factory->Release();
+  return hr;
 }

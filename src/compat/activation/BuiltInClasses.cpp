@@ -12,32 +12,32 @@ namespace {
 // A class factory that lives as long as the process, so it counts no
 // references, and makes objects with `create`.
 class BuiltInFactory final : public IClassFactory {
-public:
-    using Create = HRESULT (*)(REFIID iid, void** ppv) noexcept;
+ public:
+  using Create = HRESULT (*)(REFIID iid, void** ppv) noexcept;
 
-    explicit constexpr BuiltInFactory(Create create) : create_(create) {}
+  explicit constexpr BuiltInFactory(Create create) : create_(create) {}
 
-    HRESULT QueryInterface(REFIID iid, void** ppv) override {
-        if (ppv == nullptr) {
-            return E_POINTER;
-        }
-        *ppv = (iid == IID_IUnknown || iid == IID_IClassFactory) ? this : nullptr;
-        return *ppv != nullptr ? S_OK : E_NOINTERFACE;
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    if (ppv == nullptr) {
+      return E_POINTER;
     }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
+    *ppv = (iid == IID_IUnknown || iid == IID_IClassFactory) ? this : nullptr;
+    return *ppv != nullptr ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
 
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** ppv) override {
-        if (ppv == nullptr) {
-            return E_POINTER;
-        }
-        *ppv = nullptr;
-        return outer != nullptr ? CLASS_E_NOAGGREGATION : create_(iid, ppv);
+  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** ppv) override {
+    if (ppv == nullptr) {
+      return E_POINTER;
     }
-    HRESULT LockServer(BOOL) override { return S_OK; }
+    *ppv = nullptr;
+    return outer != nullptr ? CLASS_E_NOAGGREGATION : create_(iid, ppv);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
 
-private:
-    Create create_;
+ private:
+  Create create_;
 };
 
 BuiltInFactory globalInterfaceTable(&GetStdGlobalInterfaceTable);
@@ -45,8 +45,8 @@ BuiltInFactory componentCategoriesManager(&CreateStdComponentCategoriesMgr);
 BuiltInFactory configStore(&CreateIviConfigStore);
 
 const struct {
-    const CLSID& clsid;
-    BuiltInFactory& factory;
+  const CLSID& clsid;
+  BuiltInFactory& factory;
 } kBuiltInClasses[] = {
     {CLSID_StdGlobalInterfaceTable, globalInterfaceTable},
     {CLSID_StdComponentCategoriesMgr, componentCategoriesManager},
@@ -56,13 +56,13 @@ const struct {
 }  // namespace
 
 bool GetBuiltInClassObject(REFCLSID clsid, REFIID iid, void** ppv, HRESULT& result) {
-    for (const auto& builtIn : kBuiltInClasses) {
-        if (builtIn.clsid == clsid) {
-            result = builtIn.factory.QueryInterface(iid, ppv);
-            return true;
-        }
+  for (const auto& builtIn : kBuiltInClasses) {
+    if (builtIn.clsid == clsid) {
+      result = builtIn.factory.QueryInterface(iid, ppv);
+      return true;
     }
-    return false;
+  }
+  return false;
 }
 
 }  // namespace qarn::compat

@@ -1,10 +1,10 @@
 #pragma once
 // Reading class registrations from HKEY_CLASSES_ROOT.
 
-#include "compat/base/Guid.h"
-
 #include <optional>
 #include <string>
+
+#include "compat/base/Guid.h"
 
 namespace qarn::compat {
 

@@ -10,28 +10,30 @@
 #include "compat/base/Unknown.h"
 
 struct IErrorInfo : IUnknown {
-    virtual HRESULT GetGUID(GUID* pGUID) = 0;
-    virtual HRESULT GetSource(BSTR* pBstrSource) = 0;
-    virtual HRESULT GetDescription(BSTR* pBstrDescription) = 0;
-    virtual HRESULT GetHelpFile(BSTR* pBstrHelpFile) = 0;
-    virtual HRESULT GetHelpContext(DWORD* pdwHelpContext) = 0;
+  virtual HRESULT GetGUID(GUID* pGUID) = 0;
+  virtual HRESULT GetSource(BSTR* pBstrSource) = 0;
+  virtual HRESULT GetDescription(BSTR* pBstrDescription) = 0;
+  virtual HRESULT GetHelpFile(BSTR* pBstrHelpFile) = 0;
+  virtual HRESULT GetHelpContext(DWORD* pdwHelpContext) = 0;
 };
 
 struct ICreateErrorInfo : IUnknown {
-    virtual HRESULT SetGUID(REFGUID rguid) = 0;
-    virtual HRESULT SetSource(LPOLESTR szSource) = 0;
-    virtual HRESULT SetDescription(LPOLESTR szDescription) = 0;
-    virtual HRESULT SetHelpFile(LPOLESTR szHelpFile) = 0;
-    virtual HRESULT SetHelpContext(DWORD dwHelpContext) = 0;
+  virtual HRESULT SetGUID(REFGUID rguid) = 0;
+  virtual HRESULT SetSource(LPOLESTR szSource) = 0;
+  virtual HRESULT SetDescription(LPOLESTR szDescription) = 0;
+  virtual HRESULT SetHelpFile(LPOLESTR szHelpFile) = 0;
+  virtual HRESULT SetHelpContext(DWORD dwHelpContext) = 0;
 };
 
 struct ISupportErrorInfo : IUnknown {
-    virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
+  virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
 };
 
 inline constexpr IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
-inline constexpr IID IID_ICreateErrorInfo = {0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
-inline constexpr IID IID_ISupportErrorInfo = {0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+inline constexpr IID IID_ICreateErrorInfo = {
+    0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+inline constexpr IID IID_ISupportErrorInfo = {
+    0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
 
 QARN_INTERFACE_ID(IErrorInfo, IID_IErrorInfo)
 QARN_INTERFACE_ID(ICreateErrorInfo, IID_ICreateErrorInfo)

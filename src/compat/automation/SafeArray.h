@@ -19,17 +19,17 @@
 #include "compat/base/Types.h"
 
 struct SAFEARRAYBOUND {
-    ULONG cElements;
-    LONG lLbound;
+  ULONG cElements;
+  LONG lLbound;
 };
 
 struct SAFEARRAY {
-    USHORT cDims;
-    USHORT fFeatures;
-    ULONG cbElements;
-    ULONG cLocks;
-    void* pvData;
-    SAFEARRAYBOUND rgsabound[1];  // cDims entries
+  USHORT cDims;
+  USHORT fFeatures;
+  ULONG cbElements;
+  ULONG cLocks;
+  void* pvData;
+  SAFEARRAYBOUND rgsabound[1];  // cDims entries
 };
 
 inline constexpr USHORT FADF_HAVEVARTYPE = 0x0080;
@@ -79,68 +79,68 @@ namespace qarn::compat {
 // C++ type, so int16_t accepts VT_I2 and VT_BOOL.)
 template <class T>
 constexpr bool ElementTypeFits(VARTYPE vt) noexcept {
-    if constexpr (std::is_same_v<T, double>) {
-        return vt == VT_R8 || vt == VT_DATE;
-    } else if constexpr (std::is_same_v<T, float>) {
-        return vt == VT_R4;
-    } else if constexpr (std::is_same_v<T, int32_t>) {
-        return vt == VT_I4 || vt == VT_INT || vt == VT_ERROR;
-    } else if constexpr (std::is_same_v<T, uint32_t>) {
-        return vt == VT_UI4 || vt == VT_UINT;
-    } else if constexpr (std::is_same_v<T, int16_t>) {
-        return vt == VT_I2 || vt == VT_BOOL;
-    } else if constexpr (std::is_same_v<T, uint16_t>) {
-        return vt == VT_UI2;
-    } else if constexpr (std::is_same_v<T, int64_t>) {
-        return vt == VT_I8 || vt == VT_CY;
-    } else if constexpr (std::is_same_v<T, uint64_t>) {
-        return vt == VT_UI8;
-    } else if constexpr (std::is_same_v<T, int8_t> || std::is_same_v<T, char>) {
-        return vt == VT_I1;
-    } else if constexpr (std::is_same_v<T, uint8_t>) {
-        return vt == VT_UI1;
-    } else if constexpr (std::is_same_v<T, BSTR>) {
-        return vt == VT_BSTR;
-    } else if constexpr (std::is_same_v<T, IUnknown*>) {
-        return vt == VT_UNKNOWN;
-    } else if constexpr (std::is_same_v<T, IDispatch*>) {
-        return vt == VT_DISPATCH;
-    } else if constexpr (std::is_same_v<T, VARIANT>) {
-        return vt == VT_VARIANT;
-    } else {
-        static_assert(!sizeof(T), "no array element type has this C++ type");
-        return false;
-    }
+  if constexpr (std::is_same_v<T, double>) {
+    return vt == VT_R8 || vt == VT_DATE;
+  } else if constexpr (std::is_same_v<T, float>) {
+    return vt == VT_R4;
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    return vt == VT_I4 || vt == VT_INT || vt == VT_ERROR;
+  } else if constexpr (std::is_same_v<T, uint32_t>) {
+    return vt == VT_UI4 || vt == VT_UINT;
+  } else if constexpr (std::is_same_v<T, int16_t>) {
+    return vt == VT_I2 || vt == VT_BOOL;
+  } else if constexpr (std::is_same_v<T, uint16_t>) {
+    return vt == VT_UI2;
+  } else if constexpr (std::is_same_v<T, int64_t>) {
+    return vt == VT_I8 || vt == VT_CY;
+  } else if constexpr (std::is_same_v<T, uint64_t>) {
+    return vt == VT_UI8;
+  } else if constexpr (std::is_same_v<T, int8_t> || std::is_same_v<T, char>) {
+    return vt == VT_I1;
+  } else if constexpr (std::is_same_v<T, uint8_t>) {
+    return vt == VT_UI1;
+  } else if constexpr (std::is_same_v<T, BSTR>) {
+    return vt == VT_BSTR;
+  } else if constexpr (std::is_same_v<T, IUnknown*>) {
+    return vt == VT_UNKNOWN;
+  } else if constexpr (std::is_same_v<T, IDispatch*>) {
+    return vt == VT_DISPATCH;
+  } else if constexpr (std::is_same_v<T, VARIANT>) {
+    return vt == VT_VARIANT;
+  } else {
+    static_assert(!sizeof(T), "no array element type has this C++ type");
+    return false;
+  }
 }
 
 // SafeArrayGetElement with the element type checked against T first:
 // DISP_E_TYPEMISMATCH when the array holds another type.
 template <class T>
 HRESULT SafeArrayGetElementOf(SAFEARRAY* psa, const LONG* rgIndices, T* out) noexcept {
-    VARTYPE vt = VT_EMPTY;
-    const HRESULT hr = SafeArrayGetVartype(psa, &vt);
-    if (FAILED(hr) || out == nullptr) {
-        return FAILED(hr) ? hr : E_INVALIDARG;
-    }
-    return ElementTypeFits<T>(vt) ? SafeArrayGetElement(psa, rgIndices, out) : DISP_E_TYPEMISMATCH;
+  VARTYPE vt = VT_EMPTY;
+  const HRESULT hr = SafeArrayGetVartype(psa, &vt);
+  if (FAILED(hr) || out == nullptr) {
+    return FAILED(hr) ? hr : E_INVALIDARG;
+  }
+  return ElementTypeFits<T>(vt) ? SafeArrayGetElement(psa, rgIndices, out) : DISP_E_TYPEMISMATCH;
 }
 
 // SafeArrayPutElement with the element type checked against T first.
 template <class T>
 HRESULT SafeArrayPutElementOf(SAFEARRAY* psa, const LONG* rgIndices, T value) noexcept {
-    VARTYPE vt = VT_EMPTY;
-    const HRESULT hr = SafeArrayGetVartype(psa, &vt);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    if (!ElementTypeFits<T>(vt)) {
-        return DISP_E_TYPEMISMATCH;
-    }
-    if constexpr (std::is_pointer_v<T>) {
-        return SafeArrayPutElement(psa, rgIndices, value);
-    } else {
-        return SafeArrayPutElement(psa, rgIndices, &value);
-    }
+  VARTYPE vt = VT_EMPTY;
+  const HRESULT hr = SafeArrayGetVartype(psa, &vt);
+  if (FAILED(hr)) {
+    return hr;
+  }
+  if (!ElementTypeFits<T>(vt)) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  if constexpr (std::is_pointer_v<T>) {
+    return SafeArrayPutElement(psa, rgIndices, value);
+  } else {
+    return SafeArrayPutElement(psa, rgIndices, &value);
+  }
 }
 
 }  // namespace qarn::compat

@@ -33,22 +33,22 @@ constexpr std::pair<VARTYPE, std::size_t> kValueSizes[] = {
 }  // namespace
 
 std::size_t ValueSizeOf(VARTYPE base) noexcept {
-    for (const auto& [type, size] : kValueSizes) {
-        if (type == base) {
-            return size;
-        }
+  for (const auto& [type, size] : kValueSizes) {
+    if (type == base) {
+      return size;
     }
-    return 0;
+  }
+  return 0;
 }
 
 bool IsValidVariantType(VARTYPE vt) noexcept {
-    const VARTYPE base = vt & VT_TYPEMASK;
-    const VARTYPE modifiers = vt & ~VT_TYPEMASK;
-    if (modifiers == 0) {
-        return base == VT_EMPTY || base == VT_NULL || (base != VT_VARIANT && ValueSizeOf(base) != 0);
-    }
-    const bool knownModifiers = (modifiers & ~(VT_ARRAY | VT_BYREF)) == 0;
-    return knownModifiers && ValueSizeOf(base) != 0;
+  const VARTYPE base = vt & VT_TYPEMASK;
+  const VARTYPE modifiers = vt & ~VT_TYPEMASK;
+  if (modifiers == 0) {
+    return base == VT_EMPTY || base == VT_NULL || (base != VT_VARIANT && ValueSizeOf(base) != 0);
+  }
+  const bool knownModifiers = (modifiers & ~(VT_ARRAY | VT_BYREF)) == 0;
+  return knownModifiers && ValueSizeOf(base) != 0;
 }
 
 }  // namespace qarn::compat

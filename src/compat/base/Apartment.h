@@ -7,10 +7,10 @@
 #include "compat/base/Types.h"
 
 enum COINIT : DWORD {
-    COINIT_MULTITHREADED = 0x0,
-    COINIT_APARTMENTTHREADED = 0x2,
-    COINIT_DISABLE_OLE1DDE = 0x4,
-    COINIT_SPEED_OVER_MEMORY = 0x8,
+  COINIT_MULTITHREADED = 0x0,
+  COINIT_APARTMENTTHREADED = 0x2,
+  COINIT_DISABLE_OLE1DDE = 0x4,
+  COINIT_SPEED_OVER_MEMORY = 0x8,
 };
 
 // S_OK for the thread's first start, S_FALSE for a repeat in the same model

@@ -14,14 +14,14 @@ namespace qarn::compat {
 
 // Exported, so that one module can catch what another threw.
 class QARN_COMPAT_API ComException : public std::runtime_error {
-public:
-    explicit ComException(HRESULT hr, const std::string& what = {});
-    ~ComException() override;
+ public:
+  explicit ComException(HRESULT hr, const std::string& what = {});
+  ~ComException() override;
 
-    HRESULT Result() const noexcept { return hr_; }
+  HRESULT Result() const noexcept { return hr_; }
 
-private:
-    HRESULT hr_;
+ private:
+  HRESULT hr_;
 };
 
 // Throws ComException when hr is a failure; gives hr back otherwise.

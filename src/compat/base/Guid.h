@@ -15,13 +15,13 @@
 #include "compat/base/Types.h"
 
 struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
+  uint32_t Data1;
+  uint16_t Data2;
+  uint16_t Data3;
+  uint8_t Data4[8];
 
-    friend constexpr bool operator==(const GUID&, const GUID&) = default;
-    friend constexpr auto operator<=>(const GUID&, const GUID&) = default;
+  friend constexpr bool operator==(const GUID&, const GUID&) = default;
+  friend constexpr auto operator<=>(const GUID&, const GUID&) = default;
 };
 
 using IID = GUID;
@@ -65,30 +65,27 @@ struct InterfaceTag {};
 
 template <class Interface>
 constexpr const IID& IidOf() noexcept {
-    return QarnInterfaceId(InterfaceTag<Interface>{});
+  return QarnInterfaceId(InterfaceTag<Interface>{});
 }
 
 struct GuidHash {
-    std::size_t operator()(const GUID& guid) const noexcept {
-        std::size_t hash = guid.Data1;
-        hash = hash * 31 + guid.Data2;
-        hash = hash * 31 + guid.Data3;
-        for (const uint8_t byte : guid.Data4) {
-            hash = hash * 31 + byte;
-        }
-        return hash;
+  std::size_t operator()(const GUID& guid) const noexcept {
+    std::size_t hash = guid.Data1;
+    hash = hash * 31 + guid.Data2;
+    hash = hash * 31 + guid.Data3;
+    for (const uint8_t byte : guid.Data4) {
+      hash = hash * 31 + byte;
     }
+    return hash;
+  }
 };
 
 }  // namespace qarn::compat
 
-#define QARN_INTERFACE_ID(Interface, iid)                                                   \
-    constexpr const IID& QarnInterfaceId(::qarn::compat::InterfaceTag<Interface>) noexcept { \
-        return iid;                                                                         \
-    }
+#define QARN_INTERFACE_ID(Interface, iid) \
+  constexpr const IID& QarnInterfaceId(::qarn::compat::InterfaceTag<Interface>) noexcept { return iid; }
 
 // Interface id and address of an interface-pointer variable, for the
 // (REFIID, void**) pairs of QueryInterface and creation calls.
-#define IID_PPV_ARGS(pp)                                                      \
-    ::qarn::compat::IidOf<std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>>(), \
-        reinterpret_cast<void**>(pp)
+#define IID_PPV_ARGS(pp) \
+  ::qarn::compat::IidOf<std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>>(), reinterpret_cast<void**>(pp)

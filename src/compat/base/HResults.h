@@ -18,19 +18,16 @@ inline constexpr uint32_t FACILITY_ITF = 4;
 inline constexpr uint32_t FACILITY_WIN32 = 7;
 
 constexpr HRESULT MAKE_HRESULT(uint32_t severity, uint32_t facility, uint32_t code) noexcept {
-    return qarn::compat::ToHResult((severity << 31) | ((facility & 0x7FFu) << 16) | (code & 0xFFFFu));
+  return qarn::compat::ToHResult((severity << 31) | ((facility & 0x7FFu) << 16) | (code & 0xFFFFu));
 }
 constexpr uint32_t HRESULT_CODE(HRESULT hr) noexcept { return static_cast<uint32_t>(hr) & 0xFFFFu; }
-constexpr uint32_t HRESULT_FACILITY(HRESULT hr) noexcept {
-    return (static_cast<uint32_t>(hr) >> 16) & 0x7FFu;
-}
+constexpr uint32_t HRESULT_FACILITY(HRESULT hr) noexcept { return (static_cast<uint32_t>(hr) >> 16) & 0x7FFu; }
 constexpr uint32_t HRESULT_SEVERITY(HRESULT hr) noexcept { return static_cast<uint32_t>(hr) >> 31; }
 
 // A Win32 error code (0 stays success) as a FACILITY_WIN32 failure.
 constexpr HRESULT HRESULT_FROM_WIN32(uint32_t error) noexcept {
-    return error == 0 || (error & 0x80000000u) != 0
-               ? qarn::compat::ToHResult(error)
-               : MAKE_HRESULT(SEVERITY_ERROR, FACILITY_WIN32, error);
+  return error == 0 || (error & 0x80000000u) != 0 ? qarn::compat::ToHResult(error)
+                                                  : MAKE_HRESULT(SEVERITY_ERROR, FACILITY_WIN32, error);
 }
 
 #define QARN_HRESULT(name, bits) inline constexpr HRESULT name = qarn::compat::ToHResult(bits)

@@ -29,11 +29,11 @@ constexpr std::pair<int, LONG> kErrnoToWin32[] = {
 }  // namespace
 
 LONG Win32ErrorFromErrno(int error) noexcept {
-    for (const auto& [errnoValue, win32] : kErrnoToWin32) {
-        if (errnoValue == error) {
-            return win32;
-        }
+  for (const auto& [errnoValue, win32] : kErrnoToWin32) {
+    if (errnoValue == error) {
+      return win32;
     }
-    return ERROR_GEN_FAILURE;
+  }
+  return ERROR_GEN_FAILURE;
 }
 }  // namespace qarn::compat

@@ -21,51 +21,51 @@ using CATID = GUID;
 using REFCATID = const CATID&;
 
 struct CATEGORYINFO {
-    CATID catid;
-    LCID lcid;
-    OLECHAR szDescription[128];
+  CATID catid;
+  LCID lcid;
+  OLECHAR szDescription[128];
 };
 
 // Enumerators hand out copies; Next answers S_OK when it filled all celt
 // places and S_FALSE when fewer were left (pceltFetched may be null only
 // for celt 1).
 struct IEnumGUID : IUnknown {
-    virtual HRESULT Next(ULONG celt, GUID* rgelt, ULONG* pceltFetched) = 0;
-    virtual HRESULT Skip(ULONG celt) = 0;
-    virtual HRESULT Reset() = 0;
-    virtual HRESULT Clone(IEnumGUID** ppenum) = 0;
+  virtual HRESULT Next(ULONG celt, GUID* rgelt, ULONG* pceltFetched) = 0;
+  virtual HRESULT Skip(ULONG celt) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumGUID** ppenum) = 0;
 };
 using IEnumCLSID = IEnumGUID;
 using IEnumCATID = IEnumGUID;
 
 struct IEnumCATEGORYINFO : IUnknown {
-    virtual HRESULT Next(ULONG celt, CATEGORYINFO* rgelt, ULONG* pceltFetched) = 0;
-    virtual HRESULT Skip(ULONG celt) = 0;
-    virtual HRESULT Reset() = 0;
-    virtual HRESULT Clone(IEnumCATEGORYINFO** ppenum) = 0;
+  virtual HRESULT Next(ULONG celt, CATEGORYINFO* rgelt, ULONG* pceltFetched) = 0;
+  virtual HRESULT Skip(ULONG celt) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumCATEGORYINFO** ppenum) = 0;
 };
 
 // A count of kAnyCategory ((ULONG)-1) in the class queries ignores that list.
 // EnumClassesOfCategories gives the classes that implement at least one of
 // the rgcatidImpl categories and require none outside rgcatidReq.
 struct ICatInformation : IUnknown {
-    virtual HRESULT EnumCategories(LCID lcid, IEnumCATEGORYINFO** ppenumCategoryInfo) = 0;
-    virtual HRESULT GetCategoryDesc(REFCATID rcatid, LCID lcid, LPOLESTR* pszDesc) = 0;
-    virtual HRESULT EnumClassesOfCategories(ULONG cImplemented, const CATID rgcatidImpl[], ULONG cRequired,
-                                            const CATID rgcatidReq[], IEnumCLSID** ppenumClsid) = 0;
-    virtual HRESULT IsClassOfCategories(REFCLSID rclsid, ULONG cImplemented, const CATID rgcatidImpl[], ULONG cRequired,
-                                        const CATID rgcatidReq[]) = 0;
-    virtual HRESULT EnumImplCategoriesOfClass(REFCLSID rclsid, IEnumCATID** ppenumCatid) = 0;
-    virtual HRESULT EnumReqCategoriesOfClass(REFCLSID rclsid, IEnumCATID** ppenumCatid) = 0;
+  virtual HRESULT EnumCategories(LCID lcid, IEnumCATEGORYINFO** ppenumCategoryInfo) = 0;
+  virtual HRESULT GetCategoryDesc(REFCATID rcatid, LCID lcid, LPOLESTR* pszDesc) = 0;
+  virtual HRESULT EnumClassesOfCategories(ULONG cImplemented, const CATID rgcatidImpl[], ULONG cRequired,
+                                          const CATID rgcatidReq[], IEnumCLSID** ppenumClsid) = 0;
+  virtual HRESULT IsClassOfCategories(REFCLSID rclsid, ULONG cImplemented, const CATID rgcatidImpl[], ULONG cRequired,
+                                      const CATID rgcatidReq[]) = 0;
+  virtual HRESULT EnumImplCategoriesOfClass(REFCLSID rclsid, IEnumCATID** ppenumCatid) = 0;
+  virtual HRESULT EnumReqCategoriesOfClass(REFCLSID rclsid, IEnumCATID** ppenumCatid) = 0;
 };
 
 struct ICatRegister : IUnknown {
-    virtual HRESULT RegisterCategories(ULONG cCategories, CATEGORYINFO rgCategoryInfo[]) = 0;
-    virtual HRESULT UnRegisterCategories(ULONG cCategories, CATID rgcatid[]) = 0;
-    virtual HRESULT RegisterClassImplCategories(REFCLSID rclsid, ULONG cCategories, CATID rgcatid[]) = 0;
-    virtual HRESULT UnRegisterClassImplCategories(REFCLSID rclsid, ULONG cCategories, CATID rgcatid[]) = 0;
-    virtual HRESULT RegisterClassReqCategories(REFCLSID rclsid, ULONG cCategories, CATID rgcatid[]) = 0;
-    virtual HRESULT UnRegisterClassReqCategories(REFCLSID rclsid, ULONG cCategories, CATID rgcatid[]) = 0;
+  virtual HRESULT RegisterCategories(ULONG cCategories, CATEGORYINFO rgCategoryInfo[]) = 0;
+  virtual HRESULT UnRegisterCategories(ULONG cCategories, CATID rgcatid[]) = 0;
+  virtual HRESULT RegisterClassImplCategories(REFCLSID rclsid, ULONG cCategories, CATID rgcatid[]) = 0;
+  virtual HRESULT UnRegisterClassImplCategories(REFCLSID rclsid, ULONG cCategories, CATID rgcatid[]) = 0;
+  virtual HRESULT RegisterClassReqCategories(REFCLSID rclsid, ULONG cCategories, CATID rgcatid[]) = 0;
+  virtual HRESULT UnRegisterClassReqCategories(REFCLSID rclsid, ULONG cCategories, CATID rgcatid[]) = 0;
 };
 
 inline constexpr ULONG kAnyCategory = static_cast<ULONG>(-1);

@@ -22,15 +22,13 @@ QARN_COMPAT_API void CountObject(int64_t delta) noexcept;
 
 // The three counts at one moment; compare two snapshots around a test body.
 struct LiveCounts {
-    int64_t bstrs = 0;
-    int64_t safeArrays = 0;
-    int64_t objects = 0;
+  int64_t bstrs = 0;
+  int64_t safeArrays = 0;
+  int64_t objects = 0;
 
-    friend bool operator==(const LiveCounts&, const LiveCounts&) = default;
+  friend bool operator==(const LiveCounts&, const LiveCounts&) = default;
 };
 
-inline LiveCounts TakeLiveCounts() noexcept {
-    return {LiveBstrCount(), LiveSafeArrayCount(), LiveObjectCount()};
-}
+inline LiveCounts TakeLiveCounts() noexcept { return {LiveBstrCount(), LiveSafeArrayCount(), LiveObjectCount()}; }
 
 }  // namespace qarn::compat::debug

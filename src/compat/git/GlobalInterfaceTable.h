@@ -11,9 +11,9 @@
 #include "compat/base/Unknown.h"
 
 struct IGlobalInterfaceTable : IUnknown {
-    virtual HRESULT RegisterInterfaceInGlobal(IUnknown* pUnk, REFIID riid, DWORD* pdwCookie) = 0;
-    virtual HRESULT RevokeInterfaceFromGlobal(DWORD dwCookie) = 0;
-    virtual HRESULT GetInterfaceFromGlobal(DWORD dwCookie, REFIID riid, void** ppv) = 0;
+  virtual HRESULT RegisterInterfaceInGlobal(IUnknown* pUnk, REFIID riid, DWORD* pdwCookie) = 0;
+  virtual HRESULT RevokeInterfaceFromGlobal(DWORD dwCookie) = 0;
+  virtual HRESULT GetInterfaceFromGlobal(DWORD dwCookie, REFIID riid, void** ppv) = 0;
 };
 
 inline constexpr IID IID_IGlobalInterfaceTable = {

@@ -11,20 +11,20 @@
 namespace qarn::compat {
 
 class SessionLock {
-public:
-    // Waits until the calling thread owns the lock; false when the lock was
-    // abandoned first.
-    bool Acquire();
-    // False when the calling thread does not own the lock.
-    bool Release();
-    void Abandon();
+ public:
+  // Waits until the calling thread owns the lock; false when the lock was
+  // abandoned first.
+  bool Acquire();
+  // False when the calling thread does not own the lock.
+  bool Release();
+  void Abandon();
 
-private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    std::thread::id owner_;
-    unsigned depth_ = 0;
-    bool abandoned_ = false;
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  std::thread::id owner_;
+  unsigned depth_ = 0;
+  bool abandoned_ = false;
 };
 
 }  // namespace qarn::compat

@@ -15,9 +15,9 @@
 namespace qarn::compat::ivicfg {
 
 struct ParsedStore {
-    std::optional<StoreModel> model;  // none when the file is refused
-    std::size_t line = 0;             // 1-based line of the failure
-    std::string reason;
+  std::optional<StoreModel> model;  // none when the file is refused
+  std::size_t line = 0;             // 1-based line of the failure
+  std::string reason;
 };
 
 QARN_COMPAT_API ParsedStore ParseConfigStore(std::string_view text);

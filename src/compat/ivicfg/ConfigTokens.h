@@ -11,13 +11,13 @@
 namespace qarn::compat::ivicfg {
 
 struct Token {
-    bool quoted = false;
-    std::string text;
+  bool quoted = false;
+  std::string text;
 };
 
 struct TokenizedLine {
-    std::vector<Token> tokens;  // empty for blank and comment lines
-    std::string error;          // not empty when the line is not well formed
+  std::vector<Token> tokens;  // empty for blank and comment lines
+  std::string error;          // not empty when the line is not well formed
 };
 
 TokenizedLine TokenizeLine(std::string_view line);

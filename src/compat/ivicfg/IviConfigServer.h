@@ -20,95 +20,95 @@
 // 1-based integer index or the item's name (exact letter case).
 template <class Item>
 struct IIviCollection : IUnknown {
-    virtual HRESULT get_Count(LONG* count) = 0;
-    virtual HRESULT get_Item(VARIANT index, Item** item) = 0;
+  virtual HRESULT get_Count(LONG* count) = 0;
+  virtual HRESULT get_Item(VARIANT index, Item** item) = 0;
 };
 
 struct IIviDataComponent : IUnknown {
-    virtual HRESULT get_Name(BSTR* name) = 0;
-    // "String", "Integer", "Real", "Boolean" or "Structure".
-    virtual HRESULT get_Type(BSTR* type) = 0;
+  virtual HRESULT get_Name(BSTR* name) = 0;
+  // "String", "Integer", "Real", "Boolean" or "Structure".
+  virtual HRESULT get_Type(BSTR* type) = 0;
 };
 using IIviDataComponentCollection = IIviCollection<IIviDataComponent>;
 
 // The kinds of data component; a component answers QueryInterface for its
 // own kind only (E_NOINTERFACE for the others).
 struct IIviString : IIviDataComponent {
-    virtual HRESULT get_Value(BSTR* value) = 0;
+  virtual HRESULT get_Value(BSTR* value) = 0;
 };
 struct IIviInteger : IIviDataComponent {
-    virtual HRESULT get_Value(LONG* value) = 0;
+  virtual HRESULT get_Value(LONG* value) = 0;
 };
 struct IIviReal : IIviDataComponent {
-    virtual HRESULT get_Value(DOUBLE* value) = 0;
+  virtual HRESULT get_Value(DOUBLE* value) = 0;
 };
 struct IIviBoolean : IIviDataComponent {
-    virtual HRESULT get_Value(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_Value(VARIANT_BOOL* value) = 0;
 };
 struct IIviStructure : IIviDataComponent {
-    virtual HRESULT get_DataComponents(IIviDataComponentCollection** components) = 0;
+  virtual HRESULT get_DataComponents(IIviDataComponentCollection** components) = 0;
 };
 
 struct IIviVirtualRange : IUnknown {
-    virtual HRESULT get_Min(LONG* value) = 0;
-    virtual HRESULT get_Max(LONG* value) = 0;
-    virtual HRESULT get_StartingPhysicalIndex(LONG* value) = 0;
+  virtual HRESULT get_Min(LONG* value) = 0;
+  virtual HRESULT get_Max(LONG* value) = 0;
+  virtual HRESULT get_StartingPhysicalIndex(LONG* value) = 0;
 };
 using IIviVirtualRangeCollection = IIviCollection<IIviVirtualRange>;
 
 struct IIviVirtualName : IUnknown {
-    virtual HRESULT get_Name(BSTR* name) = 0;
-    virtual HRESULT get_MapTo(BSTR* physicalName) = 0;
-    virtual HRESULT get_VirtualRanges(IIviVirtualRangeCollection** ranges) = 0;
+  virtual HRESULT get_Name(BSTR* name) = 0;
+  virtual HRESULT get_MapTo(BSTR* physicalName) = 0;
+  virtual HRESULT get_VirtualRanges(IIviVirtualRangeCollection** ranges) = 0;
 };
 using IIviVirtualNameCollection = IIviCollection<IIviVirtualName>;
 
 // A name of a software module with its second text.
 struct IIviQualifiedName : IUnknown {
-    virtual HRESULT get_Name(BSTR* name) = 0;
-    virtual HRESULT get_Value(BSTR* value) = 0;
+  virtual HRESULT get_Name(BSTR* name) = 0;
+  virtual HRESULT get_Value(BSTR* value) = 0;
 };
 using IIviQualifiedNameCollection = IIviCollection<IIviQualifiedName>;
 
 struct IIviSoftwareModule : IUnknown {
-    virtual HRESULT get_Name(BSTR* name) = 0;
-    virtual HRESULT get_DataComponents(IIviDataComponentCollection** components) = 0;
-    virtual HRESULT get_QualifiedNames(IIviQualifiedNameCollection** names) = 0;
+  virtual HRESULT get_Name(BSTR* name) = 0;
+  virtual HRESULT get_DataComponents(IIviDataComponentCollection** components) = 0;
+  virtual HRESULT get_QualifiedNames(IIviQualifiedNameCollection** names) = 0;
 };
 using IIviSoftwareModuleCollection = IIviCollection<IIviSoftwareModule>;
 
 struct IIviHardwareAsset : IUnknown {
-    virtual HRESULT get_IOResourceDescriptor(BSTR* descriptor) = 0;
+  virtual HRESULT get_IOResourceDescriptor(BSTR* descriptor) = 0;
 };
 
 struct IIviDriverSession : IUnknown {
-    virtual HRESULT get_Name(BSTR* name) = 0;
-    // S_OK with null when the session names no module; IVICONFIG_E_NOT_FOUND
-    // when it names one that the store does not hold.
-    virtual HRESULT get_SoftwareModule(IIviSoftwareModule** module) = 0;
-    // S_OK with null when the session has no hardware asset.
-    virtual HRESULT get_HardwareAsset(IIviHardwareAsset** asset) = 0;
-    virtual HRESULT get_Cache(VARIANT_BOOL* value) = 0;
-    virtual HRESULT get_InterchangeCheck(VARIANT_BOOL* value) = 0;
-    virtual HRESULT get_QueryInstrStatus(VARIANT_BOOL* value) = 0;
-    virtual HRESULT get_RangeCheck(VARIANT_BOOL* value) = 0;
-    virtual HRESULT get_RecordCoercions(VARIANT_BOOL* value) = 0;
-    virtual HRESULT get_Simulate(VARIANT_BOOL* value) = 0;
-    virtual HRESULT get_DriverSetup(BSTR* text) = 0;
-    virtual HRESULT get_VirtualNames(IIviVirtualNameCollection** names) = 0;
-    virtual HRESULT get_DataComponents(IIviDataComponentCollection** components) = 0;
+  virtual HRESULT get_Name(BSTR* name) = 0;
+  // S_OK with null when the session names no module; IVICONFIG_E_NOT_FOUND
+  // when it names one that the store does not hold.
+  virtual HRESULT get_SoftwareModule(IIviSoftwareModule** module) = 0;
+  // S_OK with null when the session has no hardware asset.
+  virtual HRESULT get_HardwareAsset(IIviHardwareAsset** asset) = 0;
+  virtual HRESULT get_Cache(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_InterchangeCheck(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_QueryInstrStatus(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_RangeCheck(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_RecordCoercions(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_Simulate(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_DriverSetup(BSTR* text) = 0;
+  virtual HRESULT get_VirtualNames(IIviVirtualNameCollection** names) = 0;
+  virtual HRESULT get_DataComponents(IIviDataComponentCollection** components) = 0;
 };
 
 struct IIviConfigStore : IUnknown {
-    // The file IVI_CONFIG_STORE names; empty when it is unset or empty.
-    virtual HRESULT get_ProcessDefaultLocation(BSTR* location) = 0;
-    // <IVI standard root>/Data/IviConfigurationStore.cfg; empty without a root.
-    virtual HRESULT get_MasterLocation(BSTR* location) = 0;
-    // Reads the store file; a failure leaves the store as it was.
-    virtual HRESULT Deserialize(BSTR location) = 0;
-    // By logical name, else by session name (exact letter case).
-    virtual HRESULT GetDriverSession(BSTR name, IIviDriverSession** session) = 0;
-    virtual HRESULT get_SoftwareModules(IIviSoftwareModuleCollection** modules) = 0;
+  // The file IVI_CONFIG_STORE names; empty when it is unset or empty.
+  virtual HRESULT get_ProcessDefaultLocation(BSTR* location) = 0;
+  // <IVI standard root>/Data/IviConfigurationStore.cfg; empty without a root.
+  virtual HRESULT get_MasterLocation(BSTR* location) = 0;
+  // Reads the store file; a failure leaves the store as it was.
+  virtual HRESULT Deserialize(BSTR location) = 0;
+  // By logical name, else by session name (exact letter case).
+  virtual HRESULT GetDriverSession(BSTR name, IIviDriverSession** session) = 0;
+  virtual HRESULT get_SoftwareModules(IIviSoftwareModuleCollection** modules) = 0;
 };
 
 inline constexpr CLSID CLSID_IviConfigStore = {
@@ -129,16 +129,11 @@ inline constexpr IID IID_IIviQualifiedName = {
     0x4CEB16AD, 0x74DD, 0x4749, {0x95, 0xB0, 0x6A, 0x3D, 0x1F, 0x4D, 0x03, 0x89}};
 inline constexpr IID IID_IIviDataComponent = {
     0x5CEF0995, 0x76F9, 0x4EF2, {0xB3, 0x5E, 0x92, 0x4B, 0x5D, 0x70, 0xE4, 0x77}};
-inline constexpr IID IID_IIviString = {
-    0xF8000F36, 0x9832, 0x4375, {0x94, 0x1F, 0xCB, 0x90, 0xEC, 0x1C, 0xCE, 0x1A}};
-inline constexpr IID IID_IIviInteger = {
-    0x3E967ACD, 0x94B0, 0x428B, {0xA4, 0x63, 0x11, 0xB6, 0x9C, 0x18, 0xF8, 0x95}};
-inline constexpr IID IID_IIviReal = {
-    0xA6A80C5A, 0x3ADB, 0x4506, {0x94, 0xD0, 0x5C, 0x44, 0x95, 0xB8, 0x32, 0xB6}};
-inline constexpr IID IID_IIviBoolean = {
-    0x3020DC0A, 0xB282, 0x4311, {0xA3, 0x3F, 0xC4, 0x85, 0x74, 0x41, 0x63, 0xC2}};
-inline constexpr IID IID_IIviStructure = {
-    0x41E64A37, 0x8C23, 0x4B37, {0xA2, 0x1C, 0x3F, 0xA1, 0xA2, 0x5A, 0xA0, 0x9D}};
+inline constexpr IID IID_IIviString = {0xF8000F36, 0x9832, 0x4375, {0x94, 0x1F, 0xCB, 0x90, 0xEC, 0x1C, 0xCE, 0x1A}};
+inline constexpr IID IID_IIviInteger = {0x3E967ACD, 0x94B0, 0x428B, {0xA4, 0x63, 0x11, 0xB6, 0x9C, 0x18, 0xF8, 0x95}};
+inline constexpr IID IID_IIviReal = {0xA6A80C5A, 0x3ADB, 0x4506, {0x94, 0xD0, 0x5C, 0x44, 0x95, 0xB8, 0x32, 0xB6}};
+inline constexpr IID IID_IIviBoolean = {0x3020DC0A, 0xB282, 0x4311, {0xA3, 0x3F, 0xC4, 0x85, 0x74, 0x41, 0x63, 0xC2}};
+inline constexpr IID IID_IIviStructure = {0x41E64A37, 0x8C23, 0x4B37, {0xA2, 0x1C, 0x3F, 0xA1, 0xA2, 0x5A, 0xA0, 0x9D}};
 inline constexpr IID IID_IIviDataComponentCollection = {
     0xA7634557, 0x8992, 0x4524, {0x99, 0xCB, 0xF2, 0xCF, 0xD3, 0xC6, 0x5C, 0x30}};
 inline constexpr IID IID_IIviVirtualRangeCollection = {

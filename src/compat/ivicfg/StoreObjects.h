@@ -27,16 +27,16 @@ using ModelRef = std::shared_ptr<const StoreModel>;
 // A new object of class Object, handed out as Interface with one reference.
 template <class Object, class Interface, class... Args>
 HRESULT MakeObject(Interface** out, Args&&... args) noexcept {
-    if (out == nullptr) {
-        return NullPointer();
-    }
-    *out = nullptr;
-    CComObjectNoLock<Object>* object = nullptr;
-    const HRESULT hr = CComObjectNoLock<Object>::CreateInstance(&object, std::forward<Args>(args)...);
-    if (FAILED(hr)) {
-        return StoreError(hr, "an object of the store could not be made.");
-    }
-    return object->QueryInterface(IidOf<Interface>(), reinterpret_cast<void**>(out));
+  if (out == nullptr) {
+    return NullPointer();
+  }
+  *out = nullptr;
+  CComObjectNoLock<Object>* object = nullptr;
+  const HRESULT hr = CComObjectNoLock<Object>::CreateInstance(&object, std::forward<Args>(args)...);
+  if (FAILED(hr)) {
+    return StoreError(hr, "an object of the store could not be made.");
+  }
+  return object->QueryInterface(IidOf<Interface>(), reinterpret_cast<void**>(out));
 }
 
 HRESULT OutText(BSTR* out, std::string_view text) noexcept;
@@ -50,74 +50,74 @@ HRESULT NotFoundByName(const char* what, std::string_view name) noexcept;
 // a name (VT_BSTR, exact letter case). Fails with error information.
 template <class Node>
 HRESULT FindItem(const std::vector<Node>& items, const VARIANT& index, const char* what, std::size_t& found) noexcept {
-    if constexpr (requires(const Node& node) { node.name; }) {
-        if (index.vt == VT_BSTR) {
-            try {
-                const std::string name = Utf8FromBstr(index.bstrVal);
-                for (found = 0; found < items.size(); ++found) {
-                    if (items[found].name == name) {
-                        return S_OK;
-                    }
-                }
-                return NotFoundByName(what, name);
-            } catch (...) {
-                return StoreErrorFromException();
-            }
+  if constexpr (requires(const Node& node) { node.name; }) {
+    if (index.vt == VT_BSTR) {
+      try {
+        const std::string name = Utf8FromBstr(index.bstrVal);
+        for (found = 0; found < items.size(); ++found) {
+          if (items[found].name == name) {
+            return S_OK;
+          }
         }
+        return NotFoundByName(what, name);
+      } catch (...) {
+        return StoreErrorFromException();
+      }
     }
-    return FindIndex(items.size(), index, what, found);
+  }
+  return FindIndex(items.size(), index, what, found);
 }
 
 // An object that looks at one node of the model and answers one interface.
 template <class Interface, class Node>
 class ModelObject : public CComObjectRoot, public Interface {
-public:
-    ModelObject(ModelRef model, const Node& node) : model_(std::move(model)), node_(node) {}
+ public:
+  ModelObject(ModelRef model, const Node& node) : model_(std::move(model)), node_(node) {}
 
-    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
-        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<ModelObject, Interface>()};
-        return map;
-    }
+  static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
+    static constexpr InterfaceMapEntry map[] = {InterfaceEntry<ModelObject, Interface>()};
+    return map;
+  }
 
-protected:
-    ModelRef model_;
-    const Node& node_;
+ protected:
+  ModelRef model_;
+  const Node& node_;
 };
 
 // A 1-based collection over the items of a vector of the model.
 template <class Item, class Node, HRESULT (*Make)(const ModelRef&, const Node&, Item**) noexcept>
 class Collection : public CComObjectRoot, public IIviCollection<Item> {
-public:
-    Collection(ModelRef model, const std::vector<Node>& items, const char* what)
-        : model_(std::move(model)), items_(items), what_(what) {}
+ public:
+  Collection(ModelRef model, const std::vector<Node>& items, const char* what)
+      : model_(std::move(model)), items_(items), what_(what) {}
 
-    static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
-        static constexpr InterfaceMapEntry map[] = {InterfaceEntry<Collection, IIviCollection<Item>>()};
-        return map;
+  static std::span<const InterfaceMapEntry> GetInterfaceMap() noexcept {
+    static constexpr InterfaceMapEntry map[] = {InterfaceEntry<Collection, IIviCollection<Item>>()};
+    return map;
+  }
+
+  HRESULT get_Count(LONG* count) override { return OutLong(count, static_cast<int32_t>(items_.size())); }
+
+  HRESULT get_Item(VARIANT index, Item** item) override {
+    if (item == nullptr) {
+      return NullPointer();
     }
+    *item = nullptr;
+    std::size_t found = 0;
+    const HRESULT hr = FindItem(items_, index, what_, found);
+    return FAILED(hr) ? hr : Make(model_, items_[found], item);
+  }
 
-    HRESULT get_Count(LONG* count) override { return OutLong(count, static_cast<int32_t>(items_.size())); }
-
-    HRESULT get_Item(VARIANT index, Item** item) override {
-        if (item == nullptr) {
-            return NullPointer();
-        }
-        *item = nullptr;
-        std::size_t found = 0;
-        const HRESULT hr = FindItem(items_, index, what_, found);
-        return FAILED(hr) ? hr : Make(model_, items_[found], item);
-    }
-
-private:
-    ModelRef model_;
-    const std::vector<Node>& items_;
-    const char* what_;
+ private:
+  ModelRef model_;
+  const std::vector<Node>& items_;
+  const char* what_;
 };
 
 template <class Item, class Node, HRESULT (*Make)(const ModelRef&, const Node&, Item**) noexcept>
 HRESULT MakeCollection(IIviCollection<Item>** out, const ModelRef& model, const std::vector<Node>& items,
                        const char* what) noexcept {
-    return MakeObject<Collection<Item, Node, Make>>(out, model, items, what);
+  return MakeObject<Collection<Item, Node, Make>>(out, model, items, what);
 }
 
 // Makers of the model's items.
@@ -130,8 +130,7 @@ HRESULT MakeDriverSession(const ModelRef& model, const DriverSession& node, IIvi
 
 inline HRESULT MakeComponents(IIviDataComponentCollection** out, const ModelRef& model,
                               const std::vector<DataComponent>& components) noexcept {
-    return MakeCollection<IIviDataComponent, DataComponent, &MakeDataComponent>(out, model, components,
-                                                                                "data component");
+  return MakeCollection<IIviDataComponent, DataComponent, &MakeDataComponent>(out, model, components, "data component");
 }
 
 }  // namespace qarn::compat::ivicfg

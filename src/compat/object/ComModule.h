@@ -11,31 +11,31 @@
 namespace qarn::compat {
 
 class ComModule {
-public:
-    void Lock() noexcept { count_.fetch_add(1); }
-    // False (and no change) when nothing is locked.
-    bool Unlock() noexcept {
-        LONG current = count_.load();
-        while (current > 0) {
-            if (count_.compare_exchange_weak(current, current - 1)) {
-                return true;
-            }
-        }
-        return false;
+ public:
+  void Lock() noexcept { count_.fetch_add(1); }
+  // False (and no change) when nothing is locked.
+  bool Unlock() noexcept {
+    LONG current = count_.load();
+    while (current > 0) {
+      if (count_.compare_exchange_weak(current, current - 1)) {
+        return true;
+      }
     }
-    LONG GetLockCount() const noexcept { return count_.load(); }
-    HRESULT CanUnloadNow() const noexcept { return GetLockCount() == 0 ? S_OK : S_FALSE; }
+    return false;
+  }
+  LONG GetLockCount() const noexcept { return count_.load(); }
+  HRESULT CanUnloadNow() const noexcept { return GetLockCount() == 0 ? S_OK : S_FALSE; }
 
-private:
-    std::atomic<LONG> count_{0};
+ private:
+  std::atomic<LONG> count_{0};
 };
 
 // The module object of the calling code's own image. Hidden visibility
 // gives every shared library (and the program) a copy of its own, as every
 // COM server has its own module object.
 __attribute__((visibility("hidden"))) inline ComModule& ThisModule() noexcept {
-    static ComModule module;
-    return module;
+  static ComModule module;
+  return module;
 }
 
 }  // namespace qarn::compat

@@ -23,73 +23,73 @@ enum class ObjectPolicy { LocksModule, NoModuleLock, ModuleLifetime };
 
 template <class Base, ObjectPolicy Policy>
 class ComObject final : public Base {
-public:
-    template <class... Args>
-    explicit ComObject(Args&&... args) : Base(std::forward<Args>(args)...) {
-        if constexpr (Policy == ObjectPolicy::LocksModule) {
-            ThisModule().Lock();
-        }
-        if constexpr (Policy != ObjectPolicy::ModuleLifetime) {
-            debug::CountObject(+1);
-        }
+ public:
+  template <class... Args>
+  explicit ComObject(Args&&... args) : Base(std::forward<Args>(args)...) {
+    if constexpr (Policy == ObjectPolicy::LocksModule) {
+      ThisModule().Lock();
     }
+    if constexpr (Policy != ObjectPolicy::ModuleLifetime) {
+      debug::CountObject(+1);
+    }
+  }
 
-    ~ComObject() {
-        this->MarkDestroying();
-        this->FinalRelease();
-        if constexpr (Policy == ObjectPolicy::LocksModule) {
-            ThisModule().Unlock();
-        }
-        if constexpr (Policy != ObjectPolicy::ModuleLifetime) {
-            debug::CountObject(-1);
-        }
+  ~ComObject() {
+    this->MarkDestroying();
+    this->FinalRelease();
+    if constexpr (Policy == ObjectPolicy::LocksModule) {
+      ThisModule().Unlock();
     }
+    if constexpr (Policy != ObjectPolicy::ModuleLifetime) {
+      debug::CountObject(-1);
+    }
+  }
 
-    HRESULT QueryInterface(REFIID iid, void** ppv) override {
-        return this->InternalQueryInterface(Base::GetInterfaceMap(), iid, ppv);
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    return this->InternalQueryInterface(Base::GetInterfaceMap(), iid, ppv);
+  }
+  ULONG AddRef() override { return this->InternalAddRef(); }
+  ULONG Release() override {
+    const ULONG remaining = this->InternalRelease();
+    if (remaining == 0) {
+      delete this;
     }
-    ULONG AddRef() override { return this->InternalAddRef(); }
-    ULONG Release() override {
-        const ULONG remaining = this->InternalRelease();
-        if (remaining == 0) {
-            delete this;
-        }
-        return remaining;
-    }
+    return remaining;
+  }
 
-    // Runs FinalConstruct under its guard reference. Exceptions from it
-    // become its HRESULT; a success code other than S_OK counts as S_OK.
-    HRESULT RunFinalConstruct() noexcept {
-        this->InternalFinalConstructAddRef();
-        HRESULT hr = S_OK;
-        try {
-            hr = this->FinalConstruct();
-        } catch (...) {
-            hr = HResultFromCurrentException();
-        }
-        this->InternalFinalConstructRelease();
-        return FAILED(hr) ? hr : S_OK;
+  // Runs FinalConstruct under its guard reference. Exceptions from it
+  // become its HRESULT; a success code other than S_OK counts as S_OK.
+  HRESULT RunFinalConstruct() noexcept {
+    this->InternalFinalConstructAddRef();
+    HRESULT hr = S_OK;
+    try {
+      hr = this->FinalConstruct();
+    } catch (...) {
+      hr = HResultFromCurrentException();
     }
+    this->InternalFinalConstructRelease();
+    return FAILED(hr) ? hr : S_OK;
+  }
 
-    // A new object with no reference yet, FinalConstruct done (ATL's
-    // CreateInstance). On failure *out is null and nothing is left behind.
-    static HRESULT CreateInstance(ComObject** out, auto&&... args) noexcept {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        *out = nullptr;
-        try {
-            auto object = std::make_unique<ComObject>(std::forward<decltype(args)>(args)...);
-            const HRESULT hr = object->RunFinalConstruct();
-            if (FAILED(hr)) {
-                return hr;
-            }
-            *out = object.release();
-            return S_OK;
-        } catch (...) {
-            return HResultFromCurrentException();
-        }
+  // A new object with no reference yet, FinalConstruct done (ATL's
+  // CreateInstance). On failure *out is null and nothing is left behind.
+  static HRESULT CreateInstance(ComObject** out, auto&&... args) noexcept {
+    if (out == nullptr) {
+      return E_POINTER;
     }
+    *out = nullptr;
+    try {
+      auto object = std::make_unique<ComObject>(std::forward<decltype(args)>(args)...);
+      const HRESULT hr = object->RunFinalConstruct();
+      if (FAILED(hr)) {
+        return hr;
+      }
+      *out = object.release();
+      return S_OK;
+    } catch (...) {
+      return HResultFromCurrentException();
+    }
+  }
 };
 
 template <class Base>

@@ -2,9 +2,9 @@
 // Registry names compare without regard to ASCII letter case; other bytes
 // (UTF-8 included) compare exactly.
 
-#include "compat/base/Export.h"
-
 #include <string_view>
+
+#include "compat/base/Export.h"
 
 namespace qarn::compat {
 
@@ -13,8 +13,8 @@ QARN_COMPAT_API bool AsciiEqualNoCase(std::string_view a, std::string_view b);
 // Ordering for maps keyed by registry names; transparent so a string_view can
 // be looked up without building a std::string.
 struct QARN_COMPAT_API AsciiLessNoCase {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
 };
 
 }  // namespace qarn::compat

@@ -4,22 +4,22 @@
 // never waits: the caller decides how long to try again, and with which of
 // its own locks released meanwhile.
 
-#include "util/fd/UniqueFd.h"
-
 #include <filesystem>
+
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::compat {
 
 class FileLock {
-public:
-    explicit FileLock(const std::filesystem::path& lockFile);
+ public:
+  explicit FileLock(const std::filesystem::path& lockFile);
 
-    // False when the lock file could not be opened or locked; errno tells why
-    // (EWOULDBLOCK: another holder has it).
-    bool IsHeld() const { return fd_.IsOpen(); }
+  // False when the lock file could not be opened or locked; errno tells why
+  // (EWOULDBLOCK: another holder has it).
+  bool IsHeld() const { return fd_.IsOpen(); }
 
-private:
-    util::UniqueFd fd_;
+ private:
+  util::UniqueFd fd_;
 };
 
 }  // namespace qarn::compat

@@ -3,9 +3,6 @@
 // replace the whole file atomically under a lock file, so another process
 // never sees half a file and two processes never lose each other's changes.
 
-#include "compat/base/Types.h"
-#include "compat/registry/RegistryKey.h"
-
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -15,55 +12,58 @@
 #include <optional>
 #include <string>
 
+#include "compat/base/Types.h"
+#include "compat/registry/RegistryKey.h"
+
 namespace qarn::compat {
 
 // Refused on read and never written, so a runaway caller cannot fill the disk.
 inline constexpr std::size_t kMaxHiveFileSize = 64u << 20;
 
 class HiveFile {
-public:
-    explicit HiveFile(std::filesystem::path file);
+ public:
+  explicit HiveFile(std::filesystem::path file);
 
-    // The content, reread first when the file changed since the last look. A
-    // file that cannot be read or parsed is refused and the last good content
-    // stays.
-    const RegistryKey& Content();
+  // The content, reread first when the file changed since the last look. A
+  // file that cannot be read or parsed is refused and the last good content
+  // stays.
+  const RegistryKey& Content();
 
-    // Applies `change` to a copy of the content under the lock and replaces
-    // the file when the content changed. When `change` fails, or the file on
-    // disk was refused, nothing is written and the failure is returned.
-    LONG Update(const std::function<LONG(RegistryKey&)>& change);
+  // Applies `change` to a copy of the content under the lock and replaces
+  // the file when the content changed. When `change` fails, or the file on
+  // disk was refused, nothing is written and the failure is returned.
+  LONG Update(const std::function<LONG(RegistryKey&)>& change);
 
-    // Makes the next look reread the file even if it seems unchanged.
-    void Forget() { stamp_.reset(); }
+  // Makes the next look reread the file even if it seems unchanged.
+  void Forget() { stamp_.reset(); }
 
-private:
-    // What identifies one version of the file: each replace makes a new inode.
-    struct Stamp {
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        timespec modified{};
+ private:
+  // What identifies one version of the file: each replace makes a new inode.
+  struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
 
-        static Stamp Of(const struct stat& info);
-        bool operator==(const Stamp& other) const;
-    };
+    static Stamp Of(const struct stat& info);
+    bool operator==(const Stamp& other) const;
+  };
 
-    void Refresh();
-    void Reread(int fd, const struct stat& info, const Stamp& stamp);
-    void Unreadable(int error);
-    void Accept(RegistryKey content, const Stamp& stamp);
-    LONG Replace(const std::string& text, Stamp& written) const;
-    static LONG WriteTemp(const std::filesystem::path& temp, const std::string& text, Stamp& written);
-    std::filesystem::path LockFile() const;
-    std::filesystem::path TempFile() const;
+  void Refresh();
+  void Reread(int fd, const struct stat& info, const Stamp& stamp);
+  void Unreadable(int error);
+  void Accept(RegistryKey content, const Stamp& stamp);
+  LONG Replace(const std::string& text, Stamp& written) const;
+  static LONG WriteTemp(const std::filesystem::path& temp, const std::string& text, Stamp& written);
+  std::filesystem::path LockFile() const;
+  std::filesystem::path TempFile() const;
 
-    std::filesystem::path file_;
-    RegistryKey content_;
-    std::string text_;  // content_ formatted, so writes that change nothing are skipped
-    std::optional<Stamp> stamp_;
-    LONG fault_ = 0;  // why the file on disk was refused
+  std::filesystem::path file_;
+  RegistryKey content_;
+  std::string text_;  // content_ formatted, so writes that change nothing are skipped
+  std::optional<Stamp> stamp_;
+  LONG fault_ = 0;  // why the file on disk was refused
 };
 
 }  // namespace qarn::compat

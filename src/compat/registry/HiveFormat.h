@@ -10,12 +10,12 @@
 // are written as %HH, so TAB and LF only ever separate. The END line lets a
 // reader tell a whole file from a cut-off one.
 
-#include "compat/base/Export.h"
-#include "compat/registry/RegistryKey.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "compat/base/Export.h"
+#include "compat/registry/RegistryKey.h"
 
 namespace qarn::compat {
 

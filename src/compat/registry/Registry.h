@@ -11,12 +11,12 @@
 // Only keys and values are kept: no classes, security or write times.
 // Every function returns a Win32 error code (compat/base/Win32Errors.h).
 
+#include <cstdint>
+
 #include "compat/base/Export.h"
 #include "compat/base/Types.h"
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/RegistryDirectory.h"
-
-#include <cstdint>
 
 struct HKEY__;
 using HKEY = HKEY__*;

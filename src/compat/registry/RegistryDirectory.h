@@ -2,9 +2,9 @@
 // Where the hive files live: $QARN_REGISTRY_DIR, else
 // $XDG_CONFIG_HOME/qarn/registry, else ~/.config/qarn/registry.
 
-#include "compat/base/Export.h"
-
 #include <filesystem>
+
+#include "compat/base/Export.h"
 
 namespace qarn::compat {
 

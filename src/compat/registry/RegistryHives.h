@@ -3,28 +3,28 @@
 // looked up on every use, so a test that points QARN_REGISTRY_DIR elsewhere
 // gets fresh hives.
 
-#include "compat/registry/HiveFile.h"
-
 #include <filesystem>
 #include <optional>
+
+#include "compat/registry/HiveFile.h"
 
 namespace qarn::compat {
 
 enum class HiveId { Machine, User };
 
 class RegistryHives {
-public:
-    HiveFile& Hive(HiveId id);
+ public:
+  HiveFile& Hive(HiveId id);
 
-    // Makes both hives reread their files on the next use.
-    void Forget();
+  // Makes both hives reread their files on the next use.
+  void Forget();
 
-private:
-    void Follow(const std::filesystem::path& dir);
+ private:
+  void Follow(const std::filesystem::path& dir);
 
-    std::filesystem::path dir_;
-    std::optional<HiveFile> machine_;
-    std::optional<HiveFile> user_;
+  std::filesystem::path dir_;
+  std::optional<HiveFile> machine_;
+  std::optional<HiveFile> user_;
 };
 
 }  // namespace qarn::compat

@@ -1,14 +1,14 @@
 #pragma once
 // The in-memory tree of one hive.
 
-#include "compat/base/Export.h"
-#include "compat/registry/AsciiNoCase.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "compat/base/Export.h"
+#include "compat/registry/AsciiNoCase.h"
 
 namespace qarn::compat {
 
@@ -20,19 +20,19 @@ inline constexpr std::size_t kMaxKeyDepth = 512;
 // A value: its type code and its bytes. String types keep their text without
 // the terminating NUL.
 struct RegistryValue {
-    uint32_t type = 0;
-    std::string data;
+  uint32_t type = 0;
+  std::string data;
 
-    bool operator==(const RegistryValue&) const = default;
+  bool operator==(const RegistryValue&) const = default;
 };
 
 // A key: named values (the empty name is the default value) and subkeys.
 // Names keep the case they were created with and are found regardless of it.
 struct RegistryKey {
-    std::map<std::string, RegistryValue, AsciiLessNoCase> values;
-    std::map<std::string, RegistryKey, AsciiLessNoCase> subkeys;
+  std::map<std::string, RegistryValue, AsciiLessNoCase> values;
+  std::map<std::string, RegistryKey, AsciiLessNoCase> subkeys;
 
-    bool operator==(const RegistryKey&) const = default;
+  bool operator==(const RegistryKey&) const = default;
 };
 
 // Key names from a hive root down, without separators.

@@ -6,14 +6,14 @@
 // deleted), while subkey lists are merged; new keys go where their parent
 // was found, and top-level ones to the machine.
 
-#include "compat/base/Types.h"
-#include "compat/registry/RegistryHives.h"
-#include "compat/registry/RegistryKey.h"
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "compat/base/Types.h"
+#include "compat/registry/RegistryHives.h"
+#include "compat/registry/RegistryKey.h"
 
 namespace qarn::compat {
 
@@ -22,41 +22,41 @@ enum class RegistryRoot { Machine, User, Classes };
 // A key as a caller named it; resolved again on every use, so it follows
 // changes that other processes make to the files.
 struct KeyRef {
-    RegistryRoot root = RegistryRoot::Machine;
-    RegistryPath path;
+  RegistryRoot root = RegistryRoot::Machine;
+  RegistryPath path;
 
-    KeyRef Child(const RegistryPath& sub) const;
+  KeyRef Child(const RegistryPath& sub) const;
 };
 
 class RegistryView {
-public:
-    explicit RegistryView(RegistryHives& hives) : hives_(hives) {}
+ public:
+  explicit RegistryView(RegistryHives& hives) : hives_(hives) {}
 
-    // The key, or null when it does not exist.
-    const RegistryKey* Find(const KeyRef& key);
-    std::optional<std::vector<std::string>> SubkeyNames(const KeyRef& key);
+  // The key, or null when it does not exist.
+  const RegistryKey* Find(const KeyRef& key);
+  std::optional<std::vector<std::string>> SubkeyNames(const KeyRef& key);
 
-    LONG Create(const KeyRef& parent, const RegistryPath& sub, bool& created);
-    LONG SetValue(const KeyRef& key, const std::string& name, const RegistryValue& value);
-    LONG DeleteValue(const KeyRef& key, const std::string& name);
-    // Empties the key of values and subkeys; the key itself stays.
-    LONG Clear(const KeyRef& key);
-    // Removes the key with everything below it; with `onlyIfLeaf` a key that
-    // has subkeys is refused.
-    LONG Remove(const KeyRef& key, bool onlyIfLeaf);
+  LONG Create(const KeyRef& parent, const RegistryPath& sub, bool& created);
+  LONG SetValue(const KeyRef& key, const std::string& name, const RegistryValue& value);
+  LONG DeleteValue(const KeyRef& key, const std::string& name);
+  // Empties the key of values and subkeys; the key itself stays.
+  LONG Clear(const KeyRef& key);
+  // Removes the key with everything below it; with `onlyIfLeaf` a key that
+  // has subkeys is refused.
+  LONG Remove(const KeyRef& key, bool onlyIfLeaf);
 
-private:
-    struct Location {
-        HiveId hive = HiveId::Machine;
-        RegistryPath path;
-        bool isRoot = false;  // a root is there even before its first write
-    };
+ private:
+  struct Location {
+    HiveId hive = HiveId::Machine;
+    RegistryPath path;
+    bool isRoot = false;  // a root is there even before its first write
+  };
 
-    std::optional<Location> Locate(const KeyRef& key);
-    bool Exists(const Location& where);
-    LONG Change(const Location& where, const std::function<LONG(RegistryKey&)>& change);
+  std::optional<Location> Locate(const KeyRef& key);
+  bool Exists(const Location& where);
+  LONG Change(const Location& where, const std::function<LONG(RegistryKey&)>& change);
 
-    RegistryHives& hives_;
+  RegistryHives& hives_;
 };
 
 }  // namespace qarn::compat

@@ -11,11 +11,11 @@
 namespace qarn::compat {
 
 struct RegSvrOptions {
-    bool unregister = false;             // /u: DllUnregisterServer (and DllInstall(FALSE) with /i)
-    bool silent = false;                 // /s: no messages, the exit code tells
-    bool skipServerCall = false;         // /n: no Dll(Un)RegisterServer; needs /i
-    std::optional<std::string> install;  // /i[:CMDLINE]: DllInstall with CMDLINE
-    std::string module;
+  bool unregister = false;             // /u: DllUnregisterServer (and DllInstall(FALSE) with /i)
+  bool silent = false;                 // /s: no messages, the exit code tells
+  bool skipServerCall = false;         // /n: no Dll(Un)RegisterServer; needs /i
+  std::optional<std::string> install;  // /i[:CMDLINE]: DllInstall with CMDLINE
+  std::string module;
 };
 
 // The options, or nothing when the command line is not valid.

@@ -22,25 +22,25 @@
 #include "compat/base/Types.h"
 
 struct QarnResource {
-    const char* type;  // "TYPELIB", "REGISTRY", ...
-    uint32_t id;
-    const uint8_t* data;
-    std::size_t size;
+  const char* type;  // "TYPELIB", "REGISTRY", ...
+  uint32_t id;
+  const uint8_t* data;
+  std::size_t size;
 };
 
 struct QarnResourceTable {
-    const QarnResource* entries;
-    std::size_t count;
+  const QarnResource* entries;
+  std::size_t count;
 };
 
 // The name of the function each module with resources exports.
 #define QARN_RESOURCE_ENTRY_POINT "QarnModuleResources"
 
-#define QARN_MODULE_RESOURCES(entries)                                                           \
-    extern "C" __attribute__((visibility("default"))) const QarnResourceTable* QarnModuleResources() { \
-        static const QarnResourceTable table{entries, std::size(entries)};                       \
-        return &table;                                                                           \
-    }
+#define QARN_MODULE_RESOURCES(entries)                                                               \
+  extern "C" __attribute__((visibility("default"))) const QarnResourceTable* QarnModuleResources() { \
+    static const QarnResourceTable table{entries, std::size(entries)};                               \
+    return &table;                                                                                   \
+  }
 
 namespace qarn::compat {
 

@@ -9,11 +9,11 @@ namespace qarn::compat::typelib {
 
 template <class Body>
 HRESULT Guarded(Body body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return HResultFromCurrentException();
-    }
+  try {
+    return body();
+  } catch (...) {
+    return HResultFromCurrentException();
+  }
 }
 
 }  // namespace qarn::compat::typelib

@@ -12,8 +12,8 @@ namespace qarn::compat::typelib {
 
 // Where classes are written: the machine's or the current user's.
 struct ClassesRoot {
-    HKEY hive;
-    const char* path;  // "SOFTWARE\\Classes" or "Software\\Classes"
+  HKEY hive;
+  const char* path;  // "SOFTWARE\\Classes" or "Software\\Classes"
 };
 
 inline const ClassesRoot kMachineClasses{HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes"};

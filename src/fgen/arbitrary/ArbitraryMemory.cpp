@@ -13,8 +13,8 @@ LinkStatus ClearStored(const CardAccess& card, const char* traceName, std::uint3
   }));
 }
 
-LinkStatus ConfigureStored(const CardAccess& card, const char* traceName, std::uint32_t functionId,
-                           ChannelName channel, std::int32_t handle, double gain, double offset) {
+LinkStatus ConfigureStored(const CardAccess& card, const char* traceName, std::uint32_t functionId, ChannelName channel,
+                           std::int32_t handle, double gain, double offset) {
   card.Trace(traceName, card.Arg("ChannelName", channel), card.Arg("Handle", handle), card.Arg("Gain", gain),
              card.Arg("Offset", offset));
   card.CheckInitialized();

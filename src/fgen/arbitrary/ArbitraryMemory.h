@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibTypes.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 
@@ -108,8 +108,8 @@ void ReserveFor(std::vector<T>& entries, std::int32_t length) {
 LinkStatus ClearStored(const CardAccess& card, const char* traceName, std::uint32_t functionId, std::int32_t handle);
 
 // Selects an item for a channel with gain and offset, inside the generation wrap.
-LinkStatus ConfigureStored(const CardAccess& card, const char* traceName, std::uint32_t functionId,
-                           ChannelName channel, std::int32_t handle, double gain, double offset);
+LinkStatus ConfigureStored(const CardAccess& card, const char* traceName, std::uint32_t functionId, ChannelName channel,
+                           std::int32_t handle, double gain, double offset);
 
 // The handles of the stored items, in the card's order; the list is replaced
 // only when the card's status is not negative.

@@ -58,7 +58,11 @@ LinkStatus ImpFgenArbitrary::get_Offset(ChannelName ch, double* val) { return Ge
 LinkStatus ImpFgenArbitrary::put_Offset(ChannelName ch, double val) { return Put(kPutOffset, ch, val); }
 LinkStatus ImpFgenArbitrary::get_SampleRate(double* val) { return Get(kGetSampleRate, val); }
 LinkStatus ImpFgenArbitrary::put_SampleRate(double val) { return Put(kPutSampleRate, val); }
-LinkStatus ImpFgenArbitrary::get_ChannelSampleRate(ChannelName ch, double* val) { return Get(kGetChannelSampleRate, ch, val); }
-LinkStatus ImpFgenArbitrary::put_ChannelSampleRate(ChannelName ch, double val) { return Put(kPutChannelSampleRate, ch, val); }
+LinkStatus ImpFgenArbitrary::get_ChannelSampleRate(ChannelName ch, double* val) {
+  return Get(kGetChannelSampleRate, ch, val);
+}
+LinkStatus ImpFgenArbitrary::put_ChannelSampleRate(ChannelName ch, double val) {
+  return Put(kPutChannelSampleRate, ch, val);
+}
 
 }  // namespace qarn::fgen

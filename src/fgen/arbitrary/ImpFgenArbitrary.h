@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenArbitrary.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 

@@ -24,8 +24,7 @@ constexpr std::uint32_t kGetList = 0x60066;
 constexpr CardMember<std::int32_t> kGetLengthMax{"ImpFgenArbitrarySequence::get_LengthMax", 0x6003F};
 constexpr CardMember<std::int32_t> kGetLengthMin{"ImpFgenArbitrarySequence::get_LengthMin", 0x60040};
 constexpr CardMember<std::int32_t> kGetLoopCountMax{"ImpFgenArbitrarySequence::get_LoopCountMax", 0x6003E};
-constexpr CardMember<std::int32_t> kGetNumberSequencesMax{"ImpFgenArbitrarySequence::get_NumberSequencesMax",
-                                                          0x6003D};
+constexpr CardMember<std::int32_t> kGetNumberSequencesMax{"ImpFgenArbitrarySequence::get_NumberSequencesMax", 0x6003D};
 constexpr ChannelMember<bool> kGetAsyncAdvance{"ImpFgenArbitrarySequence::get_AsyncAdvance", 0x6007F, nullptr,
                                                kTraceChannel};
 constexpr ChannelMember<bool> kPutAsyncAdvance{"ImpFgenArbitrarySequence::put_AsyncAdvance", 0x6007E, nullptr,
@@ -39,14 +38,16 @@ link::LinkStatus CheckEntries(const std::vector<std::int32_t>& waveformHandles,
   if (waveformHandles.size() != loopCounts.size()) return kSequenceArraysDiffer;
   if (loopCounts.empty() || loopCounts.size() > std::numeric_limits<std::int32_t>::max()) return kInvalidLoopCount;
   // Compared unsigned, so a negative loop count is refused too.
-  const bool inRange = std::all_of(loopCounts.begin(), loopCounts.end(),
-                                   [](std::int32_t loops) { return static_cast<std::uint32_t>(loops) <= kLoopCountMax; });
+  const bool inRange = std::all_of(loopCounts.begin(), loopCounts.end(), [](std::int32_t loops) {
+    return static_cast<std::uint32_t>(loops) <= kLoopCountMax;
+  });
   return inRange ? kSuccess : kInvalidLoopCount;
 }
 
 }  // namespace
 
-ImpFgenArbitrarySequence::ImpFgenArbitrarySequence(link::LinkSession& session, ImpFgenState& state) : CardAccess(session, state) {}
+ImpFgenArbitrarySequence::ImpFgenArbitrarySequence(link::LinkSession& session, ImpFgenState& state)
+    : CardAccess(session, state) {}
 
 std::int32_t ImpFgenArbitrarySequence::Create(const std::vector<std::int32_t>& waveformHandles,
                                               const std::vector<std::int32_t>& loopCounts) {
@@ -108,13 +109,19 @@ LinkStatus ImpFgenArbitrarySequence::Configure(ChannelName channel, std::int32_t
 LinkStatus ImpFgenArbitrarySequence::get_LengthMax(std::int32_t* val) { return Get(kGetLengthMax, val); }
 LinkStatus ImpFgenArbitrarySequence::get_LengthMin(std::int32_t* val) { return Get(kGetLengthMin, val); }
 LinkStatus ImpFgenArbitrarySequence::get_LoopCountMax(std::int32_t* val) { return Get(kGetLoopCountMax, val); }
-LinkStatus ImpFgenArbitrarySequence::get_NumberSequencesMax(std::int32_t* val) { return Get(kGetNumberSequencesMax, val); }
+LinkStatus ImpFgenArbitrarySequence::get_NumberSequencesMax(std::int32_t* val) {
+  return Get(kGetNumberSequencesMax, val);
+}
 
 LinkStatus ImpFgenArbitrarySequence::GetList(std::vector<std::int32_t>& handles) {
   return ListStored(*this, "ImpFgenArbitrarySequence::GetList", kGetList, handles);
 }
 
-LinkStatus ImpFgenArbitrarySequence::get_AsyncAdvance(ChannelName ch, bool* val) { return Get(kGetAsyncAdvance, ch, val); }
-LinkStatus ImpFgenArbitrarySequence::put_AsyncAdvance(ChannelName ch, bool val) { return Put(kPutAsyncAdvance, ch, val); }
+LinkStatus ImpFgenArbitrarySequence::get_AsyncAdvance(ChannelName ch, bool* val) {
+  return Get(kGetAsyncAdvance, ch, val);
+}
+LinkStatus ImpFgenArbitrarySequence::put_AsyncAdvance(ChannelName ch, bool val) {
+  return Put(kPutAsyncAdvance, ch, val);
+}
 
 }  // namespace qarn::fgen

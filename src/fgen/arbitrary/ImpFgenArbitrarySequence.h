@@ -1,8 +1,8 @@
 #pragma once
 // Sequences of waveforms in the card's memory.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenArbitrarySequence.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 
@@ -10,8 +10,10 @@ class ImpFgenArbitrarySequence final : public LibFgenArbitrarySequence, protecte
  public:
   ImpFgenArbitrarySequence(link::LinkSession& session, ImpFgenState& state);
 
-  std::int32_t Create(const std::vector<std::int32_t>& waveformHandles, const std::vector<std::int32_t>& loopCounts) override;
-  LinkStatus Retrieve(std::int32_t handle, std::vector<std::int32_t>& waveformHandles, std::vector<std::int32_t>& loopCounts) override;
+  std::int32_t Create(const std::vector<std::int32_t>& waveformHandles,
+                      const std::vector<std::int32_t>& loopCounts) override;
+  LinkStatus Retrieve(std::int32_t handle, std::vector<std::int32_t>& waveformHandles,
+                      std::vector<std::int32_t>& loopCounts) override;
   LinkStatus Clear(std::int32_t handle) override;
   LinkStatus Configure(ChannelName channel, std::int32_t handle, double gain, double offset) override;
   LinkStatus get_LengthMax(std::int32_t* val) override;

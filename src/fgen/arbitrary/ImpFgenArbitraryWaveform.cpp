@@ -5,9 +5,9 @@
 #include <span>
 
 #include "fgen/arbitrary/ArbitraryMemory.h"
+#include "fgen/arbitrary/WaveformSamples.h"
 #include "fgen/member/ReceivedArray.h"
 #include "fgen/member/StatusReport.h"
-#include "fgen/arbitrary/WaveformSamples.h"
 
 namespace qarn::fgen {
 
@@ -25,15 +25,15 @@ constexpr ChannelMember<double> kPutFrequency{"ImpFgenArbitraryWaveform::put_Fre
                                               &FgenCaches::arbitraryWaveformFrequency, kTraceChannelAndValue, true};
 constexpr ChannelMember<std::int32_t> kGetHandle{"ImpFgenArbitraryWaveform::get_Handle", 0x60065,
                                                  &FgenCaches::arbitraryWaveformHandle, kTraceChannel};
-constexpr CardMember<std::int32_t> kGetNumberWaveformsMax{"ImpFgenArbitraryWaveform::get_NumberWaveformsMax",
-                                                          0x60037};
+constexpr CardMember<std::int32_t> kGetNumberWaveformsMax{"ImpFgenArbitraryWaveform::get_NumberWaveformsMax", 0x60037};
 constexpr CardMember<std::int32_t> kGetQuantum{"ImpFgenArbitraryWaveform::get_Quantum", 0x6003A};
 constexpr CardMember<std::int32_t> kGetSizeMax{"ImpFgenArbitraryWaveform::get_SizeMax", 0x60038};
 constexpr CardMember<std::int32_t> kGetSizeMin{"ImpFgenArbitraryWaveform::get_SizeMin", 0x60039};
 
 }  // namespace
 
-ImpFgenArbitraryWaveform::ImpFgenArbitraryWaveform(link::LinkSession& session, ImpFgenState& state) : CardAccess(session, state) {}
+ImpFgenArbitraryWaveform::ImpFgenArbitraryWaveform(link::LinkSession& session, ImpFgenState& state)
+    : CardAccess(session, state) {}
 
 std::int32_t ImpFgenArbitraryWaveform::Create(const std::vector<double>& samples) {
   Trace("ImpFgenArbitraryWaveform::Create");
@@ -82,7 +82,9 @@ LinkStatus ImpFgenArbitraryWaveform::Configure(ChannelName channel, std::int32_t
 
 LinkStatus ImpFgenArbitraryWaveform::get_Frequency(ChannelName ch, double* val) { return Get(kGetFrequency, ch, val); }
 LinkStatus ImpFgenArbitraryWaveform::put_Frequency(ChannelName ch, double val) { return Put(kPutFrequency, ch, val); }
-LinkStatus ImpFgenArbitraryWaveform::get_NumberWaveformsMax(std::int32_t* val) { return Get(kGetNumberWaveformsMax, val); }
+LinkStatus ImpFgenArbitraryWaveform::get_NumberWaveformsMax(std::int32_t* val) {
+  return Get(kGetNumberWaveformsMax, val);
+}
 LinkStatus ImpFgenArbitraryWaveform::get_Quantum(std::int32_t* val) { return Get(kGetQuantum, val); }
 LinkStatus ImpFgenArbitraryWaveform::get_SizeMax(std::int32_t* val) { return Get(kGetSizeMax, val); }
 LinkStatus ImpFgenArbitraryWaveform::get_SizeMin(std::int32_t* val) { return Get(kGetSizeMin, val); }

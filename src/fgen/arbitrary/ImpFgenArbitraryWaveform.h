@@ -1,8 +1,8 @@
 #pragma once
 // Waveforms in the card's memory.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenArbitraryWaveform.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 

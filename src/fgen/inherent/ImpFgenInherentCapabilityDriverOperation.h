@@ -1,8 +1,8 @@
 #pragma once
 // Driver operation of the function generator: the generic settings as they are.
 
-#include "fgen/session/ImpFgenState.h"
 #include "fgen/inherent/ImpInherentCapabilityDriverOperation.h"
+#include "fgen/session/ImpFgenState.h"
 
 namespace qarn::fgen {
 

@@ -21,9 +21,7 @@ std::int32_t ImpFgenInherentCapabilityIdentity::ProvideSpecificationMajorVersion
 
 std::int32_t ImpFgenInherentCapabilityIdentity::ProvideSpecificationMinorVersion() { return 0; }
 
-std::string ImpFgenInherentCapabilityIdentity::ProvideSupportedInstrumentModels() {
-  return "mq5400-7108,mq5400-7104";
-}
+std::string ImpFgenInherentCapabilityIdentity::ProvideSupportedInstrumentModels() { return "mq5400-7108,mq5400-7104"; }
 
 std::string ImpFgenInherentCapabilityIdentity::ProvideInstrumentModel(LinkStatus* status) {
   const std::vector<std::int32_t> cards = Session().GetConnectionManager().FindModuleIds(kFgenCardType);

@@ -1,8 +1,8 @@
 #pragma once
 // The identity of this driver and of the function generator card.
 
-#include "fgen/session/ImpFgenState.h"
 #include "fgen/inherent/ImpInherentCapabilityIdentity.h"
+#include "fgen/session/ImpFgenState.h"
 
 namespace qarn::fgen {
 

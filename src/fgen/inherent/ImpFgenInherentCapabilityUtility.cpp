@@ -1,7 +1,7 @@
 #include "fgen/inherent/ImpFgenInherentCapabilityUtility.h"
 
-#include "fgen/session/ChannelTable.h"
 #include "fgen/member/ReceivedArray.h"
+#include "fgen/session/ChannelTable.h"
 #include "link/rpc/RpcSystemFunction.h"
 
 namespace qarn::fgen {

@@ -1,8 +1,8 @@
 #pragma once
 // Reset, self-test and disable of the function generator card.
 
-#include "fgen/session/ImpFgenState.h"
 #include "fgen/inherent/ImpInherentCapabilityUtility.h"
+#include "fgen/session/ImpFgenState.h"
 
 namespace qarn::fgen {
 

@@ -7,13 +7,14 @@ using link::SessionOptions;
 const Imp::Flag Imp::kInterchangeCheck{"ImpInherentCapabilityDriverOperation::get_InterchangeCheck",
                                        "ImpInherentCapabilityDriverOperation::put_InterchangeCheck",
                                        &SessionOptions::interchangeCheck, false, true};
-const Imp::Flag Imp::kCache{"ImpInherentCapabilityDriverOperation::get_Cache", "ImpInherentCapabilityDriverOperation::put_Cache",
-                            &SessionOptions::cache, false, true};
+const Imp::Flag Imp::kCache{"ImpInherentCapabilityDriverOperation::get_Cache",
+                            "ImpInherentCapabilityDriverOperation::put_Cache", &SessionOptions::cache, false, true};
 const Imp::Flag Imp::kQueryInstrumentStatus{"ImpInherentCapabilityDriverOperation::get_QueryInstrumentStatus",
                                             "ImpInherentCapabilityDriverOperation::put_QueryInstrumentStatus",
                                             &SessionOptions::queryInstrumentStatus, true, false};
-const Imp::Flag Imp::kRangeCheck{"ImpInherentCapabilityDriverOperation::get_RangeCheck", "ImpInherentCapabilityDriverOperation::put_RangeCheck",
-                                 &SessionOptions::rangeCheck, false, true};
+const Imp::Flag Imp::kRangeCheck{"ImpInherentCapabilityDriverOperation::get_RangeCheck",
+                                 "ImpInherentCapabilityDriverOperation::put_RangeCheck", &SessionOptions::rangeCheck,
+                                 false, true};
 const Imp::Flag Imp::kRecordCoercions{"ImpInherentCapabilityDriverOperation::get_RecordCoercions",
                                       "ImpInherentCapabilityDriverOperation::put_RecordCoercions",
                                       &SessionOptions::recordCoercions, false, true};
@@ -54,9 +55,13 @@ LinkStatus Imp::GetText(const char* traceName, bool needsInitialized, bool trace
   return Report(link::status::kSuccess);
 }
 
-LinkStatus Imp::ClearInterchangeWarnings() { return Nothing("ImpInherentCapabilityDriverOperation::ClearInterchangeWarnings"); }
+LinkStatus Imp::ClearInterchangeWarnings() {
+  return Nothing("ImpInherentCapabilityDriverOperation::ClearInterchangeWarnings");
+}
 
-LinkStatus Imp::InvalidateAllAttributes() { return Nothing("ImpInherentCapabilityDriverOperation::InvalidateAllAttributes"); }
+LinkStatus Imp::InvalidateAllAttributes() {
+  return Nothing("ImpInherentCapabilityDriverOperation::InvalidateAllAttributes");
+}
 
 LinkStatus Imp::ResetInterchangeCheck() {
   Session().GetSessionOptions().interchangeCheck = false;
@@ -72,8 +77,8 @@ LinkStatus Imp::GetNextInterchangeWarning(std::string* val) {
 }
 
 LinkStatus Imp::get_DriverSetup(std::string* val) {
-  return GetText("ImpInherentCapabilityDriverOperation::get_DriverSetup", true, false, Session().GetSessionOptions().driverSetup,
-                 val);
+  return GetText("ImpInherentCapabilityDriverOperation::get_DriverSetup", true, false,
+                 Session().GetSessionOptions().driverSetup, val);
 }
 
 LinkStatus Imp::get_IoResourceDescriptor(std::string* val) {

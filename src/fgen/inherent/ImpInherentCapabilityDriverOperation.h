@@ -10,8 +10,7 @@ namespace qarn::fgen {
 
 class ImpInherentCapabilityDriverOperation : public LibInherentCapabilityDriverOperation, protected LinkAccess {
  public:
-  ImpInherentCapabilityDriverOperation(link::LinkSession& session, const State& state)
-      : LinkAccess(session, state) {}
+  ImpInherentCapabilityDriverOperation(link::LinkSession& session, const State& state) : LinkAccess(session, state) {}
 
   LinkStatus ClearInterchangeWarnings() override;
   LinkStatus GetNextCoercionRecord(std::string* val) override;

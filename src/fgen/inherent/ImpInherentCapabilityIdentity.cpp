@@ -21,15 +21,14 @@ void ImpInherentCapabilityIdentity::Begin(const char* traceName, bool needsIniti
   CheckOutput(val, traceName);
 }
 
-LinkStatus ImpInherentCapabilityIdentity::GetText(const char* traceName, bool needsInitialized,
-                                                  TextProvider provider, std::string* val) {
+LinkStatus ImpInherentCapabilityIdentity::GetText(const char* traceName, bool needsInitialized, TextProvider provider,
+                                                  std::string* val) {
   Begin(traceName, needsInitialized, val);
   *val = (this->*provider)();
   return Report(link::status::kSuccess);
 }
 
-LinkStatus ImpInherentCapabilityIdentity::GetNumber(const char* traceName, NumberProvider provider,
-                                                    std::int32_t* val) {
+LinkStatus ImpInherentCapabilityIdentity::GetNumber(const char* traceName, NumberProvider provider, std::int32_t* val) {
   Begin(traceName, false, val);
   *val = (this->*provider)();
   return Report(link::status::kSuccess);
@@ -48,8 +47,7 @@ LinkStatus ImpInherentCapabilityIdentity::get_Vendor(std::string* val) {
 }
 
 LinkStatus ImpInherentCapabilityIdentity::get_GroupCapabilities(std::string* val) {
-  return GetText("ImpInherentCapabilityIdentity::get_GroupCapabilities", true, &Imp::ProvideGroupCapabilities,
-                 val);
+  return GetText("ImpInherentCapabilityIdentity::get_GroupCapabilities", true, &Imp::ProvideGroupCapabilities, val);
 }
 
 LinkStatus ImpInherentCapabilityIdentity::get_Identifier(std::string* val) {
@@ -57,8 +55,8 @@ LinkStatus ImpInherentCapabilityIdentity::get_Identifier(std::string* val) {
 }
 
 LinkStatus ImpInherentCapabilityIdentity::get_InstrumentManufacturer(std::string* val) {
-  return GetText("ImpInherentCapabilityIdentity::get_InstrumentManufacturer", true,
-                 &Imp::ProvideInstrumentManufacturer, val);
+  return GetText("ImpInherentCapabilityIdentity::get_InstrumentManufacturer", true, &Imp::ProvideInstrumentManufacturer,
+                 val);
 }
 
 LinkStatus ImpInherentCapabilityIdentity::get_SupportedInstrumentModels(std::string* val) {
@@ -87,8 +85,7 @@ LinkStatus ImpInherentCapabilityIdentity::get_InstrumentFirmwareRevision(std::st
   Begin("ImpInherentCapabilityIdentity::get_InstrumentFirmwareRevision", true, val);
   LinkStatus status = link::status::kSuccess;
   // With several mainframes the last controller's answer stands.
-  for (const std::int32_t controller :
-       Session().GetConnectionManager().FindModuleIds(link::kRpcModuleController)) {
+  for (const std::int32_t controller : Session().GetConnectionManager().FindModuleIds(link::kRpcModuleController)) {
     if (status < 0) break;
     status = Request(controller, link::kRpcFirmwareRevision, "");
     ReceivedArray<char> revision;

@@ -22,8 +22,7 @@ class LibFgenAM {
 
   using Self = LibFgenAM;
   LibPropertyGetPut<Self, double> InternalDepth{this, &Self::get_InternalDepth, &Self::put_InternalDepth};
-  LibPropertyGetPut<Self, double> InternalFrequency{this, &Self::get_InternalFrequency,
-                                                    &Self::put_InternalFrequency};
+  LibPropertyGetPut<Self, double> InternalFrequency{this, &Self::get_InternalFrequency, &Self::put_InternalFrequency};
   LibPropertyGetPut<Self, std::int32_t> InternalWaveform{this, &Self::get_InternalWaveform,
                                                          &Self::put_InternalWaveform};
 };

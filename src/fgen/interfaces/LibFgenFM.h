@@ -21,10 +21,8 @@ class LibFgenFM {
   virtual LinkStatus put_InternalWaveform(std::int32_t val) = 0;
 
   using Self = LibFgenFM;
-  LibPropertyGetPut<Self, double> InternalDeviation{this, &Self::get_InternalDeviation,
-                                                    &Self::put_InternalDeviation};
-  LibPropertyGetPut<Self, double> InternalFrequency{this, &Self::get_InternalFrequency,
-                                                    &Self::put_InternalFrequency};
+  LibPropertyGetPut<Self, double> InternalDeviation{this, &Self::get_InternalDeviation, &Self::put_InternalDeviation};
+  LibPropertyGetPut<Self, double> InternalFrequency{this, &Self::get_InternalFrequency, &Self::put_InternalFrequency};
   LibPropertyGetPut<Self, std::int32_t> InternalWaveform{this, &Self::get_InternalWaveform,
                                                          &Self::put_InternalWaveform};
 };

@@ -8,8 +8,8 @@ namespace qarn::fgen {
 class LibFgenStandardWaveform {
  public:
   virtual ~LibFgenStandardWaveform() = default;
-  virtual LinkStatus Configure(ChannelName channel, std::int32_t waveform, double amplitude,
-                               double dcOffset, double frequency, double startPhase) = 0;
+  virtual LinkStatus Configure(ChannelName channel, std::int32_t waveform, double amplitude, double dcOffset,
+                               double frequency, double startPhase) = 0;
   virtual LinkStatus get_DutyCycleHigh(ChannelName channel, double* val) = 0;
   virtual LinkStatus put_DutyCycleHigh(ChannelName channel, double val) = 0;
   virtual LinkStatus get_Amplitude(ChannelName channel, double* val) = 0;

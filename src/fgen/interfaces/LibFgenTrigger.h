@@ -22,8 +22,7 @@ class LibFgenTrigger {
 
   using Self = LibFgenTrigger;
   LibPropertyGetPut<Self, double> InternalRate{this, &Self::get_InternalRate, &Self::put_InternalRate};
-  LibPropertyGetPut<Self, std::int32_t> BackplaneSource{this, &Self::get_BackplaneSource,
-                                                        &Self::put_BackplaneSource};
+  LibPropertyGetPut<Self, std::int32_t> BackplaneSource{this, &Self::get_BackplaneSource, &Self::put_BackplaneSource};
 };
 
 }  // namespace qarn::fgen

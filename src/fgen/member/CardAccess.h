@@ -16,12 +16,12 @@
 #include <string>
 #include <type_traits>
 
-#include "fgen/session/ChannelTable.h"
-#include "fgen/session/ImpFgenState.h"
 #include "fgen/interfaces/LibTypes.h"
 #include "fgen/member/LinkAccess.h"
 #include "fgen/member/MemberRow.h"
 #include "fgen/member/WireValue.h"
+#include "fgen/session/ChannelTable.h"
+#include "fgen/session/ImpFgenState.h"
 
 namespace qarn::fgen {
 

@@ -29,14 +29,14 @@ link::LinkStatus SendRequest(link::RpcHandle* handle, std::int32_t moduleId, std
 // itself; vars receive the items after it. Returns the failure of the read,
 // else the module's status.
 template <class... Vars>
-link::LinkStatus ReadReply(link::RpcHandle* handle, std::int32_t moduleId, std::uint32_t functionId,
-                           const char* format, Vars*... vars) {
+link::LinkStatus ReadReply(link::RpcHandle* handle, std::int32_t moduleId, std::uint32_t functionId, const char* format,
+                           Vars*... vars) {
   return link::ReadStatusReply(handle, moduleId, functionId, format, vars...);
 }
 
 // Card functions that start and stop generation, and the generation state.
-inline constexpr std::uint32_t kFgenQueryGenerating = 0x60063;  // "" -> "%4 %1"
-inline constexpr std::uint32_t kFgenAbortGeneration = 0x60014;  // "" -> "%4"
+inline constexpr std::uint32_t kFgenQueryGenerating = 0x60063;     // "" -> "%4 %1"
+inline constexpr std::uint32_t kFgenAbortGeneration = 0x60014;     // "" -> "%4"
 inline constexpr std::uint32_t kFgenInitiateGeneration = 0x60015;  // "" -> "%4"
 
 // The replies of 0x60015 and 0x60014: the card's status, or the read's failure.

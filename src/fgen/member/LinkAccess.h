@@ -59,15 +59,13 @@ class LinkAccess {
 
   // A request to a module: 0 or the failure.
   template <class... Args>
-  link::LinkStatus Request(std::int32_t moduleId, std::uint32_t functionId, const char* format,
-                           Args*... args) const {
+  link::LinkStatus Request(std::int32_t moduleId, std::uint32_t functionId, const char* format, Args*... args) const {
     return SendRequest(Handle(), moduleId, functionId, format, args...);
   }
   // The reply of a module (format starting with its status): the read's
   // failure or the module's status.
   template <class... Vars>
-  link::LinkStatus Response(std::int32_t moduleId, std::uint32_t functionId, const char* format,
-                            Vars*... vars) const {
+  link::LinkStatus Response(std::int32_t moduleId, std::uint32_t functionId, const char* format, Vars*... vars) const {
     return ReadReply(Handle(), moduleId, functionId, format, vars...);
   }
 

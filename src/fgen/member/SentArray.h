@@ -28,8 +28,7 @@ struct SentArray {
 
 // A text travels with its terminating zero byte, which the count includes.
 struct SentText {
-  explicit SentText(std::string_view text)
-      : bytes(text), count(SentCount(text.size() + 1)), elements(bytes.c_str()) {}
+  explicit SentText(std::string_view text) : bytes(text), count(SentCount(text.size() + 1)), elements(bytes.c_str()) {}
   SentText(const SentText&) = delete;
   SentText& operator=(const SentText&) = delete;
 

@@ -18,9 +18,9 @@ struct WireValue;
 template <>
 struct WireValue<bool> {
   using Type = std::uint8_t;
-  static constexpr const char* kValue = "%1";           // request: the value
-  static constexpr const char* kIndexValue = "%4 %1";   // request: index, value
-  static constexpr const char* kReply = "%4 %1";        // reply: status, value
+  static constexpr const char* kValue = "%1";          // request: the value
+  static constexpr const char* kIndexValue = "%4 %1";  // request: index, value
+  static constexpr const char* kReply = "%4 %1";       // reply: status, value
   static constexpr Type To(bool value) { return WireByte(value); }
   static constexpr bool From(Type wire) { return wire != 0; }
 };

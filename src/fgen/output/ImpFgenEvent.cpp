@@ -13,8 +13,7 @@ constexpr CardMember<std::int32_t> kGetDestination{"ImpFgenEvent::get_Destinatio
 constexpr CardMember<std::int32_t> kPutDestination{"ImpFgenEvent::put_Destination", 0x6006B,
                                                    &FgenCaches::eventDestination, kTraceValue};
 constexpr CardMember<std::int32_t> kGetSlope{"ImpFgenEvent::get_Slope", 0x6007B, &FgenCaches::eventSlope};
-constexpr CardMember<std::int32_t> kPutSlope{"ImpFgenEvent::put_Slope", 0x6007A, &FgenCaches::eventSlope,
-                                             kTraceValue};
+constexpr CardMember<std::int32_t> kPutSlope{"ImpFgenEvent::put_Slope", 0x6007A, &FgenCaches::eventSlope, kTraceValue};
 
 constexpr const char* kGetSourceChannel = "ImpFgenEvent::get_SourceChannel";
 constexpr std::uint32_t kGetSourceChannelId = 0x60079;

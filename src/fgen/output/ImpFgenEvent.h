@@ -1,8 +1,8 @@
 #pragma once
 // Backplane events of the card.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenEvent.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The card's marker output.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenMarker.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 

@@ -30,9 +30,8 @@ constexpr CardMember<std::int32_t> kPutReferenceClockSource{"ImpFgenOutput::put_
                                                             &FgenCaches::outputReferenceClockSource, kTraceValue};
 constexpr ChannelMember<std::int32_t> kGetChannelOutputMode{"ImpFgenOutput::get_ChannelOutputMode", 0x6000B,
                                                             &FgenCaches::outputChannelOutputMode};
-constexpr ChannelMember<std::int32_t> kPutChannelOutputMode{"ImpFgenOutput::put_ChannelOutputMode", 0x6000A,
-                                                            &FgenCaches::outputChannelOutputMode,
-                                                            kTraceChannelAndValue};
+constexpr ChannelMember<std::int32_t> kPutChannelOutputMode{
+    "ImpFgenOutput::put_ChannelOutputMode", 0x6000A, &FgenCaches::outputChannelOutputMode, kTraceChannelAndValue};
 constexpr ChannelMember<bool> kGetFilterEnabled{"ImpFgenOutput::get_FilterEnabled", 0x6000D,
                                                 &FgenCaches::outputFilterEnabled};
 constexpr ChannelMember<bool> kPutFilterEnabled{"ImpFgenOutput::put_FilterEnabled", 0x6000C,

@@ -1,8 +1,8 @@
 #pragma once
 // Output settings per channel and for the whole card.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenOutput.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 

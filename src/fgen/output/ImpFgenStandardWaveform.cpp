@@ -37,8 +37,8 @@ ImpFgenStandardWaveform::ImpFgenStandardWaveform(link::LinkSession& session, Imp
 
 // The group's own setters, each with its own trace line, cache and request;
 // the first that fails throws and ends the sequence. DutyCycleHigh stays.
-LinkStatus ImpFgenStandardWaveform::Configure(ChannelName ch, std::int32_t waveform, double amplitude,
-                                              double dcOffset, double frequency, double startPhase) {
+LinkStatus ImpFgenStandardWaveform::Configure(ChannelName ch, std::int32_t waveform, double amplitude, double dcOffset,
+                                              double frequency, double startPhase) {
   Trace("ImpFgenStandardWaveform::Configure");
   CheckInitialized();
   LibFgenStandardWaveform& group = *this;
@@ -69,12 +69,8 @@ LinkStatus ImpFgenStandardWaveform::get_DCOffset(ChannelName ch, double* val) { 
 LinkStatus ImpFgenStandardWaveform::put_DCOffset(ChannelName ch, double val) { return Put(kPutDCOffset, ch, val); }
 LinkStatus ImpFgenStandardWaveform::get_Frequency(ChannelName ch, double* val) { return Get(kGetFrequency, ch, val); }
 LinkStatus ImpFgenStandardWaveform::put_Frequency(ChannelName ch, double val) { return Put(kPutFrequency, ch, val); }
-LinkStatus ImpFgenStandardWaveform::get_StartPhase(ChannelName ch, double* val) {
-  return Get(kGetStartPhase, ch, val);
-}
-LinkStatus ImpFgenStandardWaveform::put_StartPhase(ChannelName ch, double val) {
-  return Put(kPutStartPhase, ch, val);
-}
+LinkStatus ImpFgenStandardWaveform::get_StartPhase(ChannelName ch, double* val) { return Get(kGetStartPhase, ch, val); }
+LinkStatus ImpFgenStandardWaveform::put_StartPhase(ChannelName ch, double val) { return Put(kPutStartPhase, ch, val); }
 LinkStatus ImpFgenStandardWaveform::get_Waveform(ChannelName ch, std::int32_t* val) {
   return Get(kGetWaveform, ch, val);
 }

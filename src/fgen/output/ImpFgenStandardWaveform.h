@@ -1,8 +1,8 @@
 #pragma once
 // The built-in waveform of each channel.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenStandardWaveform.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 
@@ -10,7 +10,8 @@ class ImpFgenStandardWaveform final : public LibFgenStandardWaveform, protected 
  public:
   ImpFgenStandardWaveform(link::LinkSession& session, ImpFgenState& state);
 
-  LinkStatus Configure(ChannelName channel, std::int32_t waveform, double amplitude, double dcOffset, double frequency, double startPhase) override;
+  LinkStatus Configure(ChannelName channel, std::int32_t waveform, double amplitude, double dcOffset, double frequency,
+                       double startPhase) override;
   LinkStatus get_DutyCycleHigh(ChannelName channel, double* val) override;
   LinkStatus put_DutyCycleHigh(ChannelName channel, double val) override;
   LinkStatus get_Amplitude(ChannelName channel, double* val) override;

@@ -1,8 +1,8 @@
 #pragma once
 // Trigger source, slope, burst count and the software trigger.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenTrigger.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 

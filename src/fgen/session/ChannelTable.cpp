@@ -1,7 +1,7 @@
 #include "fgen/session/ChannelTable.h"
 
-#include "fgen/session/ImpFgenState.h"
 #include "fgen/member/StatusReport.h"
+#include "fgen/session/ImpFgenState.h"
 #include "link/session/LinkSession.h"
 
 namespace qarn::fgen {

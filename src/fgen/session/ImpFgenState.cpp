@@ -2,8 +2,6 @@
 
 namespace qarn::fgen {
 
-void ResetCaches(ImpFgenState& state, std::int32_t channelCount) {
-  state.caches = FgenCaches::Defaults(channelCount);
-}
+void ResetCaches(ImpFgenState& state, std::int32_t channelCount) { state.caches = FgenCaches::Defaults(channelCount); }
 
 }  // namespace qarn::fgen

@@ -6,19 +6,19 @@
 namespace qarn::fgen {
 namespace {
 
-constexpr std::uint32_t kPutFile = 0x6001C;         // "%4 %4 %a1" set, password, text -> "%4"
-constexpr std::uint32_t kGetFile = 0x6001D;         // "%4" set -> "%4 %a1" status, text
-constexpr std::uint32_t kPutRoute = 0x6001E;        // "%4 %4" index, route -> "%4"
-constexpr std::uint32_t kGetRoute = 0x6001F;        // "%4" index -> "%4 %4"
-constexpr std::uint32_t kLoad = 0x60020;            // "%4" set -> "%4"
-constexpr std::uint32_t kSave = 0x60021;            // "%4 %4" set, password -> "%4"
-constexpr std::uint32_t kPutDacRaw = 0x60024;       // "%4 %4" index, value -> "%4"
-constexpr std::uint32_t kGetDacRaw = 0x60025;       // "%4" index -> "%4 %4"
+constexpr std::uint32_t kPutFile = 0x6001C;    // "%4 %4 %a1" set, password, text -> "%4"
+constexpr std::uint32_t kGetFile = 0x6001D;    // "%4" set -> "%4 %a1" status, text
+constexpr std::uint32_t kPutRoute = 0x6001E;   // "%4 %4" index, route -> "%4"
+constexpr std::uint32_t kGetRoute = 0x6001F;   // "%4" index -> "%4 %4"
+constexpr std::uint32_t kLoad = 0x60020;       // "%4" set -> "%4"
+constexpr std::uint32_t kSave = 0x60021;       // "%4 %4" set, password -> "%4"
+constexpr std::uint32_t kPutDacRaw = 0x60024;  // "%4 %4" index, value -> "%4"
+constexpr std::uint32_t kGetDacRaw = 0x60025;  // "%4" index -> "%4 %4"
 constexpr std::uint32_t kPutOffsetDacRaw = 0x60026;
 constexpr std::uint32_t kGetOffsetDacRaw = 0x60027;
-constexpr std::uint32_t kWrite = 0x6005B;           // "%4 %4 %8 %1 %8" index, type, range, filter, value -> "%4"
-constexpr std::uint32_t kRead = 0x6005C;            // "%4 %4 %8 %1" index, type, range, filter -> "%4 %8"
-constexpr std::uint32_t kLinearFit = 0x6005D;       // "%a8 %a8 %4" dac, measured, terms -> "%4 %a8"
+constexpr std::uint32_t kWrite = 0x6005B;      // "%4 %4 %8 %1 %8" index, type, range, filter, value -> "%4"
+constexpr std::uint32_t kRead = 0x6005C;       // "%4 %4 %8 %1" index, type, range, filter -> "%4 %8"
+constexpr std::uint32_t kLinearFit = 0x6005D;  // "%a8 %a8 %4" dac, measured, terms -> "%4 %a8"
 
 }  // namespace
 
@@ -57,8 +57,7 @@ LinkStatus ImpFgenCalibration::Load(std::int32_t calibrationSet) {
   return Command(kLoad, "%4", &calibrationSet);
 }
 
-LinkStatus ImpFgenCalibration::Read(ChannelName channel, std::int32_t type, double range, bool filter,
-                                    double* val) {
+LinkStatus ImpFgenCalibration::Read(ChannelName channel, std::int32_t type, double range, bool filter, double* val) {
   Begin("ImpFgenCalibration::Read", Arg("ChannelName", channel), Arg("Range", range), Arg("Filter", filter),
         Arg("Type", type));
   const std::int32_t index = ChannelIndex(channel);
@@ -67,8 +66,7 @@ LinkStatus ImpFgenCalibration::Read(ChannelName channel, std::int32_t type, doub
   return Report(Receive(kRead, "%4 %8", val));
 }
 
-LinkStatus ImpFgenCalibration::Write(ChannelName channel, std::int32_t type, double range, bool filter,
-                                     double val) {
+LinkStatus ImpFgenCalibration::Write(ChannelName channel, std::int32_t type, double range, bool filter, double val) {
   Begin("ImpFgenCalibration::Write", Arg("ChannelName", channel), Arg("Range", range), Arg("Type", type),
         Arg("Filter", filter), Arg("val", val));
   const std::int32_t index = ChannelIndex(channel);

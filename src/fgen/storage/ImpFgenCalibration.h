@@ -1,8 +1,8 @@
 #pragma once
 // Calibration sets, constants and raw DACs of the card.
 
-#include "fgen/member/CardOnlyAccess.h"
 #include "fgen/interfaces/LibFgenCalibration.h"
+#include "fgen/member/CardOnlyAccess.h"
 
 namespace qarn::fgen {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fgen/storage/ConfigurationNames.h"
 #include "fgen/member/ReceivedArray.h"
 #include "fgen/member/SentArray.h"
+#include "fgen/storage/ConfigurationNames.h"
 
 namespace qarn::fgen {
 namespace {
@@ -32,8 +32,8 @@ struct ConfigurationList {
 // Sends the list request; the read's failure or the card's status.
 LinkStatus RequestList(const CardAccess& card, ConfigurationList& list) {
   card.Send(kList, "");
-  return card.Receive(kList, "%4 %4 %a1 %a4", &list.count, &list.names.count, &list.names.elements,
-                      &list.numbers.count, &list.numbers.elements);
+  return card.Receive(kList, "%4 %4 %a1 %a4", &list.count, &list.names.count, &list.names.elements, &list.numbers.count,
+                      &list.numbers.elements);
 }
 
 // 0xFFFF401A for a positive count without its names text or number list.

@@ -1,8 +1,8 @@
 #pragma once
 // Settings stored on the card under a name.
 
-#include "fgen/member/CardOnlyAccess.h"
 #include "fgen/interfaces/LibFgenConfiguration.h"
+#include "fgen/member/CardOnlyAccess.h"
 
 namespace qarn::fgen {
 

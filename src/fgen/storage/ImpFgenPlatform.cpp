@@ -44,8 +44,8 @@ LinkStatus ImpFgenPlatform::get_SerialNumber(std::string* val) {
     }
     ReceivedArray<char> serial;
     ReceivedArray<char> model;
-    const LinkStatus answer = Response(card, link::kRpcSerialAndModel, "%4 %a1 %a1", &serial.count,
-                                       &serial.elements, &model.count, &model.elements);
+    const LinkStatus answer = Response(card, link::kRpcSerialAndModel, "%4 %a1 %a1", &serial.count, &serial.elements,
+                                       &model.count, &model.elements);
     if (answer != link::status::kSuccess) status = answer;
     if (answer < 0) break;
     if (!serial.Arrived() || !model.Arrived()) {

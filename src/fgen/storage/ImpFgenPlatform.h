@@ -1,8 +1,8 @@
 #pragma once
 // Run-time call log, serial number and generation state.
 
-#include "fgen/member/CardAccess.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
+#include "fgen/member/CardAccess.h"
 
 namespace qarn::fgen {
 

@@ -4,14 +4,11 @@
 
 namespace qarn::framework {
 
-void PushCallContext(CDriver& driver, const MethodDescriptor* descriptor) {
-  driver.CallContexts().Push(descriptor);
-}
+void PushCallContext(CDriver& driver, const MethodDescriptor* descriptor) { driver.CallContexts().Push(descriptor); }
 
 void PopCallContext(CDriver& driver) { driver.CallContexts().Pop(); }
 
-CallContextScope::CallContextScope(CDriver& driver, const MethodDescriptor* descriptor)
-    : driver_(driver) {
+CallContextScope::CallContextScope(CDriver& driver, const MethodDescriptor* descriptor) : driver_(driver) {
   PushCallContext(driver_, descriptor);
 }
 

@@ -15,11 +15,8 @@ std::string_view WithoutAccessorPrefix(std::string_view member) {
 
 }  // namespace
 
-MethodDescriptor::MethodDescriptor(const IID& interfaceId, std::string interfaceName,
-                                   std::string memberName)
-    : interfaceId_(interfaceId),
-      interfaceName_(std::move(interfaceName)),
-      memberName_(std::move(memberName)) {
+MethodDescriptor::MethodDescriptor(const IID& interfaceId, std::string interfaceName, std::string memberName)
+    : interfaceId_(interfaceId), interfaceName_(std::move(interfaceName)), memberName_(std::move(memberName)) {
   displayName_ = interfaceName_;
   displayName_ += '.';
   displayName_ += WithoutAccessorPrefix(memberName_);

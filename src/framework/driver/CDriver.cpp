@@ -16,13 +16,11 @@ namespace {
 
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
-  std::ranges::transform(lower, lower.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower;
 }
 
-std::string LookUp(const CDriver::TextTable& table, const std::string& key,
-                   std::string_view fallback) {
+std::string LookUp(const CDriver::TextTable& table, const std::string& key, std::string_view fallback) {
   const auto found = table.find(key);
   return found != table.end() ? found->second : std::string(fallback);
 }
@@ -49,13 +47,9 @@ void CDriver::FinalRelease() {
   CNode::FinalRelease();
 }
 
-std::string CDriver::GetInstrumentModel() {
-  return initialized_ ? instrumentModel_ : std::string();
-}
+std::string CDriver::GetInstrumentModel() { return initialized_ ? instrumentModel_ : std::string(); }
 
-std::string CDriver::GetOptionValue(std::string_view name) {
-  return LookUp(optionPairs_, LowerCase(name), {});
-}
+std::string CDriver::GetOptionValue(std::string_view name) { return LookUp(optionPairs_, LowerCase(name), {}); }
 
 std::string CDriver::GetDriverSetupValue(std::string_view name) {
   return LookUp(driverSetupPairs_, LowerCase(name), {});
@@ -103,8 +97,7 @@ bool CDriver::GetInitialSettingBool(std::string_view name, bool& value) {
   return converted.has_value();
 }
 
-std::optional<compat::ComVariant> CDriver::ConvertedInitialSetting(std::string_view name,
-                                                                   VARTYPE type) const {
+std::optional<compat::ComVariant> CDriver::ConvertedInitialSetting(std::string_view name, VARTYPE type) const {
   const auto found = initialSettings_.find(LowerCase(name));
   if (found == initialSettings_.end()) {
     return std::nullopt;
@@ -125,9 +118,7 @@ std::string CDriver::GetPhysicalName(std::string_view name) {
   return result;
 }
 
-std::string CDriver::GetMappedName(std::string_view name) {
-  return LookUp(physicalToVirtual_, LowerCase(name), name);
-}
+std::string CDriver::GetMappedName(std::string_view name) { return LookUp(physicalToVirtual_, LowerCase(name), name); }
 
 std::string CDriver::GetQualifiedName(std::string_view repeatedCapability, std::string_view name) {
   std::string key(repeatedCapability);

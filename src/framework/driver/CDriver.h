@@ -208,8 +208,7 @@ class CDriver : public CNode {
   HRESULT QueryInstrument(std::string_view command, int32_t timeoutMs, std::string& reply);
   // A copy of the setting changed to the type; nothing when absent or when
   // it does not convert.
-  std::optional<compat::ComVariant> ConvertedInitialSetting(std::string_view name,
-                                                            VARTYPE type) const;
+  std::optional<compat::ComVariant> ConvertedInitialSetting(std::string_view name, VARTYPE type) const;
 };
 
 }  // namespace qarn::framework

@@ -57,9 +57,7 @@ HRESULT CDriver::QueryInstrument(std::string_view command, int32_t timeoutMs, st
   return GetIO()->Query(command, timeoutMs, reply);
 }
 
-HRESULT CDriver::get_Initialized(VARIANT_BOOL* val) {
-  return FlagOut("get_Initialized", val, initialized_);
-}
+HRESULT CDriver::get_Initialized(VARIANT_BOOL* val) { return FlagOut("get_Initialized", val, initialized_); }
 
 HRESULT CDriver::get_DriverSetup(BSTR* val) { return TextOut("get_DriverSetup", val, driverSetup_); }
 
@@ -103,9 +101,7 @@ HRESULT CDriver::ErrorQuery(LONG* ErrorCode, BSTR* ErrorMessage) {
 
 HRESULT CDriver::LockObject() { return ReportError(messages::kMethodNotSupported, "LockObject"); }
 
-HRESULT CDriver::UnlockObject() {
-  return ReportError(messages::kMethodNotSupported, "UnlockObject");
-}
+HRESULT CDriver::UnlockObject() { return ReportError(messages::kMethodNotSupported, "UnlockObject"); }
 
 HRESULT CDriver::Reset() {
   return Guarded([&] {
@@ -162,20 +158,15 @@ HRESULT CDriver::get_Vendor(BSTR* val) { return TextOut("get_Vendor", val, ident
 HRESULT CDriver::get_GroupCapabilities(BSTR* val) {
   return TextOut("get_GroupCapabilities", val, identity_.groupCapabilities);
 }
-HRESULT CDriver::get_Identifier(BSTR* val) {
-  return TextOut("get_Identifier", val, identity_.identifier);
-}
+HRESULT CDriver::get_Identifier(BSTR* val) { return TextOut("get_Identifier", val, identity_.identifier); }
 HRESULT CDriver::get_InstrumentFirmwareRevision(BSTR* val) {
   return TextOut("get_InstrumentFirmwareRevision", val,
                  IsSimulating() ? "Sim" + identity_.revision : instrumentFirmwareRevision_);
 }
 HRESULT CDriver::get_InstrumentManufacturer(BSTR* val) {
-  return TextOut("get_InstrumentManufacturer", val,
-                 IsSimulating() ? identity_.vendor : instrumentManufacturer_);
+  return TextOut("get_InstrumentManufacturer", val, IsSimulating() ? identity_.vendor : instrumentManufacturer_);
 }
-HRESULT CDriver::get_InstrumentModel(BSTR* val) {
-  return TextOut("get_InstrumentModel", val, instrumentModel_);
-}
+HRESULT CDriver::get_InstrumentModel(BSTR* val) { return TextOut("get_InstrumentModel", val, instrumentModel_); }
 HRESULT CDriver::get_SpecificationMajorVersion(LONG* val) {
   return Int32Out("get_SpecificationMajorVersion", val, identity_.specificationMajorVersion);
 }
@@ -186,9 +177,7 @@ HRESULT CDriver::get_SupportedInstrumentModels(BSTR* val) {
   return TextOut("get_SupportedInstrumentModels", val, identity_.supportedInstrumentModels);
 }
 
-HRESULT CDriver::get_LogicalName(BSTR* val) {
-  return TextOut("get_LogicalName", val, logicalName_);
-}
+HRESULT CDriver::get_LogicalName(BSTR* val) { return TextOut("get_LogicalName", val, logicalName_); }
 HRESULT CDriver::get_IoResourceDescriptor(BSTR* val) {
   return TextOut("get_IoResourceDescriptor", val, resourceDescriptor_);
 }
@@ -199,15 +188,11 @@ HRESULT CDriver::get_InterchangeCheck(VARIANT_BOOL* val) {
 HRESULT CDriver::get_QueryInstrumentStatus(VARIANT_BOOL* val) {
   return FlagOut("get_QueryInstrumentStatus", val, flags_.queryInstrumentStatus);
 }
-HRESULT CDriver::get_RangeCheck(VARIANT_BOOL* val) {
-  return FlagOut("get_RangeCheck", val, flags_.rangeCheck);
-}
+HRESULT CDriver::get_RangeCheck(VARIANT_BOOL* val) { return FlagOut("get_RangeCheck", val, flags_.rangeCheck); }
 HRESULT CDriver::get_RecordCoercions(VARIANT_BOOL* val) {
   return FlagOut("get_RecordCoercions", val, flags_.recordCoercions);
 }
-HRESULT CDriver::get_Simulate(VARIANT_BOOL* val) {
-  return FlagOut("get_Simulate", val, flags_.simulate);
-}
+HRESULT CDriver::get_Simulate(VARIANT_BOOL* val) { return FlagOut("get_Simulate", val, flags_.simulate); }
 
 HRESULT CDriver::put_Cache(VARIANT_BOOL val) {
   flags_.cache = val != VARIANT_FALSE;
@@ -216,8 +201,7 @@ HRESULT CDriver::put_Cache(VARIANT_BOOL val) {
 
 HRESULT CDriver::put_InterchangeCheck(VARIANT_BOOL val) {
   if (val != VARIANT_FALSE && !identity_.interchangeCheckSupported) {
-    return ReportError(messages::kEnumValueNotSupported, "VARIANT_TRUE", "val",
-                       "put_InterchangeCheck");
+    return ReportError(messages::kEnumValueNotSupported, "VARIANT_TRUE", "val", "put_InterchangeCheck");
   }
   flags_.interchangeCheck = val != VARIANT_FALSE;
   return S_OK;
@@ -258,9 +242,7 @@ HRESULT CDriver::GetNextInterchangeWarning(BSTR* pbstrWarning) {
   return ReportError(messages::kMethodNotSupported, "GetNextInterchangeWarning");
 }
 
-HRESULT CDriver::ResetInterchangeCheck() {
-  return ReportError(messages::kMethodNotSupported, "ResetInterchangeCheck");
-}
+HRESULT CDriver::ResetInterchangeCheck() { return ReportError(messages::kMethodNotSupported, "ResetInterchangeCheck"); }
 
 HRESULT CDriver::GetNextCoercionRecord(BSTR* val) {
   if (val == nullptr) {
@@ -316,8 +298,7 @@ HRESULT CDriver::OpenInstrumentConnection() {
     if (hr != kUnknownResourceResult) {
       return hr;
     }
-    return ReportErrorEx(messages::kUnknownResource,
-                         "Resource descriptor = " + resourceDescriptor_ + ".");
+    return ReportErrorEx(messages::kUnknownResource, "Resource descriptor = " + resourceDescriptor_ + ".");
   });
 }
 

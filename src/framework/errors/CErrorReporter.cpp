@@ -53,8 +53,7 @@ HRESULT CErrorReporter::ReportMessageV(MessageId id, MessageInserts inserts) {
   return ReportMessageExV(id, {}, inserts);
 }
 
-HRESULT CErrorReporter::ReportMessageExV(MessageId id, std::string_view extra,
-                                         MessageInserts inserts) {
+HRESULT CErrorReporter::ReportMessageExV(MessageId id, std::string_view extra, MessageInserts inserts) {
   try {
     std::string text;
     const HRESULT formatted = FormatMessageText(id, inserts, text);

@@ -52,30 +52,24 @@ class CErrorReporter : public IErrorReporter {
   virtual HRESULT ReportMethodNotSupported(std::string_view extra) = 0;
   virtual HRESULT ReportPropertyNotSupported(std::string_view property, std::string_view extra) = 0;
   virtual HRESULT ReportPropertyNotSupported(std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     bool value, std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     int32_t value, std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     double value, std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     const char* value, std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     const char16_t* value, std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     const std::string& value, std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view parameter, bool value,
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, bool value,
                                      std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view parameter, int32_t value,
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, int32_t value,
                                      std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view parameter, double value,
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, double value,
                                      std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view parameter, const char* value,
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const char* value,
                                      std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view parameter, const char16_t* value,
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const char16_t* value,
                                      std::string_view extra) = 0;
-  virtual HRESULT ReportInvalidValue(std::string_view parameter, const std::string& value,
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const std::string& value,
                                      std::string_view extra) = 0;
+  virtual HRESULT ReportInvalidValue(std::string_view parameter, bool value, std::string_view extra) = 0;
+  virtual HRESULT ReportInvalidValue(std::string_view parameter, int32_t value, std::string_view extra) = 0;
+  virtual HRESULT ReportInvalidValue(std::string_view parameter, double value, std::string_view extra) = 0;
+  virtual HRESULT ReportInvalidValue(std::string_view parameter, const char* value, std::string_view extra) = 0;
+  virtual HRESULT ReportInvalidValue(std::string_view parameter, const char16_t* value, std::string_view extra) = 0;
+  virtual HRESULT ReportInvalidValue(std::string_view parameter, const std::string& value, std::string_view extra) = 0;
   virtual HRESULT ReportAlreadyInitialized(std::string_view extra) = 0;
   virtual HRESULT ReportUnknownOptionName(std::string_view name, std::string_view extra) = 0;
   virtual HRESULT ReportUnknownOptionValue(std::string_view value, std::string_view extra) = 0;
@@ -88,18 +82,15 @@ class CErrorReporter : public IErrorReporter {
   virtual HRESULT ReportIdQueryFailed(std::string_view extra) = 0;
   virtual HRESULT ReportInstrumentStatusError(std::string_view extra) = 0;
   virtual HRESULT ReportInvalidFileFormat(std::string_view extra) = 0;
-  virtual HRESULT ReportSelectorLevelsInvalid(std::string_view repeatedCapability,
-                                              std::string_view extra) = 0;
+  virtual HRESULT ReportSelectorLevelsInvalid(std::string_view repeatedCapability, std::string_view extra) = 0;
   virtual HRESULT ReportInvalidPathName(std::string_view extra) = 0;
-  virtual HRESULT ReportSelectorRangeInvalid(std::string_view range,
-                                             std::string_view repeatedCapability,
+  virtual HRESULT ReportSelectorRangeInvalid(std::string_view range, std::string_view repeatedCapability,
                                              std::string_view extra) = 0;
   virtual HRESULT ReportMissingOptionName(std::string_view extra) = 0;
   virtual HRESULT ReportMissingOptionValue(std::string_view extra) = 0;
   virtual HRESULT ReportNotInitialized(std::string_view extra) = 0;
   virtual HRESULT ReportNullPointer(std::string_view parameter, std::string_view extra) = 0;
-  virtual HRESULT ReportNullPointer(std::string_view method, std::string_view parameter,
-                                    std::string_view extra) = 0;
+  virtual HRESULT ReportNullPointer(std::string_view method, std::string_view parameter, std::string_view extra) = 0;
   virtual HRESULT ReportOperationInProgress(std::string_view extra) = 0;
   virtual HRESULT ReportOutOfMemory(std::string_view extra) = 0;
   virtual HRESULT ReportFileReadError(std::string_view extra) = 0;

@@ -6,8 +6,8 @@
 #include "compat/object/ComPtr.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/TextConversion.h"
-#include "framework/errors/ErrorInfoSetter.h"
 #include "framework/driver/Guarded.h"
+#include "framework/errors/ErrorInfoSetter.h"
 #include "framework/errors/MessageTable.h"
 #include "framework/errors/Messages.h"
 #include "framework/errors/ValueText.h"
@@ -65,87 +65,64 @@ HRESULT CQARNFgenErrorReporter::ReportIOError(std::string_view extra) {
 HRESULT CQARNFgenErrorReporter::ReportIOTimeout(std::string_view extra) {
   return Guarded([&] { return ReportMessageEx(m::kIOTimeout, extra, CurrentErrorDescription()); });
 }
-HRESULT CQARNFgenErrorReporter::ReportModelNotSupported(std::string_view feature,
-                                                        std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportModelNotSupported(std::string_view feature, std::string_view extra) {
   return ReportMessageEx(m::kModelNotSupported, extra, feature);
 }
-HRESULT CQARNFgenErrorReporter::ReportMethodNotSupported(std::string_view method,
-                                                         std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportMethodNotSupported(std::string_view method, std::string_view extra) {
   return ReportMessageEx(m::kMethodNotSupported, extra, method);
 }
 HRESULT CQARNFgenErrorReporter::ReportMethodNotSupported(std::string_view extra) {
   return Guarded([&] { return ReportMessageEx(m::kMethodNotSupported, extra, ContextMember()); });
 }
-HRESULT CQARNFgenErrorReporter::ReportPropertyNotSupported(std::string_view property,
-                                                           std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportPropertyNotSupported(std::string_view property, std::string_view extra) {
   return ReportMessageEx(m::kPropertyNotSupported, extra, property);
 }
 HRESULT CQARNFgenErrorReporter::ReportPropertyNotSupported(std::string_view extra) {
   return Guarded([&] { return ReportMessageEx(m::kPropertyNotSupported, extra, ContextMember()); });
 }
 
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
-                                                   std::string_view parameter, bool value,
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method, std::string_view parameter, bool value,
                                                    std::string_view extra) {
-  return Guarded(
-      [&] { return ReportMessageEx(m::kInvalidValue, extra, BoolText(value), method, parameter); });
+  return Guarded([&] { return ReportMessageEx(m::kInvalidValue, extra, BoolText(value), method, parameter); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
-                                                   std::string_view parameter, int32_t value,
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method, std::string_view parameter, int32_t value,
                                                    std::string_view extra) {
-  return Guarded([&] {
-    return ReportMessageEx(m::kInvalidValue, extra, Int32Text(value), method, parameter);
-  });
+  return Guarded([&] { return ReportMessageEx(m::kInvalidValue, extra, Int32Text(value), method, parameter); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
-                                                   std::string_view parameter, double value,
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method, std::string_view parameter, double value,
                                                    std::string_view extra) {
-  return Guarded([&] {
-    return ReportMessageEx(m::kInvalidValue, extra, DoubleText(value), method, parameter);
-  });
+  return Guarded([&] { return ReportMessageEx(m::kInvalidValue, extra, DoubleText(value), method, parameter); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
-                                                   std::string_view parameter, const char* value,
-                                                   std::string_view extra) {
-  return Guarded([&] {
-    return ReportMessageEx(m::kInvalidValue, extra, NarrowText(value), method, parameter);
-  });
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method, std::string_view parameter,
+                                                   const char* value, std::string_view extra) {
+  return Guarded([&] { return ReportMessageEx(m::kInvalidValue, extra, NarrowText(value), method, parameter); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
-                                                   std::string_view parameter,
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method, std::string_view parameter,
                                                    const char16_t* value, std::string_view extra) {
-  return Guarded([&] {
-    return ReportMessageEx(m::kInvalidValue, extra, Utf16Text(value), method, parameter);
-  });
+  return Guarded([&] { return ReportMessageEx(m::kInvalidValue, extra, Utf16Text(value), method, parameter); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method,
-                                                   std::string_view parameter,
-                                                   const std::string& value,
-                                                   std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view method, std::string_view parameter,
+                                                   const std::string& value, std::string_view extra) {
   return ReportMessageEx(m::kInvalidValue, extra, value, method, parameter);
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, bool value,
-                                                   std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, bool value, std::string_view extra) {
   return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, int32_t value,
-                                                   std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, int32_t value, std::string_view extra) {
   return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, double value,
-                                                   std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, double value, std::string_view extra) {
   return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
 HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, const char* value,
                                                    std::string_view extra) {
   return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter,
-                                                   const char16_t* value, std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, const char16_t* value,
+                                                   std::string_view extra) {
   return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
-HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter,
-                                                   const std::string& value,
+HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter, const std::string& value,
                                                    std::string_view extra) {
   return Guarded([&] { return ReportInvalidValue(ContextMember(), parameter, value, extra); });
 }
@@ -153,12 +130,10 @@ HRESULT CQARNFgenErrorReporter::ReportInvalidValue(std::string_view parameter,
 HRESULT CQARNFgenErrorReporter::ReportAlreadyInitialized(std::string_view extra) {
   return ReportMessageEx(m::kAlreadyInitialized, extra);
 }
-HRESULT CQARNFgenErrorReporter::ReportUnknownOptionName(std::string_view name,
-                                                        std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportUnknownOptionName(std::string_view name, std::string_view extra) {
   return ReportMessageEx(m::kUnknownOptionName, extra, name);
 }
-HRESULT CQARNFgenErrorReporter::ReportUnknownOptionValue(std::string_view value,
-                                                         std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportUnknownOptionValue(std::string_view value, std::string_view extra) {
   return ReportMessageEx(m::kUnknownOptionValue, extra, value);
 }
 HRESULT CQARNFgenErrorReporter::ReportBadlyFormedSelector(std::string_view extra) {
@@ -195,8 +170,7 @@ HRESULT CQARNFgenErrorReporter::ReportSelectorLevelsInvalid(std::string_view rep
 HRESULT CQARNFgenErrorReporter::ReportInvalidPathName(std::string_view extra) {
   return ReportMessageEx(m::kInvalidPathName, extra);
 }
-HRESULT CQARNFgenErrorReporter::ReportSelectorRangeInvalid(std::string_view range,
-                                                           std::string_view repeatedCapability,
+HRESULT CQARNFgenErrorReporter::ReportSelectorRangeInvalid(std::string_view range, std::string_view repeatedCapability,
                                                            std::string_view extra) {
   return ReportMessageEx(m::kSelectorRangeInvalid, extra, range, repeatedCapability);
 }
@@ -209,13 +183,10 @@ HRESULT CQARNFgenErrorReporter::ReportMissingOptionValue(std::string_view extra)
 HRESULT CQARNFgenErrorReporter::ReportNotInitialized(std::string_view extra) {
   return ReportMessageEx(m::kNotInitialized, extra);
 }
-HRESULT CQARNFgenErrorReporter::ReportNullPointer(std::string_view parameter,
-                                                  std::string_view extra) {
-  return Guarded(
-      [&] { return ReportMessageEx(m::kNullPointer, extra, ContextMember(), parameter); });
+HRESULT CQARNFgenErrorReporter::ReportNullPointer(std::string_view parameter, std::string_view extra) {
+  return Guarded([&] { return ReportMessageEx(m::kNullPointer, extra, ContextMember(), parameter); });
 }
-HRESULT CQARNFgenErrorReporter::ReportNullPointer(std::string_view method,
-                                                  std::string_view parameter,
+HRESULT CQARNFgenErrorReporter::ReportNullPointer(std::string_view method, std::string_view parameter,
                                                   std::string_view extra) {
   return ReportMessageEx(m::kNullPointer, extra, method, parameter);
 }
@@ -252,17 +223,12 @@ HRESULT CQARNFgenErrorReporter::ReportUnknownNameInSelector(std::string_view ext
 HRESULT CQARNFgenErrorReporter::ReportUnknownPhysicalSelector(std::string_view extra) {
   return ReportMessageEx(m::kUnknownPhysicalSelector, extra);
 }
-HRESULT CQARNFgenErrorReporter::ReportEnumValueNotSupported(std::string_view value,
-                                                            std::string_view parameter,
+HRESULT CQARNFgenErrorReporter::ReportEnumValueNotSupported(std::string_view value, std::string_view parameter,
                                                             std::string_view extra) {
-  return Guarded([&] {
-    return ReportMessageEx(m::kEnumValueNotSupported, extra, value, parameter, ContextMember());
-  });
+  return Guarded([&] { return ReportMessageEx(m::kEnumValueNotSupported, extra, value, parameter, ContextMember()); });
 }
-HRESULT CQARNFgenErrorReporter::ReportEnumValueNotSupported(std::string_view value,
-                                                            std::string_view parameter,
-                                                            std::string_view method,
-                                                            std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportEnumValueNotSupported(std::string_view value, std::string_view parameter,
+                                                            std::string_view method, std::string_view extra) {
   return ReportMessageEx(m::kEnumValueNotSupported, extra, value, parameter, method);
 }
 HRESULT CQARNFgenErrorReporter::ReportFileWriteError(std::string_view extra) {
@@ -284,12 +250,10 @@ HRESULT CQARNFgenErrorReporter::ReportSelfTestNotSupported(std::string_view extr
   return ReportMessageEx(m::kSelfTestNotSupported, extra);
 }
 
-HRESULT CQARNFgenErrorReporter::ReportWrappedDriverError(std::string_view statusText,
-                                                         std::string_view extra) {
+HRESULT CQARNFgenErrorReporter::ReportWrappedDriverError(std::string_view statusText, std::string_view extra) {
   return ReportMessageEx(m::kWrappedDriverError, extra, statusText);
 }
-HRESULT CQARNFgenErrorReporter::ReportNoClassCompliantValue(std::string_view setting,
-                                                            std::string_view value,
+HRESULT CQARNFgenErrorReporter::ReportNoClassCompliantValue(std::string_view setting, std::string_view value,
                                                             std::string_view extra) {
   return ReportMessageEx(m::kNoClassCompliantValue, extra, setting, value);
 }

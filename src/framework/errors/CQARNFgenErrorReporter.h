@@ -25,22 +25,16 @@ class CQARNFgenErrorReporter : public CErrorReporter {
                              std::string_view extra) override;
   HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const char* value,
                              std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                             const char16_t* value, std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                             const std::string& value, std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view parameter, bool value,
+  HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const char16_t* value,
                              std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view parameter, int32_t value,
+  HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const std::string& value,
                              std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view parameter, double value,
-                             std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view parameter, const char* value,
-                             std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view parameter, const char16_t* value,
-                             std::string_view extra) override;
-  HRESULT ReportInvalidValue(std::string_view parameter, const std::string& value,
-                             std::string_view extra) override;
+  HRESULT ReportInvalidValue(std::string_view parameter, bool value, std::string_view extra) override;
+  HRESULT ReportInvalidValue(std::string_view parameter, int32_t value, std::string_view extra) override;
+  HRESULT ReportInvalidValue(std::string_view parameter, double value, std::string_view extra) override;
+  HRESULT ReportInvalidValue(std::string_view parameter, const char* value, std::string_view extra) override;
+  HRESULT ReportInvalidValue(std::string_view parameter, const char16_t* value, std::string_view extra) override;
+  HRESULT ReportInvalidValue(std::string_view parameter, const std::string& value, std::string_view extra) override;
   HRESULT ReportAlreadyInitialized(std::string_view extra) override;
   HRESULT ReportUnknownOptionName(std::string_view name, std::string_view extra) override;
   HRESULT ReportUnknownOptionValue(std::string_view value, std::string_view extra) override;
@@ -53,8 +47,7 @@ class CQARNFgenErrorReporter : public CErrorReporter {
   HRESULT ReportIdQueryFailed(std::string_view extra) override;
   HRESULT ReportInstrumentStatusError(std::string_view extra) override;
   HRESULT ReportInvalidFileFormat(std::string_view extra) override;
-  HRESULT ReportSelectorLevelsInvalid(std::string_view repeatedCapability,
-                                      std::string_view extra) override;
+  HRESULT ReportSelectorLevelsInvalid(std::string_view repeatedCapability, std::string_view extra) override;
   HRESULT ReportInvalidPathName(std::string_view extra) override;
   HRESULT ReportSelectorRangeInvalid(std::string_view range, std::string_view repeatedCapability,
                                      std::string_view extra) override;
@@ -62,8 +55,7 @@ class CQARNFgenErrorReporter : public CErrorReporter {
   HRESULT ReportMissingOptionValue(std::string_view extra) override;
   HRESULT ReportNotInitialized(std::string_view extra) override;
   HRESULT ReportNullPointer(std::string_view parameter, std::string_view extra) override;
-  HRESULT ReportNullPointer(std::string_view method, std::string_view parameter,
-                            std::string_view extra) override;
+  HRESULT ReportNullPointer(std::string_view method, std::string_view parameter, std::string_view extra) override;
   HRESULT ReportOperationInProgress(std::string_view extra) override;
   HRESULT ReportOutOfMemory(std::string_view extra) override;
   HRESULT ReportFileReadError(std::string_view extra) override;
@@ -77,8 +69,8 @@ class CQARNFgenErrorReporter : public CErrorReporter {
   HRESULT ReportUnknownPhysicalSelector(std::string_view extra) override;
   HRESULT ReportEnumValueNotSupported(std::string_view value, std::string_view parameter,
                                       std::string_view extra) override;
-  HRESULT ReportEnumValueNotSupported(std::string_view value, std::string_view parameter,
-                                      std::string_view method, std::string_view extra) override;
+  HRESULT ReportEnumValueNotSupported(std::string_view value, std::string_view parameter, std::string_view method,
+                                      std::string_view extra) override;
   HRESULT ReportFileWriteError(std::string_view extra) override;
   HRESULT ReportErrorQueryNotSupported(std::string_view extra) override;
   HRESULT ReportIdQueryNotSupported(std::string_view extra) override;
@@ -91,8 +83,7 @@ class CQARNFgenErrorReporter : public CErrorReporter {
   HRESULT SetErrorInfoForMessage(MessageId id, std::string_view text) override;
 
   virtual HRESULT ReportWrappedDriverError(std::string_view statusText, std::string_view extra);
-  virtual HRESULT ReportNoClassCompliantValue(std::string_view setting, std::string_view value,
-                                              std::string_view extra);
+  virtual HRESULT ReportNoClassCompliantValue(std::string_view setting, std::string_view value, std::string_view extra);
   virtual HRESULT ReportText(std::string_view text, std::string_view extra);
   virtual HRESULT ReportTriggerSourceNotSoftware(std::string_view extra);
   virtual HRESULT ReportNoWaveformsAvailable(std::string_view extra);

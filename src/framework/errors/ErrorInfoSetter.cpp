@@ -42,8 +42,7 @@ HRESULT SetComErrorInfo(const ErrorInfoFields& fields) noexcept {
     try {
       Describe(*create.Get(), fields);
       compat::ComPtr<IErrorInfo> info;
-      if (SUCCEEDED(create->QueryInterface(
-              IID_IErrorInfo, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf())))) {
+      if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf())))) {
         SetErrorInfo(0, info.Get());
       }
     } catch (...) {

@@ -26,16 +26,14 @@ static_assert(std::size(kRows) == 52 && IdsAscend(), "message ids 1-41 and 45-55
 std::span<const MessageRow> DriverMessageTable() { return kRows; }
 
 const MessageRow* FindMessage(MessageId id) {
-  const auto found =
-      std::lower_bound(std::begin(kRows), std::end(kRows), id,
-                       [](const MessageRow& row, MessageId key) { return row.id < key; });
+  const auto found = std::lower_bound(std::begin(kRows), std::end(kRows), id,
+                                      [](const MessageRow& row, MessageId key) { return row.id < key; });
   return found != std::end(kRows) && found->id == id ? found : nullptr;
 }
 
 MessageMapping MessageHResultTable(MessageId id) {
   const MessageRow* row = FindMessage(id);
-  return row != nullptr ? MessageMapping{row->hr, row->helpContext}
-                        : MessageMapping{E_UNEXPECTED, 0};
+  return row != nullptr ? MessageMapping{row->hr, row->helpContext} : MessageMapping{E_UNEXPECTED, 0};
 }
 
 }  // namespace qarn::framework

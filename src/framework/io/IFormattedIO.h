@@ -15,8 +15,7 @@ class IInstrErrorPoller;
 
 class IFormattedIO {
  public:
-  virtual HRESULT Open(std::string_view resourceDescriptor, IInstrErrorPoller* poller,
-                       CErrorReporter* reporter) = 0;
+  virtual HRESULT Open(std::string_view resourceDescriptor, IInstrErrorPoller* poller, CErrorReporter* reporter) = 0;
   virtual HRESULT Close() = 0;
   virtual HRESULT Write(std::string_view command) = 0;
   // Writes the command and reads one reply within the time-out.

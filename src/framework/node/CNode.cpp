@@ -75,18 +75,14 @@ bool CNode::IsInstrumentModel(const char* model) {
   return IsInstrumentModel(std::string_view(model != nullptr ? model : ""));
 }
 
-bool CNode::IsInstrumentModel(std::string_view model) {
-  return IsInitialized() && GetInstrumentModel() == model;
-}
+bool CNode::IsInstrumentModel(std::string_view model) { return IsInitialized() && GetInstrumentModel() == model; }
 
 bool CNode::IsModelInFamily(const char* model, const char* family) {
   return IsModelInFamily(std::string_view(model != nullptr ? model : ""),
                          std::string_view(family != nullptr ? family : ""));
 }
 
-bool CNode::IsModelInFamily(std::string_view model, std::string_view family) {
-  return IsModelOfFamily(model, family);
-}
+bool CNode::IsModelInFamily(std::string_view model, std::string_view family) { return IsModelOfFamily(model, family); }
 
 HRESULT CNode::GetRepeatedCapabilityNames(std::string_view, std::vector<std::string>& names) {
   names.clear();
@@ -94,60 +90,49 @@ HRESULT CNode::GetRepeatedCapabilityNames(std::string_view, std::vector<std::str
 }
 
 HRESULT CNode::ReportErrorV(MessageId id, MessageInserts inserts) {
-  return WithReporter(GetErrorReporter(), [&](CErrorReporter& reporter) {
-    return reporter.ReportMessageV(id, inserts);
-  });
+  return WithReporter(GetErrorReporter(),
+                      [&](CErrorReporter& reporter) { return reporter.ReportMessageV(id, inserts); });
 }
 
 HRESULT CNode::ReportErrorExV(MessageId id, std::string_view extra, MessageInserts inserts) {
-  return WithReporter(GetErrorReporter(), [&](CErrorReporter& reporter) {
-    return reporter.ReportMessageExV(id, extra, inserts);
-  });
+  return WithReporter(GetErrorReporter(),
+                      [&](CErrorReporter& reporter) { return reporter.ReportMessageExV(id, extra, inserts); });
 }
 
-HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                  uint8_t value) {
+HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter, uint8_t value) {
   return ReportInvalidValue(method, parameter, static_cast<int32_t>(value));
 }
 
-HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                  int16_t value) {
+HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter, int16_t value) {
   return ReportInvalidValue(method, parameter, static_cast<int32_t>(value));
 }
 
-HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                  int32_t value) {
+HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter, int32_t value) {
   return ReportValue(method, parameter, value);
 }
 
-HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                  float value) {
+HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter, float value) {
   return ReportInvalidValue(method, parameter, static_cast<double>(value));
 }
 
-HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                  double value) {
+HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter, double value) {
   return ReportValue(method, parameter, value);
 }
 
-HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                  const char* value) {
+HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter, const char* value) {
   return ReportValue(method, parameter, value);
 }
 
-HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                  const char16_t* value) {
+HRESULT CNode::ReportInvalidValue(std::string_view method, std::string_view parameter, const char16_t* value) {
   return ReportValue(method, parameter, value);
 }
 
 HRESULT CNode::ReportIOError() {
-  return WithReporter(GetErrorReporter(),
-                      [](CErrorReporter& reporter) { return reporter.ReportIOError(kNoExtra); });
+  return WithReporter(GetErrorReporter(), [](CErrorReporter& reporter) { return reporter.ReportIOError(kNoExtra); });
 }
 
 HRESULT CNode::ReportIOTimeout() {
-  return WithReporter(GetErrorReporter(),
-                      [](CErrorReporter& reporter) { return reporter.ReportIOTimeout(kNoExtra); });
+  return WithReporter(GetErrorReporter(), [](CErrorReporter& reporter) { return reporter.ReportIOTimeout(kNoExtra); });
 }
 
 template <class Value>

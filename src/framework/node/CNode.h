@@ -66,8 +66,7 @@ class CNode : public IUnknown, public IInstrErrorPoller, public ICallContextProv
   virtual bool GetInitialSetting(std::string_view name, VARIANT& value) = 0;
   virtual std::string GetPhysicalName(std::string_view name) = 0;
   virtual std::string GetMappedName(std::string_view name) = 0;
-  virtual std::string GetQualifiedName(std::string_view repeatedCapability,
-                                       std::string_view name) = 0;
+  virtual std::string GetQualifiedName(std::string_view repeatedCapability, std::string_view name) = 0;
   virtual bool IsInitialized() const = 0;
   virtual bool IsCacheEnabled() const = 0;
   virtual bool IsInterchangeCheckEnabled() const = 0;
@@ -84,29 +83,21 @@ class CNode : public IUnknown, public IInstrErrorPoller, public ICallContextProv
   virtual bool IsInstrumentModel(std::string_view model);
   virtual bool IsModelInFamily(const char* model, const char* family);
   virtual bool IsModelInFamily(std::string_view model, std::string_view family);
-  virtual HRESULT GetRepeatedCapabilityNames(std::string_view repeatedCapability,
-                                             std::vector<std::string>& names);
+  virtual HRESULT GetRepeatedCapabilityNames(std::string_view repeatedCapability, std::vector<std::string>& names);
   virtual NodeTable GetNodeTable() = 0;
   virtual CoercionRecordList* GetCoercionRecords() = 0;
   virtual std::string GetNodeName() { return {}; }
   virtual HRESULT ReportErrorV(MessageId id, MessageInserts inserts);
   virtual HRESULT ReportErrorExV(MessageId id, std::string_view extra, MessageInserts inserts);
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     uint8_t value);
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     int16_t value);
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     int32_t value);
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     float value);
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     double value);
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     const char* value);
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, uint8_t value);
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, int16_t value);
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, int32_t value);
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, float value);
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, double value);
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const char* value);
   // A value below 65536 would be a string-resource id; the module has no
   // string table, so it reads as the empty text.
-  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter,
-                                     const char16_t* value);
+  virtual HRESULT ReportInvalidValue(std::string_view method, std::string_view parameter, const char16_t* value);
   virtual HRESULT ReportIOError();
   virtual HRESULT ReportIOTimeout();
 

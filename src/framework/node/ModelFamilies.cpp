@@ -18,14 +18,12 @@ constexpr ModelFamily kModelFamilies[] = {
 }  // namespace
 
 bool IsModelInTable(std::string_view model) {
-  return std::ranges::any_of(kModelFamilies,
-                             [&](const ModelFamily& row) { return row.model == model; });
+  return std::ranges::any_of(kModelFamilies, [&](const ModelFamily& row) { return row.model == model; });
 }
 
 bool IsModelOfFamily(std::string_view model, std::string_view family) {
-  return std::ranges::any_of(kModelFamilies, [&](const ModelFamily& row) {
-    return row.model == model && row.family == family;
-  });
+  return std::ranges::any_of(kModelFamilies,
+                             [&](const ModelFamily& row) { return row.model == model && row.family == family; });
 }
 
 }  // namespace qarn::framework

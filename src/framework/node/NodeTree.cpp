@@ -33,8 +33,7 @@ class ChildArray {
 };
 
 HRESULT BuildChildren(CNode& node, const NodeTableEntry& entry) {
-  std::vector<std::string> names =
-      entry.defaultNames != nullptr ? entry.defaultNames() : std::vector<std::string>{};
+  std::vector<std::string> names = entry.defaultNames != nullptr ? entry.defaultNames() : std::vector<std::string>{};
   std::vector<std::string> more;
   HRESULT hr = node.GetRepeatedCapabilityNames(entry.name, more);
   if (FAILED(hr)) {

@@ -37,8 +37,8 @@ std::vector<PairMatch> ScanNameValuePairs(std::string_view text) {
       pos = nameEnd + 1;
       continue;
     }
-    matches.push_back({pos, valueEnd, text.substr(pos, nameEnd - pos),
-                       text.substr(nameEnd + 1, valueEnd - nameEnd - 1)});
+    matches.push_back(
+        {pos, valueEnd, text.substr(pos, nameEnd - pos), text.substr(nameEnd + 1, valueEnd - nameEnd - 1)});
     pos = valueEnd;
   }
   return matches;

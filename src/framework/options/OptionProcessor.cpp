@@ -115,15 +115,9 @@ HRESULT OptionProcessor::ProcessDriverSetupOption(std::string_view name, std::st
   HRESULT hr = S_OK;
   if (const SetupKey* key = FindSetupKey(name)) {
     switch (key->kind) {
-      case KeyKind::Text:
-        (services_.*key->text)(value);
-        break;
-      case KeyKind::Boolean:
-        hr = ApplyBoolean(value, key->boolean);
-        break;
-      case KeyKind::Number:
-        (services_.*key->number)(ReadClampedDecimal(value));
-        break;
+      case KeyKind::Text: (services_.*key->text)(value); break;
+      case KeyKind::Boolean: hr = ApplyBoolean(value, key->boolean); break;
+      case KeyKind::Number: (services_.*key->number)(ReadClampedDecimal(value)); break;
     }
   }
   tables_.driverSetupPairs.insert_or_assign(ToLowerAscii(TrimOptionSpace(name)), std::string(value));

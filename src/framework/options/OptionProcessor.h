@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
 #include <unordered_map>
 
 #include "compat/base/Types.h"

@@ -197,7 +197,8 @@ HRESULT CDriver::LoadConfigurableInitialSettings(const ComPtr<IIviSoftwareModule
   if (!spSoftwareModule) {
     return ReportInvalidValue("LoadConfigurableInitialSettings", "spSoftwareModule", int32_t{0});
   }
-  return LoadSettingsStructure([&](IIviDataComponentCollection** c) { return spSoftwareModule->get_DataComponents(c); });
+  return LoadSettingsStructure(
+      [&](IIviDataComponentCollection** c) { return spSoftwareModule->get_DataComponents(c); });
 }
 
 // The "Configurable Initial Settings" structure of a session or module; a
@@ -271,8 +272,7 @@ HRESULT CDriver::LoadRepeatedCapabilityNames(IIviDriverSession* session) {
         const int64_t max = Number<LONG>([&](LONG* v) { return range->get_Max(v); });
         const int64_t start = Number<LONG>([&](LONG* v) { return range->get_StartingPhysicalIndex(v); });
         if (max - min + 1 > kMaxNamesPerRange) {
-          return ReportError(messages::kSelectorRangeInvalid, std::to_string(min) + ".." + std::to_string(max),
-                             name);
+          return ReportError(messages::kSelectorRangeInvalid, std::to_string(min) + ".." + std::to_string(max), name);
         }
         for (int64_t i = min; i <= max; ++i) {
           const std::string virtualText = name + std::to_string(i);

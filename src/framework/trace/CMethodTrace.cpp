@@ -60,9 +60,8 @@ std::optional<std::string> ErrorDescription() {
 
 }  // namespace
 
-CMethodTrace::CMethodTrace(TraceContext* trace, std::string_view interfaceName,
-                           std::string_view memberName, HRESULT* result,
-                           std::span<CTraceParameter* const> parameters)
+CMethodTrace::CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName,
+                           HRESULT* result, std::span<CTraceParameter* const> parameters)
     : trace_(trace), result_(result) {
   // Owned first, so nothing given leaks when a copy below fails.
   try {
@@ -93,11 +92,9 @@ CMethodTrace::CMethodTrace(TraceContext* trace, std::string_view interfaceName,
   }
 }
 
-CMethodTrace::CMethodTrace(TraceContext* trace, std::string_view interfaceName,
-                           std::string_view memberName, HRESULT* result,
-                           std::initializer_list<CTraceParameter*> parameters)
-    : CMethodTrace(trace, interfaceName, memberName, result,
-                   std::span(parameters.begin(), parameters.size())) {}
+CMethodTrace::CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName,
+                           HRESULT* result, std::initializer_list<CTraceParameter*> parameters)
+    : CMethodTrace(trace, interfaceName, memberName, result, std::span(parameters.begin(), parameters.size())) {}
 
 CMethodTrace::~CMethodTrace() {
   try {

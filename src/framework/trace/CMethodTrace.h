@@ -27,10 +27,10 @@ class CMethodTrace {
   // first null entry (an allocation that failed); of the records before it
   // the first 25 are traced. When the trace context exists and is
   // recording, the start record is written at once.
-  CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName,
-               HRESULT* result, std::span<CTraceParameter* const> parameters);
-  CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName,
-               HRESULT* result, std::initializer_list<CTraceParameter*> parameters);
+  CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName, HRESULT* result,
+               std::span<CTraceParameter* const> parameters);
+  CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName, HRESULT* result,
+               std::initializer_list<CTraceParameter*> parameters);
 
   // Ends a started record and flushes; then closes the file when the trace
   // was asked to close after this call (unless the end or the flush

@@ -47,25 +47,17 @@ CTraceParameter::CTraceParameter(std::string_view name, VARTYPE type, void* refe
   value_.byref = reference;
 }
 
-CTraceParameter::CTraceParameter(std::string_view name, VARIANT_BOOL* value)
-    : CTraceParameter(name, VT_BOOL, value) {}
-CTraceParameter::CTraceParameter(std::string_view name, int32_t* value)
-    : CTraceParameter(name, VT_I4, value) {}
-CTraceParameter::CTraceParameter(std::string_view name, double* value)
-    : CTraceParameter(name, VT_R8, value) {}
-CTraceParameter::CTraceParameter(std::string_view name, BSTR* value)
-    : CTraceParameter(name, VT_BSTR, value) {}
+CTraceParameter::CTraceParameter(std::string_view name, VARIANT_BOOL* value) : CTraceParameter(name, VT_BOOL, value) {}
+CTraceParameter::CTraceParameter(std::string_view name, int32_t* value) : CTraceParameter(name, VT_I4, value) {}
+CTraceParameter::CTraceParameter(std::string_view name, double* value) : CTraceParameter(name, VT_R8, value) {}
+CTraceParameter::CTraceParameter(std::string_view name, BSTR* value) : CTraceParameter(name, VT_BSTR, value) {}
 
-CTraceParameter::CTraceParameter(std::string_view name, SAFEARRAY* array)
-    : name_(name), array_(array), isArray_(true) {
+CTraceParameter::CTraceParameter(std::string_view name, SAFEARRAY* array) : name_(name), array_(array), isArray_(true) {
   VariantInit(&value_);
 }
 
 CTraceParameter::CTraceParameter(std::string_view name, SAFEARRAY** arrayReference)
-    : name_(name),
-      arrayReference_(arrayReference),
-      isArray_(true),
-      direction_(TraceDirection::Out) {
+    : name_(name), arrayReference_(arrayReference), isArray_(true), direction_(TraceDirection::Out) {
   VariantInit(&value_);
 }
 
@@ -84,8 +76,7 @@ void CTraceParameter::Write(TraceContext& trace) const {
   } else if (isArray_) {
     WriteTraceArray(trace, array_);
   } else {
-    trace.WriteAttribute("Value",
-                         name_ == kMaskedName ? std::string(kMaskedValue) : TraceValueText(value_));
+    trace.WriteAttribute("Value", name_ == kMaskedName ? std::string(kMaskedValue) : TraceValueText(value_));
     trace.WriteAttribute("DataType", GetTraceDataTypeName(value_.vt, false));
   }
 }

@@ -47,8 +47,7 @@ class CTraceParameter {
     static_assert(sizeof(Enum) == sizeof(int32_t));
   }
   template <class Interface>
-  requires std::derived_from<Interface, IUnknown> CTraceParameter(std::string_view name,
-                                                                  Interface** value)
+  requires std::derived_from<Interface, IUnknown> CTraceParameter(std::string_view name, Interface** value)
       : CTraceParameter(name, VT_UNKNOWN, reinterpret_cast<IUnknown**>(value)) {}
 
   // Arrays: In (written with the start record), Out (the array the variable

@@ -14,8 +14,7 @@ namespace {
 std::string DimensionSizes(const SAFEARRAY& array) {
   std::string sizes;
   for (USHORT d = 0; d < array.cDims; ++d) {
-    sizes +=
-        (d == 0 ? "" : ",") + std::to_string(static_cast<int32_t>(array.rgsabound[d].cElements));
+    sizes += (d == 0 ? "" : ",") + std::to_string(static_cast<int32_t>(array.rgsabound[d].cElements));
   }
   return sizes;
 }
@@ -44,8 +43,7 @@ void WriteElements(TraceContext& trace, SAFEARRAY* array, VARTYPE type) {
   const int64_t count = std::min<int64_t>(array->rgsabound[0].cElements, trace.traceArraySizeMax);
   for (int64_t i = 0; i < count; ++i) {
     compat::ComVariant element;
-    if (!FetchElement(array, type, static_cast<LONG>(lower + i),
-                      *element.ReleaseAndGetAddressOf())) {
+    if (!FetchElement(array, type, static_cast<LONG>(lower + i), *element.ReleaseAndGetAddressOf())) {
       return;
     }
     trace.WriteStartElement("Element", true);

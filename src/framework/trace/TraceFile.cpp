@@ -21,9 +21,7 @@ namespace {
 constexpr std::string_view kRootElement = "TraceRecords";
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>\r\n";
 
-HRESULT LastSystemError() {
-  return HRESULT_FROM_WIN32(static_cast<uint32_t>(compat::Win32ErrorFromErrno(errno)));
-}
+HRESULT LastSystemError() { return HRESULT_FROM_WIN32(static_cast<uint32_t>(compat::Win32ErrorFromErrno(errno))); }
 
 }  // namespace
 
@@ -89,9 +87,8 @@ HRESULT TraceContext::FlushTraceFile() {
     return S_OK;
   }
   if (!file.IsOpen() || ::fsync(file.Fd()) != 0) {
-    const HRESULT failed = file.IsOpen()
-                               ? LastSystemError()
-                               : HRESULT_FROM_WIN32(static_cast<uint32_t>(ERROR_INVALID_HANDLE));
+    const HRESULT failed =
+        file.IsOpen() ? LastSystemError() : HRESULT_FROM_WIN32(static_cast<uint32_t>(ERROR_INVALID_HANDLE));
     lastFlush = now;
     return failed;
   }

@@ -42,8 +42,7 @@ std::string CurrentDirectory() {
   return buffer.data();
 }
 
-std::string TraceFilePath(std::string_view traceName, std::string_view sessionName,
-                          int64_t startTime) {
+std::string TraceFilePath(std::string_view traceName, std::string_view sessionName, int64_t startTime) {
   std::string name;
   if (!traceName.empty()) {
     name = traceName;
@@ -55,8 +54,7 @@ std::string TraceFilePath(std::string_view traceName, std::string_view sessionNa
     std::tm local{};
     ::localtime_r(&time, &local);
     std::array<char, 32> stamp{};
-    const std::size_t length =
-        std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d_%H-%M-%S", &local);
+    const std::size_t length = std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d_%H-%M-%S", &local);
     name = std::string(sessionName) + "_" + std::string(stamp.data(), length) + ".xml";
   }
   return CombinePath(CurrentDirectory(), name);

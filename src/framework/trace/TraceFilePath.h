@@ -23,7 +23,6 @@ std::string CurrentDirectory();
 // directory. An empty TraceName gives "<session>_%Y-%m-%d_%H-%M-%S.xml" from
 // the start time in local time. The path is taken as given: it may name any
 // file that the process can write.
-std::string TraceFilePath(std::string_view traceName, std::string_view sessionName,
-                          int64_t startTime);
+std::string TraceFilePath(std::string_view traceName, std::string_view sessionName, int64_t startTime);
 
 }  // namespace qarn::framework

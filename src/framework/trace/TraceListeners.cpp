@@ -34,15 +34,13 @@ HRESULT TraceContext::LoadTraceListeners() {
   // Listeners of an earlier session go first, so no listener is told twice.
   listeners.clear();
   compat::ComPtr<ICatInformation> categories;
-  HRESULT hr =
-      CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_ALL, IID_ICatInformation,
-                       reinterpret_cast<void**>(categories.ReleaseAndGetAddressOf()));
+  HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_ALL, IID_ICatInformation,
+                                reinterpret_cast<void**>(categories.ReleaseAndGetAddressOf()));
   if (FAILED(hr)) {
     return hr;
   }
   compat::ComPtr<IEnumCLSID> classes;
-  hr = categories->EnumClassesOfCategories(1, &CATID_QarnTraceListener, 0, nullptr,
-                                           classes.ReleaseAndGetAddressOf());
+  hr = categories->EnumClassesOfCategories(1, &CATID_QarnTraceListener, 0, nullptr, classes.ReleaseAndGetAddressOf());
   if (FAILED(hr)) {
     return hr;
   }
@@ -63,8 +61,8 @@ HRESULT TraceContext::LoadTraceListeners() {
 HRESULT TraceContext::FireTraceEvent(int32_t kind, std::string_view text) {
   const compat::Bstr session = compat::Bstr::FromUtf8(sessionName);
   const compat::Bstr record = compat::Bstr::FromUtf8(text);
-  std::array<VARIANT, 4> arguments = {VariantOfType(VT_UI4), VariantOfType(VT_BSTR),
-                                      VariantOfType(VT_I4), VariantOfType(VT_BSTR)};
+  std::array<VARIANT, 4> arguments = {VariantOfType(VT_UI4), VariantOfType(VT_BSTR), VariantOfType(VT_I4),
+                                      VariantOfType(VT_BSTR)};
   arguments[0].ulVal = processId;
   arguments[1].bstrVal = session.Get();
   arguments[2].lVal = kind;
@@ -73,8 +71,7 @@ HRESULT TraceContext::FireTraceEvent(int32_t kind, std::string_view text) {
   const std::vector<compat::ComPtr<IDispatch>> called = listeners;
   for (const auto& listener : called) {
     // Failures of one listener do not stop the others.
-    (void)compat::InvokeMethodByName(listener.Get(), u"OnTraceEvent", arguments, nullptr,
-                                     LOCALE_USER_DEFAULT);
+    (void)compat::InvokeMethodByName(listener.Get(), u"OnTraceEvent", arguments, nullptr, LOCALE_USER_DEFAULT);
   }
   return S_OK;
 }

@@ -23,12 +23,11 @@ std::string RegistryRootDir() {
   std::string text;
   DWORD type = REG_NONE;
   DWORD size = 0;
-  if (RegQueryValueExA(key, "IviStandardRootDir", nullptr, &type, nullptr, &size) ==
-          ERROR_SUCCESS &&
+  if (RegQueryValueExA(key, "IviStandardRootDir", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
       (type == REG_SZ || type == REG_EXPAND_SZ)) {
     text.resize(size);
-    if (RegQueryValueExA(key, "IviStandardRootDir", nullptr, &type,
-                         reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExA(key, "IviStandardRootDir", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
+        ERROR_SUCCESS) {
       size = 0;
     }
     text.resize(std::min<std::size_t>(size, text.size()));
@@ -59,8 +58,7 @@ std::string IviStandardRootDir() {
 
 std::string TraceComponentsFolder() {
   const std::string components = CombinePath(IviStandardRootDir(), "Components");
-  const std::string vendor =
-      CombinePath(components, ModuleVersionString("CompanyName").value_or(""));
+  const std::string vendor = CombinePath(components, ModuleVersionString("CompanyName").value_or(""));
   return IsFolder(vendor) ? vendor : CombinePath(components, kFallbackCompany);
 }
 
@@ -86,8 +84,8 @@ std::string StylesheetInstruction(std::string_view path) {
   if (!IsFile(std::string(path))) {
     return {};
   }
-  return "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" +
-         EscapeXmlText(path, XmlQuoting::Instruction) + "\"?>\r\n";
+  return "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + EscapeXmlText(path, XmlQuoting::Instruction) +
+         "\"?>\r\n";
 }
 
 }  // namespace qarn::framework

@@ -41,8 +41,7 @@ constexpr TypeRow kTypes[] = {
     {VT_R8, "Double", [](const void* p) { return FormatTraceDouble(Read<double>(p)); }},
     {VT_BSTR, "String", [](const void* p) { return compat::Utf8FromBstr(Read<BSTR>(p)); }},
     {VT_DISPATCH, "IDispatch", [](const void*) { return Fixed("(interface)"); }},
-    {VT_BOOL, "Boolean",
-     [](const void* p) { return Fixed(Read<VARIANT_BOOL>(p) != 0 ? "true" : "false"); }},
+    {VT_BOOL, "Boolean", [](const void* p) { return Fixed(Read<VARIANT_BOOL>(p) != 0 ? "true" : "false"); }},
     {VT_VARIANT, "VARIANT", [](const void*) { return Fixed("(variant)"); }},
     {VT_UNKNOWN, "IUnknown", [](const void*) { return Fixed("(interface)"); }},
     {VT_I1, "Char", [](const void* p) { return std::to_string(Read<uint8_t>(p)); }},
@@ -73,9 +72,7 @@ std::string ToChars(double value, Format... format) {
 
 }  // namespace
 
-std::string FormatTraceDouble(double value) {
-  return ToChars(value, std::chars_format::general, 15);
-}
+std::string FormatTraceDouble(double value) { return ToChars(value, std::chars_format::general, 15); }
 
 std::string FormatTraceExponent(double value) {
   // printf's "%e" always shows at least two exponent digits, as to_chars does.

@@ -3,15 +3,12 @@
 namespace qarn::framework {
 namespace {
 
-bool IsForbiddenControl(unsigned char byte) {
-  return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n';
-}
+bool IsForbiddenControl(unsigned char byte) { return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n'; }
 
 // U+FFFE and U+FFFF in UTF-8: EF BF BE, EF BF BF.
 bool IsNonCharacterAt(std::string_view text, std::size_t at) {
   return text.size() - at >= 3 && static_cast<unsigned char>(text[at]) == 0xEF &&
-         static_cast<unsigned char>(text[at + 1]) == 0xBF &&
-         (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
+         static_cast<unsigned char>(text[at + 1]) == 0xBF && (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ constexpr VersionTranslation kTranslations[] = {
 #undef QARN_VERSION_TRANSLATION
 #define QARN_VERSION_TRANSLATION(language, codePage)
 #undef QARN_VERSION_STRING
-#define QARN_VERSION_STRING(language, codePage, name, value) \
-  VersionString{{language, codePage}, name, value},
+#define QARN_VERSION_STRING(language, codePage, name, value) VersionString{{language, codePage}, name, value},
 constexpr VersionString kStrings[] = {
 #include "version/VersionBlock.def"
 };
@@ -43,8 +42,7 @@ static_assert(std::size(kTranslations) > 0, "the version block needs a translati
 
 std::string StringTablePath(const VersionTranslation& translation, std::string_view name) {
   char table[32];
-  std::snprintf(table, sizeof table, "\\StringFileInfo\\%04hX%04hX\\", translation.language,
-                translation.codePage);
+  std::snprintf(table, sizeof table, "\\StringFileInfo\\%04hX%04hX\\", translation.language, translation.codePage);
   return table + std::string(name);
 }
 

@@ -52,12 +52,10 @@ struct Accessors<StringValue> {
 
 struct AttributeEntry {
   ViAttr id = 0;
-  std::variant<Accessors<ViInt32>, Accessors<ViReal64>, Accessors<ViBoolean>, Accessors<StringValue>>
-      accessors;
+  std::variant<Accessors<ViInt32>, Accessors<ViReal64>, Accessors<ViBoolean>, Accessors<StringValue>> accessors;
 
   AttributeType Type() const noexcept {
-    return std::visit([]<class T>(const Accessors<T>&) { return AttributeTypeOf<T>::kCode; },
-                      accessors);
+    return std::visit([]<class T>(const Accessors<T>&) { return AttributeTypeOf<T>::kCode; }, accessors);
   }
 };
 

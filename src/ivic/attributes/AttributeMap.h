@@ -13,16 +13,16 @@
 namespace qarn::ivic {
 
 class CIviCAttributeManager {
-public:
+ public:
   // Records the status with its text on the session; returns it.
   virtual ViStatus ReportStatus(ViSession vi, ViStatus status) noexcept = 0;
 
-protected:
+ protected:
   ~CIviCAttributeManager() = default;
 };
 
 class CIviCAttributeMap final : public CIviCAttributeManager {
-public:
+ public:
   explicit CIviCAttributeMap(std::span<const AttributeEntry> rows);
 
   ViStatus ReportStatus(ViSession vi, ViStatus status) noexcept override;
@@ -52,7 +52,7 @@ public:
     }
   }
 
-private:
+ private:
   // No attribute has the session type.
   ViStatus SessionRefusal(ViSession vi, ViAttr id) noexcept {
     return ReportStatus(vi, Find(id) == nullptr ? kStatusAttributeNotRecognized : kStatusWrongAttributeType);

@@ -50,8 +50,8 @@ ViStatus QarnFgen_GetAttributeViSession(ViSession vi, ViConstString ChannelName,
   return Get<ViSession>(vi, ChannelName, AttributeID, AttributeValue);
 }
 
-ViStatus QarnFgen_GetAttributeViString(ViSession vi, ViConstString ChannelName, ViAttr AttributeID,
-                                       ViInt32 BufferSize, ViChar AttributeValue[]) {
+ViStatus QarnFgen_GetAttributeViString(ViSession vi, ViConstString ChannelName, ViAttr AttributeID, ViInt32 BufferSize,
+                                       ViChar AttributeValue[]) {
   return Get<StringValue>(vi, ChannelName, AttributeID, BufferSize, AttributeValue);
 }
 

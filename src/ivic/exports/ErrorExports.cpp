@@ -15,8 +15,7 @@ ViStatus QarnFgen_error_message(ViSession /*vi*/, ViStatus ErrorCode, ViChar Err
   }
 }
 
-ViStatus QarnFgen_GetError(ViSession vi, ViStatus* ErrorCode, ViInt32 BufferSize,
-                           ViChar Description[]) {
+ViStatus QarnFgen_GetError(ViSession vi, ViStatus* ErrorCode, ViInt32 BufferSize, ViChar Description[]) {
   return IviSession_GetError(vi, BufferSize, ErrorCode, Description);
 }
 

@@ -72,8 +72,7 @@ template <auto Member, class Interface, class... Adapters>
 ViStatus CallWith(ViSession vi, Interface* object, const Adapters&... adapters) {
   using Params = typename MemberTraits<decltype(Member)>::Params;
   constexpr auto positions = PassingPositions<Adapters...>();
-  static_assert(positions.size() == std::tuple_size_v<Params>,
-                "the adapters do not match the member's parameters");
+  static_assert(positions.size() == std::tuple_size_v<Params>, "the adapters do not match the member's parameters");
   const auto given = std::tie(adapters...);
   return [&]<std::size_t... K>(std::index_sequence<K...>) {
     std::tuple<Bound<std::remove_cvref_t<std::tuple_element_t<positions[K], decltype(given)>>,
@@ -95,15 +94,15 @@ ViStatus CallWith(ViSession vi, Interface* object, const Adapters&... adapters) 
     };
     (deliver(std::get<K>(bound)), ..., (void)deliver);
     return status;
-  }(std::make_index_sequence<positions.size()>{});
+  }
+  (std::make_index_sequence<positions.size()>{});
 }
 
 }  // namespace detail
 
 // Interface defaults to the member's own; give it where the member is
 // inherited (IIviComponentIdentity members through IIviDriverIdentity).
-template <auto Member, class Interface = typename MemberTraits<decltype(Member)>::Class,
-          class... Adapters>
+template <auto Member, class Interface = typename MemberTraits<decltype(Member)>::Class, class... Adapters>
 [[nodiscard]] ViStatus CallMember(ViSession vi, const Adapters&... adapters) noexcept {
   return detail::Guarded(vi, [&] {
     ViStatus status = detail::CheckOutputs(vi, adapters...);
@@ -131,10 +130,8 @@ template <auto Member, class Interface, class... Adapters>
 
 // As CallMember, on a new object of the class made for this one call
 // instead of the session's object (identity questions without a session).
-template <auto Member, class Interface = typename MemberTraits<decltype(Member)>::Class,
-          class... Adapters>
-[[nodiscard]] ViStatus CallMemberOfNewObject(ViSession vi, REFCLSID classId,
-                                             const Adapters&... adapters) noexcept {
+template <auto Member, class Interface = typename MemberTraits<decltype(Member)>::Class, class... Adapters>
+[[nodiscard]] ViStatus CallMemberOfNewObject(ViSession vi, REFCLSID classId, const Adapters&... adapters) noexcept {
   return detail::Guarded(vi, [&] {
     ViStatus status = detail::CheckOutputs(vi, adapters...);
     if (status != VI_SUCCESS) {

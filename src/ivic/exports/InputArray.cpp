@@ -5,8 +5,8 @@
 
 namespace qarn::ivic::exports {
 
-ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* data,
-                        std::size_t elementSize, const char* countName, SAFEARRAY** made) noexcept {
+ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* data, std::size_t elementSize,
+                        const char* countName, SAFEARRAY** made) noexcept {
   *made = nullptr;
   if (data == nullptr) {
     return VI_SUCCESS;

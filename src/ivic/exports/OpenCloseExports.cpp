@@ -10,8 +10,7 @@ ViStatus QarnFgen_init(ViConstString ResourceName, ViBoolean IdQuery, ViBoolean 
 
 ViStatus QarnFgen_InitWithOptions(ViConstString ResourceName, ViBoolean IdQuery, ViBoolean Reset,
                                   ViConstString OptionString, ViSession* vi) {
-  return qarn::ivic::OpenDriverSession<IIviDriver>(CLSID_QARNFgen, ResourceName, IdQuery, Reset, OptionString,
-                                                   vi);
+  return qarn::ivic::OpenDriverSession<IIviDriver>(CLSID_QARNFgen, ResourceName, IdQuery, Reset, OptionString, vi);
 }
 
 ViStatus QarnFgen_close(ViSession vi) { return qarn::ivic::CloseDriverSession<IIviDriver>(vi); }

@@ -11,9 +11,7 @@
 namespace qarn::ivic {
 namespace {
 
-bool IsContinuationByte(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;
-}
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
 
 // Bytes of text that fit in limit bytes without splitting a character.
 std::size_t WholeCharactersWithin(std::string_view text, std::size_t limit) {
@@ -26,7 +24,7 @@ std::size_t WholeCharactersWithin(std::string_view text, std::size_t limit) {
 
 // Unlocks on every path; the unlock's own failure is reported by Finish.
 class ArrayAccess {
-public:
+ public:
   explicit ArrayAccess(SAFEARRAY* array) : array_(array) {
     locked_ = SUCCEEDED(result_ = SafeArrayAccessData(array_, &data_));
   }
@@ -45,7 +43,7 @@ public:
     return SafeArrayUnaccessData(array_);
   }
 
-private:
+ private:
   SAFEARRAY* array_;
   void* data_ = nullptr;
   HRESULT result_ = S_OK;
@@ -68,8 +66,7 @@ HRESULT ElementCount(SAFEARRAY* source, LONG* count) {
   }
   LONG lower = 0;
   LONG upper = 0;
-  if (FAILED(hr = SafeArrayGetLBound(source, 1, &lower)) ||
-      FAILED(hr = SafeArrayGetUBound(source, 1, &upper))) {
+  if (FAILED(hr = SafeArrayGetLBound(source, 1, &lower)) || FAILED(hr = SafeArrayGetUBound(source, 1, &upper))) {
     return hr;
   }
   const int64_t n = int64_t{upper} - lower + 1;
@@ -134,13 +131,11 @@ ViStatus CopyStringOut(const compat::Bstr& text, ViChar* buffer, ViInt32 size) n
   return CopyStringOut(text.Get(), buffer, size);
 }
 
-ViStatus CopyArrayOut(ViSession vi, SAFEARRAY* source, ViInt32 size, ViInt32* array,
-                      ViInt32* actual) noexcept {
+ViStatus CopyArrayOut(ViSession vi, SAFEARRAY* source, ViInt32 size, ViInt32* array, ViInt32* actual) noexcept {
   return CopyElements(vi, source, size, array, actual);
 }
 
-ViStatus CopyArrayOut(ViSession vi, SAFEARRAY* source, ViInt32 size, ViReal64* array,
-                      ViInt32* actual) noexcept {
+ViStatus CopyArrayOut(ViSession vi, SAFEARRAY* source, ViInt32 size, ViReal64* array, ViInt32* actual) noexcept {
   return CopyElements(vi, source, size, array, actual);
 }
 

@@ -12,7 +12,7 @@ namespace qarn::ivic {
 // The session's driver object asked for I; the caller owns the reference.
 // A refused QueryInterface becomes 0x80000000, recorded on vi.
 template <class I>
-  requires kIsDriverInterface<I>
+requires kIsDriverInterface<I>
 [[nodiscard]] ViStatus GetDriverInterface(ViSession vi, compat::ComPtr<I>* out) noexcept {
   out->Reset();
   compat::ComPtr<IUnknown> driver;
@@ -20,8 +20,8 @@ template <class I>
   if (fetched != VI_SUCCESS) {
     return fetched;
   }
-  const HRESULT hr = driver->QueryInterface(compat::IidOf<I>(),
-                                            reinterpret_cast<void**>(out->ReleaseAndGetAddressOf()));
+  const HRESULT hr =
+      driver->QueryInterface(compat::IidOf<I>(), reinterpret_cast<void**>(out->ReleaseAndGetAddressOf()));
   if (FAILED(hr) || !*out) {
     out->Reset();
     return HrToViStatusWithoutErrorInfo(vi, FAILED(hr) ? hr : E_NOINTERFACE);

@@ -30,7 +30,7 @@ namespace detail {
 
 // Owns the COM strings of the open's arguments.
 class OpenArguments {
-public:
+ public:
   OpenArguments(ViConstString resource, ViConstString options) {
     bool resourceOk = false;
     bool optionsOk = false;
@@ -49,7 +49,7 @@ public:
   BSTR Resource() const { return resource_; }
   BSTR Options() const { return options_; }
 
-private:
+ private:
   BSTR resource_ = nullptr;
   BSTR options_ = nullptr;
   bool ok_ = false;
@@ -63,8 +63,8 @@ inline VARIANT_BOOL ToVariantBool(ViBoolean value) { return value != 0 ? VARIANT
 // interface (IIviDriver) and only then registered under a new session. A
 // failure leaves nothing behind and is recorded on session 0.
 template <class Root>
-[[nodiscard]] ViStatus OpenDriverSession(REFCLSID classId, ViConstString resource, ViBoolean idQuery,
-                                         ViBoolean reset, ViConstString options, ViSession* vi) noexcept {
+[[nodiscard]] ViStatus OpenDriverSession(REFCLSID classId, ViConstString resource, ViBoolean idQuery, ViBoolean reset,
+                                         ViConstString options, ViSession* vi) noexcept {
   if (vi == nullptr) {
     return kStatusNullPointer;
   }

@@ -16,27 +16,19 @@ using compat::ComPtr;
 
 constexpr const char* kNoCom = "Could not initialize COM.";
 constexpr const char* kNoTable = "Could not access global interface table.";
-constexpr const char* kNoFetch =
-    "Could not retrieve pointer to IVI-COM driver from global interface table.";
-constexpr const char* kNoRegister =
-    "Could not register IVI-COM driver pointer in global interface table.";
-constexpr const char* kNoRevoke =
-    "Could not remove IVI-COM driver pointer from global interface table.";
+constexpr const char* kNoFetch = "Could not retrieve pointer to IVI-COM driver from global interface table.";
+constexpr const char* kNoRegister = "Could not register IVI-COM driver pointer in global interface table.";
+constexpr const char* kNoRevoke = "Could not remove IVI-COM driver pointer from global interface table.";
 
 // The process's table, obtained anew for each use.
 HRESULT OpenTable(ComPtr<IGlobalInterfaceTable>* table) {
-  return CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
-                          IID_IGlobalInterfaceTable,
+  return CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
                           reinterpret_cast<void**>(table->ReleaseAndGetAddressOf()));
 }
 
-ViAddr CookieToData(DWORD cookie) {
-  return reinterpret_cast<ViAddr>(static_cast<uintptr_t>(cookie));
-}
+ViAddr CookieToData(DWORD cookie) { return reinterpret_cast<ViAddr>(static_cast<uintptr_t>(cookie)); }
 
-DWORD DataToCookie(ViAddr data) {
-  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(data));
-}
+DWORD DataToCookie(ViAddr data) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(data)); }
 
 // A failure of the session library, recorded with its table text.
 ViStatus SessionFailure(ViSession vi, ViStatus status) {
@@ -55,7 +47,7 @@ ViStatus ReadCookie(ViSession vi, DWORD* cookie) {
 
 // Holds the session lock; session 0 has none.
 class SessionLockHold {
-public:
+ public:
   explicit SessionLockHold(ViSession vi) : vi_(vi) {
     locked_ = vi_ != 0 && IviSession_Lock(vi_, nullptr) == VI_SUCCESS;
   }
@@ -67,7 +59,7 @@ public:
   SessionLockHold(const SessionLockHold&) = delete;
   SessionLockHold& operator=(const SessionLockHold&) = delete;
 
-private:
+ private:
   ViSession vi_;
   bool locked_ = false;
 };
@@ -138,8 +130,7 @@ ViStatus CloseSession(ViSession vi) noexcept {
 void DiscardSession(ViSession vi) noexcept {
   ViAddr data = nullptr;
   ComPtr<IGlobalInterfaceTable> table;
-  if (IviSession_GetDataPtr(vi, &data) == VI_SUCCESS && data != nullptr &&
-      SUCCEEDED(OpenTable(&table))) {
+  if (IviSession_GetDataPtr(vi, &data) == VI_SUCCESS && data != nullptr && SUCCEEDED(OpenTable(&table))) {
     (void)table->RevokeInterfaceFromGlobal(DataToCookie(data));
   }
   (void)IviSession_Dispose(vi);

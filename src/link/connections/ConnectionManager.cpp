@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "link/connections/ModuleRequests.h"
+#include "link/errors/ErrorManager.h"
 #include "link/rpc/RpcCall.h"
 #include "link/rpc/RpcSystemFunction.h"
-#include "link/errors/ErrorManager.h"
 #include "link/session/SessionOptions.h"
-#include "link/text/NumberText.h"
 #include "link/status/StatusText.h"
+#include "link/text/NumberText.h"
 
 namespace qarn::link {
 namespace {
@@ -101,8 +101,7 @@ LinkStatus ConnectionManager::ConnectModules(const std::vector<ModuleRecord>& re
 }
 
 LinkStatus ConnectionManager::OpenHandles(const std::vector<std::string>& texts, std::int32_t handleCount) {
-  const std::uint32_t flags = options_.simulationLocked ? kSimulatedHandleFlags
-                                                                          : kConnectedHandleFlags;
+  const std::uint32_t flags = options_.simulationLocked ? kSimulatedHandleFlags : kConnectedHandleFlags;
   LinkStatus result = status::kSuccess;
   bool anyFailed = false;
   for (std::int32_t h = 0; h < handleCount && result >= 0; ++h) {
@@ -114,7 +113,7 @@ LinkStatus ConnectionManager::OpenHandles(const std::vector<std::string>& texts,
     result = RpcOpen(handle, flags, &entries, &connected, &failed);
     for (const RpcEntry& entry : failed) {
       errors_.SetError(status::kUnableToConnect, GetStatusText(static_cast<std::uint32_t>(entry.status)),
-                                        IntToString(entry.index));
+                       IntToString(entry.index));
       anyFailed = true;
     }
     if (handle) handles_.push_back(std::move(handle));

@@ -13,7 +13,7 @@ namespace qarn::link {
 inline constexpr std::int32_t kSlotsPerMainframe = 100;
 
 struct ModuleRecord {
-  std::string ipAddr;  // the mainframe's host text; empty when simulating
+  std::string ipAddr;     // the mainframe's host text; empty when simulating
   std::int32_t type = 0;  // platform module type (kRpcModuleController, kRpcModuleFunctionGenerator)
   std::int32_t slot = 0;  // 100 * mainframe index + slot in the mainframe; 0 for a controller
   std::string id;         // module name from the slot list, used when simulating

@@ -38,8 +38,8 @@ class ErrorManager {
   // Makes the code with these argument texts the current record and queues a
   // copy while the queue holds fewer than 500 records. Logs nothing, never
   // throws; returns the code.
-  LinkStatus SetError(LinkStatus code, std::string_view a1 = {}, std::string_view a2 = {},
-                      std::string_view a3 = {}, std::string_view a4 = {}, std::string_view a5 = {});
+  LinkStatus SetError(LinkStatus code, std::string_view a1 = {}, std::string_view a2 = {}, std::string_view a3 = {},
+                      std::string_view a4 = {}, std::string_view a5 = {});
 
   // Records a new nonzero code (a repeat of the current code is not queued
   // again), logs every nonzero code, throws a negative one. A positive code
@@ -57,9 +57,8 @@ class ErrorManager {
   void ClearErrors();
 
   // The message of a code with its argument texts.
-  static std::string FormatStatusMessage(LinkStatus code, std::string_view a1 = {},
-                                         std::string_view a2 = {}, std::string_view a3 = {},
-                                         std::string_view a4 = {}, std::string_view a5 = {}) {
+  static std::string FormatStatusMessage(LinkStatus code, std::string_view a1 = {}, std::string_view a2 = {},
+                                         std::string_view a3 = {}, std::string_view a4 = {}, std::string_view a5 = {}) {
     return link::FormatStatusMessage(code, a1, a2, a3, a4, a5);
   }
 

@@ -157,8 +157,7 @@ LogArgText LogWriter::FormatDoubleArg(const char* name, double value) const {
   // "%lf" without the locale: fixed notation, six digits after a '.'. The
   // largest double needs 309 digits before the point.
   std::array<char, 400> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                    std::chars_format::fixed, 6);
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 6);
   LogArgText text = Start(name, static_cast<std::size_t>(result.ptr - digits.data()));
   if (result.ec == std::errc{}) text->append(digits.data(), result.ptr);
   return text;

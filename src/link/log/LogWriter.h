@@ -74,24 +74,23 @@ class LogWriter {
   //   log.TraceCall("ImpFgenAM::put_Enabled", log.FormatStringArg("ChannelName", ch));
   // The texts are read in place (never moved) and released by their owner.
   template <typename... Args>
-    requires((std::same_as<std::remove_cvref_t<Args>, LogArgText> ||
-              std::same_as<std::remove_cvref_t<Args>, std::nullopt_t>) &&
-             ...)
-  void TraceCall(std::string_view member, Args&&... texts) {
-      if (!CallLog().IsOpen()) return;  // no text, no clock, no allocation
-      std::string line = StartCallLine(member);
-      [[maybe_unused]] std::size_t index = 0;
-      static_cast<void>((AppendCallText(line, index++, texts) && ...));  // stops at the first false
-      CallLog().WriteLogLine(line);                                      // result ignored; a closed log writes nothing
+  requires((std::same_as<std::remove_cvref_t<Args>, LogArgText> ||
+            std::same_as<std::remove_cvref_t<Args>, std::nullopt_t>)&&...) void TraceCall(std::string_view member,
+                                                                                          Args&&... texts) {
+    if (!CallLog().IsOpen()) return;  // no text, no clock, no allocation
+    std::string line = StartCallLine(member);
+    [[maybe_unused]] std::size_t index = 0;
+    static_cast<void>((AppendCallText(line, index++, texts) && ...));  // stops at the first false
+    CallLog().WriteLogLine(line);                                      // result ignored; a closed log writes nothing
   }
 
   // Argument texts. Each gives no text when name is null or the call log is
   // not open (and then allocates nothing).
-  LogArgText FormatIntArg(const char* name, std::int32_t value) const;        // "name = %i"
-  LogArgText FormatDoubleArg(const char* name, double value) const;           // "name = %lf", '.' always
-  LogArgText FormatBoolArg(const char* name, unsigned char value) const;      // true / false / %d
-  LogArgText FormatStringArg(const char* name, std::string_view value) const; // "name = value"
-  LogArgText FormatPlainArg(const char* name) const;                          // "name"
+  LogArgText FormatIntArg(const char* name, std::int32_t value) const;            // "name = %i"
+  LogArgText FormatDoubleArg(const char* name, double value) const;               // "name = %lf", '.' always
+  LogArgText FormatBoolArg(const char* name, unsigned char value) const;          // true / false / %d
+  LogArgText FormatStringArg(const char* name, std::string_view value) const;     // "name = value"
+  LogArgText FormatPlainArg(const char* name) const;                              // "name"
   LogArgText FormatMaskedArg(const char* name, std::string_view password) const;  // "name = ********"
 
  private:

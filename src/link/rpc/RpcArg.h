@@ -16,8 +16,8 @@
 namespace qarn::link {
 
 template <class T>
-concept RpcScalar = (std::is_integral_v<T> || std::is_floating_point_v<T>) &&
-                    !std::is_same_v<std::remove_cv_t<T>, bool> &&
+concept RpcScalar = (std::is_integral_v<T> ||
+                     std::is_floating_point_v<T>)&&!std::is_same_v<std::remove_cv_t<T>, bool> &&
                     (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
 
 // Array elements that the caller converts itself, straight between its own
@@ -38,7 +38,7 @@ struct RpcArg {
   void* elements = nullptr;  // the caller's element pointer as it was passed
   std::uint8_t size = 0;     // bytes of the value or of one element
   Kind kind = Kind::kValue;
-  bool isCount = false;      // a std::int32_t value, usable as an array count
+  bool isCount = false;  // a std::int32_t value, usable as an array count
   bool writable = false;
   // Stores a new element pointer into the caller's element pointer.
   void (*storeElements)(void* address, void* elements) = nullptr;

@@ -55,8 +55,8 @@ inline constexpr std::uint16_t kRpcSequenceMask = 0x5AC3;
 // The reply to a request carries the bitwise NOT of its function id.
 constexpr std::uint32_t RpcReplyId(std::uint32_t functionId) { return ~functionId; }
 
-LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t functionId,
-                       const char* format, RpcArgList args);
+LinkStatus RpcCallArgs(RpcHandle* handle, std::int32_t link, std::uint32_t functionId, const char* format,
+                       RpcArgList args);
 // What a reply carried against what its format names: `carried` counts the
 // leading items that arrived whole. A reply without a data frame carries
 // none; a data frame that ends early carries fewer than `named`. Both stay 0
@@ -72,8 +72,7 @@ LinkStatus RpcReplyArgs(RpcHandle* handle, std::int32_t* link, std::uint32_t rep
                         RpcArgList args, RpcReplyItems* counted = nullptr);
 
 template <class... Args>
-LinkStatus RpcCall(RpcHandle* handle, std::int32_t link, std::uint32_t functionId,
-                   const char* format, Args*... args) {
+LinkStatus RpcCall(RpcHandle* handle, std::int32_t link, std::uint32_t functionId, const char* format, Args*... args) {
   const std::array<RpcArg, sizeof...(Args)> list{RpcMakeArg(args)...};
   return RpcCallArgs(handle, link, functionId, format, list);
 }
@@ -81,8 +80,7 @@ LinkStatus RpcCall(RpcHandle* handle, std::int32_t link, std::uint32_t functionI
 // `link` is the link the reply is expected on; -1 accepts any link, and then
 // the answering link is stored back.
 template <class... Args>
-LinkStatus RpcReply(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId,
-                    const char* format, Args*... args) {
+LinkStatus RpcReply(RpcHandle* handle, std::int32_t* link, std::uint32_t replyId, const char* format, Args*... args) {
   static_assert((RpcWritableArg<Args>() && ...), "RpcReply writes through every argument");
   const std::array<RpcArg, sizeof...(Args)> list{RpcMakeArg(args)...};
   return RpcReplyArgs(handle, link, replyId, format, list);
@@ -105,8 +103,7 @@ std::string RpcTextFromArray(const void* elements, std::int32_t count);
 
 // The pieces RpcCall and RpcReply are made of.
 LinkStatus RpcSendHeader(RpcHandle* handle, std::int32_t link, std::uint32_t functionId);
-LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16_t* flags,
-                              std::uint32_t replyId);
+LinkStatus RpcReadReplyHeader(RpcHandle* handle, std::int32_t* link, std::uint16_t* flags, std::uint32_t replyId);
 LinkStatus RpcWriteFrame(RpcHandle* handle, std::int32_t link, const char* format, RpcArgList args);
 LinkStatus RpcReadFrame(RpcHandle* handle, std::int32_t* link, const char* format, RpcArgList args);
 

@@ -15,9 +15,7 @@ class RpcChannelTable {
   std::size_t Size() const { return links_.size(); }
 
   // The channel byte comes off the wire, so it is checked against the size.
-  RpcLink* Find(std::uint32_t channel) const {
-    return channel < links_.size() ? links_[channel] : nullptr;
-  }
+  RpcLink* Find(std::uint32_t channel) const { return channel < links_.size() ? links_[channel] : nullptr; }
   RpcLink*& Slot(std::uint8_t channel) { return links_.at(channel); }
 
  private:

@@ -19,8 +19,7 @@ namespace qarn::link {
 inline constexpr std::int32_t kRpcBufferSize = 4096;
 
 struct RpcConnection {
-  RpcConnection(std::string hostText, std::int32_t portNumber)
-      : host(std::move(hostText)), port(portNumber) {}
+  RpcConnection(std::string hostText, std::int32_t portNumber) : host(std::move(hostText)), port(portNumber) {}
 
   std::string host;
   std::int32_t port;

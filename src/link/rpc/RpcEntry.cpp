@@ -56,15 +56,13 @@ std::int32_t RpcFreeEntries(RpcEntryList* list) { return list == nullptr ? 0 : l
 
 RpcEntry* RpcFindEntryByIndex(RpcEntryList* list, std::int32_t index) {
   if (list == nullptr || index < 0) return nullptr;
-  auto found = std::find_if(list->begin(), list->end(),
-                            [index](const RpcEntry& entry) { return entry.index == index; });
+  auto found =
+      std::find_if(list->begin(), list->end(), [index](const RpcEntry& entry) { return entry.index == index; });
   return found == list->end() ? nullptr : &*found;
 }
 
 RpcEntry* RpcFirstEntry(RpcEntryList* list) { return list == nullptr ? nullptr : list->First(); }
 
-RpcEntry* RpcNextEntry(RpcEntry* entry) {
-  return entry == nullptr ? nullptr : entry->Owner()->Next(*entry);
-}
+RpcEntry* RpcNextEntry(RpcEntry* entry) { return entry == nullptr ? nullptr : entry->Owner()->Next(*entry); }
 
 }  // namespace qarn::link

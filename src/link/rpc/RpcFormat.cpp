@@ -62,8 +62,8 @@ std::int32_t ReadCount(const RpcArg& arg) {
 }
 
 // A received count has to fit the caller's buffer and the frame it came in.
-LinkStatus CheckReceivedCount(std::int32_t count, std::int32_t capacity, const RpcArg& elements,
-                              std::int32_t size, const RpcItemOperation& operation) {
+LinkStatus CheckReceivedCount(std::int32_t count, std::int32_t capacity, const RpcArg& elements, std::int32_t size,
+                              const RpcItemOperation& operation) {
   if (count < 0) return kRpcArrayTooLong;
   if (elements.elements != nullptr && count > std::max(capacity, 0)) return kRpcArrayTooLong;
   if (RpcIsWireSize(size) && std::int64_t{count} * size > operation.FrameBytesLeft()) return kRpcArrayTooLong;

@@ -229,4 +229,3 @@ LinkStatus RpcSkipFrame(RpcHandle* handle) {
 }
 
 }  // namespace qarn::link
-

@@ -24,10 +24,10 @@
 namespace qarn::link {
 
 // Handle flags.
-inline constexpr std::uint32_t kRpcFlagNoConnect = 0x01;       // RpcOpen makes an empty handle
-inline constexpr std::uint32_t kRpcFlagNoShare = 0x02;         // one connection per entry
-inline constexpr std::uint32_t kRpcFlagNoIo = 0x10;            // RpcCall/RpcReply return 0 at once
-inline constexpr std::uint32_t kRpcFlagDropUnmatched = 0x20;   // read past replies that do not match
+inline constexpr std::uint32_t kRpcFlagNoConnect = 0x01;      // RpcOpen makes an empty handle
+inline constexpr std::uint32_t kRpcFlagNoShare = 0x02;        // one connection per entry
+inline constexpr std::uint32_t kRpcFlagNoIo = 0x10;           // RpcCall/RpcReply return 0 at once
+inline constexpr std::uint32_t kRpcFlagDropUnmatched = 0x20;  // read past replies that do not match
 
 inline constexpr std::int32_t kRpcDefaultPort = 7117;
 

@@ -53,11 +53,12 @@ std::int32_t RpcPack(RpcHandle& handle, RpcConnection& connection, const void* d
   return count * size;
 }
 
-std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data, std::int32_t count,
-                       std::int32_t size, std::int32_t secondDigit) {
+std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data, std::int32_t count, std::int32_t size,
+                       std::int32_t secondDigit) {
   if (count < 0 || (size != 0 && !RpcIsWireSize(size))) return kRpcSizeNotSupported;
   const std::int32_t unit = size == 0 ? 1 : size;
-  const auto wanted = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{count} * unit, connection.bytesLeft));
+  const auto wanted =
+      static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{count} * unit, connection.bytesLeft));
   if (size == 0) {
     const LinkStatus skipped = RpcDiscardPayload(handle, connection, wanted);
     return skipped < 0 ? skipped : wanted;

@@ -23,8 +23,8 @@ std::int32_t RpcPack(RpcHandle& handle, RpcConnection& connection, const void* d
                      std::int32_t size, std::int32_t secondDigit);
 // Never reads past the frame: items beyond its end keep the caller's values.
 // Size 0 skips count bytes.
-std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data, std::int32_t count,
-                       std::int32_t size, std::int32_t secondDigit);
+std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data, std::int32_t count, std::int32_t size,
+                       std::int32_t secondDigit);
 // The same for elements that convert themselves: each is converted once,
 // between the caller's values and the connection's buffers.
 std::int64_t RpcSizeElements(std::int32_t count, const RpcElementCodec& codec, std::int64_t& total);

@@ -191,8 +191,9 @@ LinkStatus RpcRemoveLink(RpcHandle* handle, std::int32_t index) {
   }
   handle->links[static_cast<std::size_t>(index)].reset();
   if (handle->readingLink == index) handle->readingLink = -1;
-  const bool stillUsed = std::any_of(handle->links.begin(), handle->links.end(),
-                                     [connection](const auto& other) { return other && other->connection == connection; });
+  const bool stillUsed = std::any_of(handle->links.begin(), handle->links.end(), [connection](const auto& other) {
+    return other && other->connection == connection;
+  });
   if (!stillUsed) {
     handle->connections.remove_if([connection](const auto& owned) { return owned.get() == connection; });
   }

@@ -23,7 +23,7 @@ constexpr SocketErrorRow kSocketErrors[] = {
     {EPERM, kRpcPermissionDenied},
     {EFAULT, kRpcInvalidBuffer},
     {EINVAL, kRpcInvalidCall},
-    {EAGAIN, kRpcWouldBlock},  // also EWOULDBLOCK
+    {EAGAIN, kRpcWouldBlock},       // also EWOULDBLOCK
     {EINPROGRESS, kRpcWouldBlock},  // a non-blocking connect under way
     {EALREADY, kRpcInProgress},
     {ENOTSOCK, kRpcInvalidSocket},

@@ -184,14 +184,13 @@ LinkStatus RpcWaitSocket(int fd, short events, RpcDeadline* deadline) {
   }
 }
 
-std::int32_t RpcRecv(RpcConnection* connection, std::uint8_t* buffer, std::int32_t n,
-                     RpcDeadline* deadline) {
+std::int32_t RpcRecv(RpcConnection* connection, std::uint8_t* buffer, std::int32_t n, RpcDeadline* deadline) {
   if (connection == nullptr) return kRpcInvalidHandle;
   return RpcRecvAtLeast(*connection, buffer, n, n, deadline, false);
 }
 
-std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std::int32_t minimum,
-                            std::int32_t room, RpcDeadline* deadline, bool waitFirst) {
+std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std::int32_t minimum, std::int32_t room,
+                            RpcDeadline* deadline, bool waitFirst) {
   if (minimum < 1) return 0;
   if (connection.GivenUp()) return kRpcConnectionLost;
   const int fd = connection.socket.Fd();
@@ -223,8 +222,7 @@ std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std
   }
 }
 
-std::int32_t RpcSend(RpcConnection& connection, const std::uint8_t* buffer, std::int32_t n,
-                     RpcDeadline* deadline) {
+std::int32_t RpcSend(RpcConnection& connection, const std::uint8_t* buffer, std::int32_t n, RpcDeadline* deadline) {
   return RpcSendGathered(connection, {buffer, n}, {}, deadline);
 }
 

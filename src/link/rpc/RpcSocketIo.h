@@ -29,13 +29,12 @@ LinkStatus RpcUseBlockingWaits(RpcConnection& connection);
 
 // Receives until n bytes have arrived, the deadline expires (the bytes so far
 // are returned) or a failure occurs.
-std::int32_t RpcRecv(RpcConnection* connection, std::uint8_t* buffer, std::int32_t n,
-                     RpcDeadline* deadline);
+std::int32_t RpcRecv(RpcConnection* connection, std::uint8_t* buffer, std::int32_t n, RpcDeadline* deadline);
 // As RpcRecv, but takes up to `room` bytes that have already arrived while
 // waiting for `minimum`; with waitFirst the first pass waits, else it only
 // takes what is there.
-std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std::int32_t minimum,
-                            std::int32_t room, RpcDeadline* deadline, bool waitFirst);
+std::int32_t RpcRecvAtLeast(RpcConnection& connection, std::uint8_t* buffer, std::int32_t minimum, std::int32_t room,
+                            RpcDeadline* deadline, bool waitFirst);
 struct RpcBytes {
   const std::uint8_t* data = nullptr;
   std::int32_t size = 0;
@@ -44,8 +43,7 @@ struct RpcBytes {
 // Sends all n bytes, waiting for room while the socket would block. Returns
 // the bytes sent (fewer when the deadline expired or a send failed; the
 // failure is in the connection's status) or kRpcConnectionLost.
-std::int32_t RpcSend(RpcConnection& connection, const std::uint8_t* buffer, std::int32_t n,
-                     RpcDeadline* deadline);
+std::int32_t RpcSend(RpcConnection& connection, const std::uint8_t* buffer, std::int32_t n, RpcDeadline* deadline);
 
 // Pieces one sendmsg takes; more take more than one call.
 inline constexpr std::size_t kRpcMaxSendParts = 16;

@@ -101,15 +101,15 @@ LinkStatus ReadIviBooleans(ErrorManager& errors, OptionText& ivi, ParsedOptions&
 LinkStatus ReadHosts(std::string_view resourceName, ParsedOptions& parsed) {
   if (parsed.simulate) return status::kSuccess;
   parsed.hosts = ParseResourceNames(resourceName);
-  const bool unknown = std::any_of(parsed.hosts.begin(), parsed.hosts.end(),
-                                   [](const std::string& host) { return host.empty(); });
+  const bool unknown =
+      std::any_of(parsed.hosts.begin(), parsed.hosts.end(), [](const std::string& host) { return host.empty(); });
   return unknown ? status::kIviUnknownResource : status::kSuccess;
 }
 
 // Opens the log named by pathKey with the mode of modeKey ("w" by default).
 // A key given with an empty path names no file.
-LinkStatus ReadLogFile(OptionText& driverSetup, std::string_view pathKey, std::string_view modeKey,
-                       LogWriter& log, OpenedLogs& opened, bool& named) {
+LinkStatus ReadLogFile(OptionText& driverSetup, std::string_view pathKey, std::string_view modeKey, LogWriter& log,
+                       OpenedLogs& opened, bool& named) {
   std::string path;
   named = ParseStringOption(pathKey, driverSetup, path, OptionValueForm::Original) && !path.empty();
   if (!named) return status::kSuccess;

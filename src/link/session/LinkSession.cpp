@@ -5,8 +5,8 @@
 
 namespace qarn::link {
 
-LinkSession::LinkSession() try : selfTestLog_(&callLog_), errors_(options_, callLog_, connections_),
-      connections_(options_, errors_) {
+LinkSession::LinkSession() try
+    : selfTestLog_(&callLog_), errors_(options_, callLog_, connections_), connections_(options_, errors_) {
 } catch (...) {
   throw QARNException(status::kIviOutOfMemory, GetStatusText(static_cast<std::uint32_t>(status::kIviOutOfMemory)));
 }

@@ -34,8 +34,8 @@ class LinkSession {
   // records is empty, the settings keep their previous values and a log file
   // opened by this call is closed again. Never throws for bad input.
   [[nodiscard]] LinkStatus InitializeLinkSession(std::int32_t cardType, std::string_view resourceName,
-                                   std::string_view optionText, std::vector<ModuleRecord>& records,
-                                   bool defaultSlotAllowed);
+                                                 std::string_view optionText, std::vector<ModuleRecord>& records,
+                                                 bool defaultSlotAllowed);
 
   // The run-time simulation state. While simulation is locked (the session
   // was initialised simulated) switching on changes nothing and switching

@@ -14,8 +14,7 @@ constexpr std::string_view kSlotsKey = "slots";
 // Reads the items of one slot list into module records.
 class SlotListReader {
  public:
-  SlotListReader(ErrorManager& errors, const std::vector<std::string>& hosts, std::int32_t cardType,
-                 bool simulate)
+  SlotListReader(ErrorManager& errors, const std::vector<std::string>& hosts, std::int32_t cardType, bool simulate)
       : errors_(errors), hosts_(hosts), cardType_(cardType), simulate_(simulate) {}
 
   LinkStatus ReadList(std::string_view list) {
@@ -50,8 +49,8 @@ class SlotListReader {
     const std::string_view firstText = slotText.substr(0, dash);
     const std::int32_t first = ReadLeadingNumber(firstText);
     const std::int32_t last = ReadLeadingNumber(slotText.substr(dash + 1));
-    const bool valid = first % kSlotsPerMainframe != 0 && first < last &&
-                       first / kSlotsPerMainframe == last / kSlotsPerMainframe;
+    const bool valid =
+        first % kSlotsPerMainframe != 0 && first < last && first / kSlotsPerMainframe == last / kSlotsPerMainframe;
     if (!valid) return Refuse(firstText);
     return AddSlots(slotText, first, last, name);
   }

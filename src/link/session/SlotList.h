@@ -23,8 +23,8 @@ class LinkSession;
 // simulating) or fails with kSlotsRequiredWhenSimulating (simulating, unless a default slot
 // is allowed). On failure records is empty; errors with texts go through the
 // session's SetError.
-[[nodiscard]] LinkStatus ParseSlots(LinkSession& session, OptionText& driverSetup, const std::vector<std::string>& hosts,
-                      std::int32_t cardType, bool simulate, bool defaultSlotAllowed,
-                      std::vector<ModuleRecord>& records);
+[[nodiscard]] LinkStatus ParseSlots(LinkSession& session, OptionText& driverSetup,
+                                    const std::vector<std::string>& hosts, std::int32_t cardType, bool simulate,
+                                    bool defaultSlotAllowed, std::vector<ModuleRecord>& records);
 
 }  // namespace qarn::link

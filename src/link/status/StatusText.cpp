@@ -1,9 +1,9 @@
 // Lookup of status templates and the finished status message.
 
+#include "link/status/StatusText.h"
+
 #include <array>
 #include <charconv>
-
-#include "link/status/StatusText.h"
 
 namespace qarn::link {
 namespace {
@@ -57,8 +57,8 @@ std::string PrintStatusCode(std::uint32_t code) {
   return out;
 }
 
-std::string FormatStatusMessage(LinkStatus code, std::string_view a1, std::string_view a2,
-                                std::string_view a3, std::string_view a4, std::string_view a5) {
+std::string FormatStatusMessage(LinkStatus code, std::string_view a1, std::string_view a2, std::string_view a3,
+                                std::string_view a4, std::string_view a5) {
   const std::array<std::string_view, 5> texts{a1, a2, a3, a4, a5};
   const auto ucode = static_cast<std::uint32_t>(code);
   if (IsIviStatus(ucode)) return FillStatusTemplate(GetIviStatusText(ucode), texts);
@@ -66,8 +66,7 @@ std::string FormatStatusMessage(LinkStatus code, std::string_view a1, std::strin
   const std::string inner = FillStatusTemplate(GetStatusText(ucode), texts);
   const std::string printed = PrintStatusCode(ucode);
   const std::array<std::string_view, 2> outer{printed, inner};
-  return FillStatusTemplate(GetIviStatusText(static_cast<std::uint32_t>(status::kIviDriverErrorCode)),
-                            outer);
+  return FillStatusTemplate(GetIviStatusText(static_cast<std::uint32_t>(status::kIviDriverErrorCode)), outer);
 }
 
 }  // namespace qarn::link

@@ -51,9 +51,8 @@ bool IsIviStatus(std::uint32_t code) noexcept;
 // An argument text is inserted literally ("%s" or "%n" in it stays as is).
 // Free function: the ErrorManager's FormatStatusMessage reads none of its
 // state and calls this.
-std::string FormatStatusMessage(LinkStatus code, std::string_view a1 = {},
-                                std::string_view a2 = {}, std::string_view a3 = {},
-                                std::string_view a4 = {}, std::string_view a5 = {});
+std::string FormatStatusMessage(LinkStatus code, std::string_view a1 = {}, std::string_view a2 = {},
+                                std::string_view a3 = {}, std::string_view a4 = {}, std::string_view a5 = {});
 
 // Puts the texts into the "%s" places of the template, in order; places past
 // the last text stay empty and texts past the last place are ignored. Any

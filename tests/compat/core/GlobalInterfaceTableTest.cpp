@@ -1,5 +1,3 @@
-#include "compat/Com.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -7,6 +5,7 @@
 
 #include "LiveCountCheck.h"
 #include "TestInterfaces.h"
+#include "compat/Com.h"
 
 namespace {
 
@@ -14,81 +13,81 @@ using qarn::compat::CComObject;
 using qarn::compat::ComPtr;
 
 ComPtr<IGlobalInterfaceTable> Table() {
-    ComPtr<IGlobalInterfaceTable> table;
-    EXPECT_EQ(qarn::compat::GetStdGlobalInterfaceTable(IID_PPV_ARGS(table.ReleaseAndGetAddressOf())), S_OK);
-    return table;
+  ComPtr<IGlobalInterfaceTable> table;
+  EXPECT_EQ(qarn::compat::GetStdGlobalInterfaceTable(IID_PPV_ARGS(table.ReleaseAndGetAddressOf())), S_OK);
+  return table;
 }
 
 ComPtr<IWidget> NewWidget() {
-    ComPtr<IWidget> widget;
-    EXPECT_EQ(qarn::compat::CComCreator<Widget>::CreateInstance(nullptr, IID_PPV_ARGS(widget.ReleaseAndGetAddressOf())),
-              S_OK);
-    return widget;
+  ComPtr<IWidget> widget;
+  EXPECT_EQ(qarn::compat::CComCreator<Widget>::CreateInstance(nullptr, IID_PPV_ARGS(widget.ReleaseAndGetAddressOf())),
+            S_OK);
+  return widget;
 }
 
 TEST(GlobalInterfaceTable, RegisteredOnOneThreadFetchedOnAnother) {
-    LiveCountCheck check;
-    DWORD cookie = 0;
-    {
-        ComPtr<IWidget> widget = NewWidget();
-        widget->SetValue(17);
-        ASSERT_EQ(Table()->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
-        EXPECT_NE(cookie, 0u);
-    }  // the table's reference keeps the object alive
-    std::thread([cookie] {
-        ComPtr<IGadget> gadget;
-        ASSERT_EQ(Table()->GetInterfaceFromGlobal(cookie, IID_PPV_ARGS(gadget.ReleaseAndGetAddressOf())), S_OK);
-        ComPtr<IWidget> widget;
-        ASSERT_EQ(gadget.As(&widget), S_OK);
-        LONG value = 0;
-        widget->GetValue(&value);
-        EXPECT_EQ(value, 17);
-    }).join();
-    EXPECT_EQ(Table()->RevokeInterfaceFromGlobal(cookie), S_OK);
+  LiveCountCheck check;
+  DWORD cookie = 0;
+  {
+    ComPtr<IWidget> widget = NewWidget();
+    widget->SetValue(17);
+    ASSERT_EQ(Table()->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
+    EXPECT_NE(cookie, 0u);
+  }  // the table's reference keeps the object alive
+  std::thread([cookie] {
+    ComPtr<IGadget> gadget;
+    ASSERT_EQ(Table()->GetInterfaceFromGlobal(cookie, IID_PPV_ARGS(gadget.ReleaseAndGetAddressOf())), S_OK);
+    ComPtr<IWidget> widget;
+    ASSERT_EQ(gadget.As(&widget), S_OK);
+    LONG value = 0;
+    widget->GetValue(&value);
+    EXPECT_EQ(value, 17);
+  }).join();
+  EXPECT_EQ(Table()->RevokeInterfaceFromGlobal(cookie), S_OK);
 }
 
 TEST(GlobalInterfaceTable, UnknownCookiesAndBadArguments) {
-    LiveCountCheck check;
-    ComPtr<IGlobalInterfaceTable> table = Table();
-    ComPtr<IWidget> widget = NewWidget();
-    DWORD cookie = 0;
-    ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
-    ASSERT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
-    EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), E_INVALIDARG);
-    void* out = &cookie;
-    EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IWidget, &out), E_INVALIDARG);
-    EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(table->RegisterInterfaceInGlobal(nullptr, IID_IWidget, &cookie), E_INVALIDARG);
-    EXPECT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, nullptr), E_INVALIDARG);
+  LiveCountCheck check;
+  ComPtr<IGlobalInterfaceTable> table = Table();
+  ComPtr<IWidget> widget = NewWidget();
+  DWORD cookie = 0;
+  ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
+  ASSERT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
+  EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), E_INVALIDARG);
+  void* out = &cookie;
+  EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IWidget, &out), E_INVALIDARG);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(table->RegisterInterfaceInGlobal(nullptr, IID_IWidget, &cookie), E_INVALIDARG);
+  EXPECT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, nullptr), E_INVALIDARG);
 
-    ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
-    EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IDispatch, &out), E_NOINTERFACE);
-    EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
-    EXPECT_EQ(qarn::compat::GetStdGlobalInterfaceTable(IID_IDispatch, &out), E_NOINTERFACE);
+  ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
+  EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IDispatch, &out), E_NOINTERFACE);
+  EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
+  EXPECT_EQ(qarn::compat::GetStdGlobalInterfaceTable(IID_IDispatch, &out), E_NOINTERFACE);
 }
 
 TEST(GlobalInterfaceTable, ConcurrentUseGivesDistinctCookies) {
-    LiveCountCheck check;
-    ComPtr<IWidget> widget = NewWidget();
-    constexpr int kThreads = 4;
-    constexpr int kRounds = 200;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&widget] {
-            ComPtr<IGlobalInterfaceTable> table = Table();
-            for (int i = 0; i < kRounds; ++i) {
-                DWORD cookie = 0;
-                ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
-                ComPtr<IWidget> fetched;
-                ASSERT_EQ(table->GetInterfaceFromGlobal(cookie, IID_PPV_ARGS(fetched.ReleaseAndGetAddressOf())), S_OK);
-                EXPECT_EQ(fetched.Get(), widget.Get());
-                ASSERT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
-            }
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
+  LiveCountCheck check;
+  ComPtr<IWidget> widget = NewWidget();
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&widget] {
+      ComPtr<IGlobalInterfaceTable> table = Table();
+      for (int i = 0; i < kRounds; ++i) {
+        DWORD cookie = 0;
+        ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
+        ComPtr<IWidget> fetched;
+        ASSERT_EQ(table->GetInterfaceFromGlobal(cookie, IID_PPV_ARGS(fetched.ReleaseAndGetAddressOf())), S_OK);
+        EXPECT_EQ(fetched.Get(), widget.Get());
+        ASSERT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
+      }
+    });
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "compat/ivi/IviSession.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,189 +6,191 @@
 #include <thread>
 #include <vector>
 
+#include "compat/ivi/IviSession.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
 // A session that is disposed at the end of the test unless the test did it.
 struct Session {
-    ViSession vi = 0;
-    Session() { EXPECT_EQ(IviSession_New(&vi), VI_SUCCESS); }
-    ~Session() { IviSession_Dispose(vi); }
+  ViSession vi = 0;
+  Session() { EXPECT_EQ(IviSession_New(&vi), VI_SUCCESS); }
+  ~Session() { IviSession_Dispose(vi); }
 };
 
 std::string ErrorText(ViSession vi, ViStatus* code = nullptr) {
-    char text[256] = {};
-    IviSession_GetError(vi, sizeof text, code, text);
-    return text;
+  char text[256] = {};
+  IviSession_GetError(vi, sizeof text, code, text);
+  return text;
 }
 
 TEST(IviSession, HandlesAreDistinctAndKeepTheirData) {
-    Session a;
-    Session b;
-    EXPECT_NE(a.vi, 0u);
-    EXPECT_NE(a.vi, b.vi);
-    int cookieA = 0;
-    ViAddr data = &data;
-    EXPECT_EQ(IviSession_GetDataPtr(a.vi, &data), VI_SUCCESS);
-    EXPECT_EQ(data, nullptr);
-    ASSERT_EQ(IviSession_SetDataPtr(a.vi, &cookieA), VI_SUCCESS);
-    ASSERT_EQ(IviSession_SetDataPtr(b.vi, reinterpret_cast<ViAddr>(uintptr_t{42})), VI_SUCCESS);
-    EXPECT_EQ(IviSession_GetDataPtr(a.vi, &data), VI_SUCCESS);
-    EXPECT_EQ(data, &cookieA);
-    EXPECT_EQ(IviSession_GetDataPtr(b.vi, &data), VI_SUCCESS);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(data), 42u);
+  Session a;
+  Session b;
+  EXPECT_NE(a.vi, 0u);
+  EXPECT_NE(a.vi, b.vi);
+  int cookieA = 0;
+  ViAddr data = &data;
+  EXPECT_EQ(IviSession_GetDataPtr(a.vi, &data), VI_SUCCESS);
+  EXPECT_EQ(data, nullptr);
+  ASSERT_EQ(IviSession_SetDataPtr(a.vi, &cookieA), VI_SUCCESS);
+  ASSERT_EQ(IviSession_SetDataPtr(b.vi, reinterpret_cast<ViAddr>(uintptr_t{42})), VI_SUCCESS);
+  EXPECT_EQ(IviSession_GetDataPtr(a.vi, &data), VI_SUCCESS);
+  EXPECT_EQ(data, &cookieA);
+  EXPECT_EQ(IviSession_GetDataPtr(b.vi, &data), VI_SUCCESS);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(data), 42u);
 }
 
 TEST(IviSession, UnknownHandlesAndNullPointersGetAClearStatus) {
-    ViSession disposed = 0;
-    ASSERT_EQ(IviSession_New(&disposed), VI_SUCCESS);
-    ASSERT_EQ(IviSession_Dispose(disposed), VI_SUCCESS);
-    ViAddr data = nullptr;
-    ViBoolean hasLock = VI_FALSE;
-    for (const ViSession vi : {disposed, ViSession{0x7FFFFFF0}}) {
-        EXPECT_EQ(IviSession_Dispose(vi), IVI_ERROR_INVALID_SESSION_HANDLE);
-        EXPECT_EQ(IviSession_SetDataPtr(vi, &data), IVI_ERROR_INVALID_SESSION_HANDLE);
-        EXPECT_EQ(IviSession_GetDataPtr(vi, &data), IVI_ERROR_INVALID_SESSION_HANDLE);
-        EXPECT_EQ(IviSession_Lock(vi, &hasLock), IVI_ERROR_INVALID_SESSION_HANDLE);
-        EXPECT_EQ(hasLock, VI_FALSE);
-        EXPECT_EQ(IviSession_Unlock(vi, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
-        EXPECT_EQ(IviSession_SetError(vi, -1, "x"), IVI_ERROR_INVALID_SESSION_HANDLE);
-        EXPECT_EQ(IviSession_GetError(vi, 0, nullptr, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
-        EXPECT_EQ(IviSession_ClearError(vi), IVI_ERROR_INVALID_SESSION_HANDLE);
-    }
-    // Session 0 holds errors only.
-    EXPECT_EQ(IviSession_GetDataPtr(0, &data), IVI_ERROR_INVALID_SESSION_HANDLE);
-    EXPECT_EQ(IviSession_Lock(0, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
-    EXPECT_EQ(IviSession_Dispose(0), IVI_ERROR_INVALID_SESSION_HANDLE);
+  ViSession disposed = 0;
+  ASSERT_EQ(IviSession_New(&disposed), VI_SUCCESS);
+  ASSERT_EQ(IviSession_Dispose(disposed), VI_SUCCESS);
+  ViAddr data = nullptr;
+  ViBoolean hasLock = VI_FALSE;
+  for (const ViSession vi : {disposed, ViSession{0x7FFFFFF0}}) {
+    EXPECT_EQ(IviSession_Dispose(vi), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(IviSession_SetDataPtr(vi, &data), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(IviSession_GetDataPtr(vi, &data), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(IviSession_Lock(vi, &hasLock), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(hasLock, VI_FALSE);
+    EXPECT_EQ(IviSession_Unlock(vi, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(IviSession_SetError(vi, -1, "x"), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(IviSession_GetError(vi, 0, nullptr, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(IviSession_ClearError(vi), IVI_ERROR_INVALID_SESSION_HANDLE);
+  }
+  // Session 0 holds errors only.
+  EXPECT_EQ(IviSession_GetDataPtr(0, &data), IVI_ERROR_INVALID_SESSION_HANDLE);
+  EXPECT_EQ(IviSession_Lock(0, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
+  EXPECT_EQ(IviSession_Dispose(0), IVI_ERROR_INVALID_SESSION_HANDLE);
 
-    EXPECT_EQ(IviSession_New(nullptr), IVI_ERROR_NULL_POINTER);
-    EXPECT_EQ(IviSession_GetDataPtr(disposed, nullptr), IVI_ERROR_NULL_POINTER);
+  EXPECT_EQ(IviSession_New(nullptr), IVI_ERROR_NULL_POINTER);
+  EXPECT_EQ(IviSession_GetDataPtr(disposed, nullptr), IVI_ERROR_NULL_POINTER);
 }
 
 TEST(IviSession, ErrorIsKeptUntilReplacedOrCleared) {
-    Session s;
-    ViStatus code = -1;
-    EXPECT_EQ(ErrorText(s.vi, &code), "");
-    EXPECT_EQ(code, VI_SUCCESS);
+  Session s;
+  ViStatus code = -1;
+  EXPECT_EQ(ErrorText(s.vi, &code), "");
+  EXPECT_EQ(code, VI_SUCCESS);
 
-    ASSERT_EQ(IviSession_SetError(s.vi, static_cast<ViStatus>(0xBFFA001D), "Not connected."), VI_SUCCESS);
-    EXPECT_EQ(ErrorText(s.vi, &code), "Not connected.");
-    EXPECT_EQ(code, static_cast<ViStatus>(0xBFFA001D));
-    EXPECT_EQ(ErrorText(s.vi), "Not connected.");  // reading does not clear
+  ASSERT_EQ(IviSession_SetError(s.vi, static_cast<ViStatus>(0xBFFA001D), "Not connected."), VI_SUCCESS);
+  EXPECT_EQ(ErrorText(s.vi, &code), "Not connected.");
+  EXPECT_EQ(code, static_cast<ViStatus>(0xBFFA001D));
+  EXPECT_EQ(ErrorText(s.vi), "Not connected.");  // reading does not clear
 
-    ASSERT_EQ(IviSession_SetError(s.vi, 0x3FFA0066, nullptr), VI_SUCCESS);
-    EXPECT_EQ(ErrorText(s.vi, &code), "");
-    EXPECT_EQ(code, 0x3FFA0066);
+  ASSERT_EQ(IviSession_SetError(s.vi, 0x3FFA0066, nullptr), VI_SUCCESS);
+  EXPECT_EQ(ErrorText(s.vi, &code), "");
+  EXPECT_EQ(code, 0x3FFA0066);
 
-    ASSERT_EQ(IviSession_ClearError(s.vi), VI_SUCCESS);
-    EXPECT_EQ(ErrorText(s.vi, &code), "");
-    EXPECT_EQ(code, VI_SUCCESS);
+  ASSERT_EQ(IviSession_ClearError(s.vi), VI_SUCCESS);
+  EXPECT_EQ(ErrorText(s.vi, &code), "");
+  EXPECT_EQ(code, VI_SUCCESS);
 }
 
 TEST(IviSession, DescriptionIsCopiedByTheIviRule) {
-    Session s;
-    ASSERT_EQ(IviSession_SetError(s.vi, -1, "ABC"), VI_SUCCESS);
-    const struct {
-        ViInt32 size;
-        bool withBuffer;
-        ViStatus result;
-        const char* written;
-    } cases[] = {
-        {4, true, VI_SUCCESS, "ABC"}, {3, true, 4, "AB"},      {1, true, 4, ""},
-        {0, true, 4, "zzzz"},         {10, false, 4, nullptr}, {-1, true, VI_SUCCESS, "ABC"},
-    };
-    for (const auto& test : cases) {
-        char buffer[8] = "zzzz";
-        ViStatus code = 0;
-        EXPECT_EQ(IviSession_GetError(s.vi, test.size, &code, test.withBuffer ? buffer : nullptr), test.result)
-            << test.size;
-        EXPECT_EQ(code, -1);
-        if (test.written != nullptr) {
-            EXPECT_STREQ(buffer, test.written) << test.size;
-        }
+  Session s;
+  ASSERT_EQ(IviSession_SetError(s.vi, -1, "ABC"), VI_SUCCESS);
+  const struct {
+    ViInt32 size;
+    bool withBuffer;
+    ViStatus result;
+    const char* written;
+  } cases[] = {
+      {4, true, VI_SUCCESS, "ABC"}, {3, true, 4, "AB"},      {1, true, 4, ""},
+      {0, true, 4, "zzzz"},         {10, false, 4, nullptr}, {-1, true, VI_SUCCESS, "ABC"},
+  };
+  for (const auto& test : cases) {
+    char buffer[8] = "zzzz";
+    ViStatus code = 0;
+    EXPECT_EQ(IviSession_GetError(s.vi, test.size, &code, test.withBuffer ? buffer : nullptr), test.result)
+        << test.size;
+    EXPECT_EQ(code, -1);
+    if (test.written != nullptr) {
+      EXPECT_STREQ(buffer, test.written) << test.size;
     }
+  }
 }
 
 TEST(IviSession, SessionZeroKeepsOneErrorPerThread) {
-    ASSERT_EQ(IviSession_SetError(0, static_cast<ViStatus>(0xBFFA0060), "Unknown resource."), VI_SUCCESS);
-    std::thread([] {
-        ViStatus code = -1;
-        EXPECT_EQ(ErrorText(0, &code), "");
-        EXPECT_EQ(code, VI_SUCCESS);
-        EXPECT_EQ(IviSession_SetError(0, -2, "other thread"), VI_SUCCESS);
-    }).join();
-    ViStatus code = 0;
-    EXPECT_EQ(ErrorText(0, &code), "Unknown resource.");
-    EXPECT_EQ(code, static_cast<ViStatus>(0xBFFA0060));
-    EXPECT_EQ(IviSession_ClearError(0), VI_SUCCESS);
-    EXPECT_EQ(ErrorText(0), "");
+  ASSERT_EQ(IviSession_SetError(0, static_cast<ViStatus>(0xBFFA0060), "Unknown resource."), VI_SUCCESS);
+  std::thread([] {
+    ViStatus code = -1;
+    EXPECT_EQ(ErrorText(0, &code), "");
+    EXPECT_EQ(code, VI_SUCCESS);
+    EXPECT_EQ(IviSession_SetError(0, -2, "other thread"), VI_SUCCESS);
+  }).join();
+  ViStatus code = 0;
+  EXPECT_EQ(ErrorText(0, &code), "Unknown resource.");
+  EXPECT_EQ(code, static_cast<ViStatus>(0xBFFA0060));
+  EXPECT_EQ(IviSession_ClearError(0), VI_SUCCESS);
+  EXPECT_EQ(ErrorText(0), "");
 }
 
 TEST(IviSession, LockIsRecursiveAndMakesOtherThreadsWait) {
-    Session s;
-    ViBoolean hasLock = VI_FALSE;
-    ASSERT_EQ(IviSession_Lock(s.vi, &hasLock), VI_SUCCESS);
-    EXPECT_EQ(hasLock, VI_TRUE);
-    ASSERT_EQ(IviSession_Lock(s.vi, &hasLock), VI_SUCCESS);  // flag already set: not counted
-    ASSERT_EQ(IviSession_Lock(s.vi, nullptr), VI_SUCCESS);   // counted
+  Session s;
+  ViBoolean hasLock = VI_FALSE;
+  ASSERT_EQ(IviSession_Lock(s.vi, &hasLock), VI_SUCCESS);
+  EXPECT_EQ(hasLock, VI_TRUE);
+  ASSERT_EQ(IviSession_Lock(s.vi, &hasLock), VI_SUCCESS);  // flag already set: not counted
+  ASSERT_EQ(IviSession_Lock(s.vi, nullptr), VI_SUCCESS);   // counted
 
-    auto other = std::async(std::launch::async, [&] {
-        const ViStatus locked = IviSession_Lock(s.vi, nullptr);
-        EXPECT_EQ(IviSession_Unlock(s.vi, nullptr), VI_SUCCESS);
-        return locked;
-    });
-    EXPECT_EQ(other.wait_for(50ms), std::future_status::timeout);
-    ASSERT_EQ(IviSession_Unlock(s.vi, nullptr), VI_SUCCESS);
-    EXPECT_EQ(other.wait_for(50ms), std::future_status::timeout);
-    ASSERT_EQ(IviSession_Unlock(s.vi, &hasLock), VI_SUCCESS);
-    EXPECT_EQ(hasLock, VI_FALSE);
-    EXPECT_EQ(IviSession_Unlock(s.vi, &hasLock), VI_SUCCESS);  // flag clear: nothing to do
-    EXPECT_EQ(other.get(), VI_SUCCESS);
+  auto other = std::async(std::launch::async, [&] {
+    const ViStatus locked = IviSession_Lock(s.vi, nullptr);
+    EXPECT_EQ(IviSession_Unlock(s.vi, nullptr), VI_SUCCESS);
+    return locked;
+  });
+  EXPECT_EQ(other.wait_for(50ms), std::future_status::timeout);
+  ASSERT_EQ(IviSession_Unlock(s.vi, nullptr), VI_SUCCESS);
+  EXPECT_EQ(other.wait_for(50ms), std::future_status::timeout);
+  ASSERT_EQ(IviSession_Unlock(s.vi, &hasLock), VI_SUCCESS);
+  EXPECT_EQ(hasLock, VI_FALSE);
+  EXPECT_EQ(IviSession_Unlock(s.vi, &hasLock), VI_SUCCESS);  // flag clear: nothing to do
+  EXPECT_EQ(other.get(), VI_SUCCESS);
 
-    EXPECT_EQ(IviSession_Unlock(s.vi, nullptr), VI_ERROR_SESN_NLOCKED);
+  EXPECT_EQ(IviSession_Unlock(s.vi, nullptr), VI_ERROR_SESN_NLOCKED);
 }
 
 TEST(IviSession, DisposeReleasesAThreadWaitingForTheLock) {
-    ViSession vi = 0;
-    ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS);
-    ASSERT_EQ(IviSession_Lock(vi, nullptr), VI_SUCCESS);
-    auto waiter = std::async(std::launch::async, [vi] { return IviSession_Lock(vi, nullptr); });
-    EXPECT_EQ(waiter.wait_for(50ms), std::future_status::timeout);
-    ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
-    EXPECT_EQ(waiter.get(), IVI_ERROR_INVALID_SESSION_HANDLE);
-    EXPECT_EQ(IviSession_Unlock(vi, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
+  ViSession vi = 0;
+  ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS);
+  ASSERT_EQ(IviSession_Lock(vi, nullptr), VI_SUCCESS);
+  auto waiter = std::async(std::launch::async, [vi] { return IviSession_Lock(vi, nullptr); });
+  EXPECT_EQ(waiter.wait_for(50ms), std::future_status::timeout);
+  ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
+  EXPECT_EQ(waiter.get(), IVI_ERROR_INVALID_SESSION_HANDLE);
+  EXPECT_EQ(IviSession_Unlock(vi, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
 }
 
 TEST(IviSession, ManyThreadsShareAndOwnSessions) {
-    Session shared;
-    long counter = 0;  // guarded by the shared session's lock only
-    constexpr int kThreads = 8;
-    constexpr int kRounds = 200;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < kRounds; ++round) {
-                ViSession own = 0;
-                ASSERT_EQ(IviSession_New(&own), VI_SUCCESS);
-                const std::string text = std::to_string(t) + ":" + std::to_string(round);
-                EXPECT_EQ(IviSession_SetDataPtr(own, &counter), VI_SUCCESS);
-                EXPECT_EQ(IviSession_SetError(own, -t, text.c_str()), VI_SUCCESS);
-                ViStatus code = 0;
-                EXPECT_EQ(ErrorText(own, &code), text);
-                EXPECT_EQ(code, -t);
-                EXPECT_EQ(IviSession_Dispose(own), VI_SUCCESS);
+  Session shared;
+  long counter = 0;  // guarded by the shared session's lock only
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        ViSession own = 0;
+        ASSERT_EQ(IviSession_New(&own), VI_SUCCESS);
+        const std::string text = std::to_string(t) + ":" + std::to_string(round);
+        EXPECT_EQ(IviSession_SetDataPtr(own, &counter), VI_SUCCESS);
+        EXPECT_EQ(IviSession_SetError(own, -t, text.c_str()), VI_SUCCESS);
+        ViStatus code = 0;
+        EXPECT_EQ(ErrorText(own, &code), text);
+        EXPECT_EQ(code, -t);
+        EXPECT_EQ(IviSession_Dispose(own), VI_SUCCESS);
 
-                ASSERT_EQ(IviSession_Lock(shared.vi, nullptr), VI_SUCCESS);
-                ++counter;
-                ASSERT_EQ(IviSession_Unlock(shared.vi, nullptr), VI_SUCCESS);
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    EXPECT_EQ(counter, kThreads * kRounds);
+        ASSERT_EQ(IviSession_Lock(shared.vi, nullptr), VI_SUCCESS);
+        ++counter;
+        ASSERT_EQ(IviSession_Unlock(shared.vi, nullptr), VI_SUCCESS);
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  EXPECT_EQ(counter, kThreads * kRounds);
 }
 
 }  // namespace

@@ -14,49 +14,49 @@
 namespace qarn::test {
 
 class TempRegistry {
-public:
-    TempRegistry() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qarn-registry-XXXXXX").string();
-        const char* made = ::mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        dir_ = pattern;
-        if (const char* before = std::getenv("QARN_REGISTRY_DIR")) {
-            previous_ = before;
-        }
-        ::setenv("QARN_REGISTRY_DIR", dir_.c_str(), 1);
+ public:
+  TempRegistry() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qarn-registry-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    dir_ = pattern;
+    if (const char* before = std::getenv("QARN_REGISTRY_DIR")) {
+      previous_ = before;
     }
+    ::setenv("QARN_REGISTRY_DIR", dir_.c_str(), 1);
+  }
 
-    TempRegistry(const TempRegistry&) = delete;
-    TempRegistry& operator=(const TempRegistry&) = delete;
+  TempRegistry(const TempRegistry&) = delete;
+  TempRegistry& operator=(const TempRegistry&) = delete;
 
-    ~TempRegistry() {
-        if (previous_) {
-            ::setenv("QARN_REGISTRY_DIR", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("QARN_REGISTRY_DIR");
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+  ~TempRegistry() {
+    if (previous_) {
+      ::setenv("QARN_REGISTRY_DIR", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("QARN_REGISTRY_DIR");
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
 
-    const std::filesystem::path& Dir() const { return dir_; }
-    std::filesystem::path MachineHive() const { return dir_ / "machine.hive"; }
-    std::filesystem::path UserHive() const { return dir_ / "user.hive"; }
+  const std::filesystem::path& Dir() const { return dir_; }
+  std::filesystem::path MachineHive() const { return dir_ / "machine.hive"; }
+  std::filesystem::path UserHive() const { return dir_ / "user.hive"; }
 
-    static std::string ReadFile(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+  static std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
-    static void WriteFile(const std::filesystem::path& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    }
+  static void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
 
-private:
-    std::filesystem::path dir_;
-    std::optional<std::string> previous_;
+ private:
+  std::filesystem::path dir_;
+  std::optional<std::string> previous_;
 };
 
 }  // namespace qarn::test

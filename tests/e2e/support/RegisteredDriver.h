@@ -29,8 +29,9 @@ compat::ComPtr<IIviDriver> CreateDriver();
 template <class Interface>
 compat::ComPtr<Interface> As(IUnknown* object) {
   compat::ComPtr<Interface> result;
-  EXPECT_EQ(object->QueryInterface(compat::IidOf<Interface>(), reinterpret_cast<void**>(result.ReleaseAndGetAddressOf())),
-            S_OK);
+  EXPECT_EQ(
+      object->QueryInterface(compat::IidOf<Interface>(), reinterpret_cast<void**>(result.ReleaseAndGetAddressOf())),
+      S_OK);
   return result;
 }
 

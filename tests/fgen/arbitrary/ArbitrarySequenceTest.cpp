@@ -9,9 +9,9 @@ namespace {
 
 using namespace link::status;
 using namespace testing::card;
+using testing::ChunkRequest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::ChunkRequest;
 using testing::OnCard;
 using testing::StatusOf;
 

@@ -35,17 +35,18 @@ TEST_P(ArbitrarySetting, ReachesTheCardAndReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ArbitrarySetting,
-    ::testing::Values(
-        Setting{"Gain", "Arbitrary.Gain", 3, [](LibFgenArbitrary& a, double v) { return a.put_Gain("CH3", v); },
-                [](LibFgenArbitrary& a, double* v) { return a.get_Gain("CH3", v); }},
-        Setting{"Offset", "Arbitrary.Offset", 1, [](LibFgenArbitrary& a, double v) { return a.put_Offset("CH1", v); },
-                [](LibFgenArbitrary& a, double* v) { return a.get_Offset("CH1", v); }},
-        Setting{"SampleRate", "Arbitrary.SampleRate", 0,
-                [](LibFgenArbitrary& a, double v) { return a.SampleRate.Put(v); },
-                [](LibFgenArbitrary& a, double* v) { return a.get_SampleRate(v); }},
-        Setting{"ChannelSampleRate", "Arbitrary.ChannelSampleRate", 8,
-                [](LibFgenArbitrary& a, double v) { return a.put_ChannelSampleRate("CH8", v); },
-                [](LibFgenArbitrary& a, double* v) { return a.get_ChannelSampleRate("CH8", v); }}),
+    ::testing::Values(Setting{"Gain", "Arbitrary.Gain", 3,
+                              [](LibFgenArbitrary& a, double v) { return a.put_Gain("CH3", v); },
+                              [](LibFgenArbitrary& a, double* v) { return a.get_Gain("CH3", v); }},
+                      Setting{"Offset", "Arbitrary.Offset", 1,
+                              [](LibFgenArbitrary& a, double v) { return a.put_Offset("CH1", v); },
+                              [](LibFgenArbitrary& a, double* v) { return a.get_Offset("CH1", v); }},
+                      Setting{"SampleRate", "Arbitrary.SampleRate", 0,
+                              [](LibFgenArbitrary& a, double v) { return a.SampleRate.Put(v); },
+                              [](LibFgenArbitrary& a, double* v) { return a.get_SampleRate(v); }},
+                      Setting{"ChannelSampleRate", "Arbitrary.ChannelSampleRate", 8,
+                              [](LibFgenArbitrary& a, double v) { return a.put_ChannelSampleRate("CH8", v); },
+                              [](LibFgenArbitrary& a, double* v) { return a.get_ChannelSampleRate("CH8", v); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Names and argument names of the call log lines.
@@ -79,15 +80,14 @@ TEST_F(SimulatedWithLog, MembersTraceTheirNamesAndArguments) {
   arbitrary_.Sequence->Retrieve(5, handles, loops);
   arbitrary_.Sequence->put_AsyncAdvance("CH1", true);
   const std::string log = Log();
-  for (const char* line : {"ImpFgenArbitrary::put_Gain    ChannelName = CH1, val = 0.500000\n",
-                           "ImpFgenArbitrary::put_SampleRate    val = 1000000.000000\n",
-                           "ImpFgenArbitrary::ClearMemory    \n",
-                           "ImpFgenArbitraryWaveform::Retrieve    WfmHandle = 7\n",
-                           "ImpFgenArbitraryWaveform::Configure    ChannelName = CH2, Handle = 3, Gain = 1.000000, "
-                           "Offset = -0.250000\n",
-                           "ImpFgenArbitraryWaveform::Clear    Handle = 4\n",
-                           "ImpFgenArbitrarySequence::Retrieve    \n",
-                           "ImpFgenArbitrarySequence::put_AsyncAdvance    ChannelName = CH1, val = true\n"}) {
+  for (const char* line :
+       {"ImpFgenArbitrary::put_Gain    ChannelName = CH1, val = 0.500000\n",
+        "ImpFgenArbitrary::put_SampleRate    val = 1000000.000000\n", "ImpFgenArbitrary::ClearMemory    \n",
+        "ImpFgenArbitraryWaveform::Retrieve    WfmHandle = 7\n",
+        "ImpFgenArbitraryWaveform::Configure    ChannelName = CH2, Handle = 3, Gain = 1.000000, "
+        "Offset = -0.250000\n",
+        "ImpFgenArbitraryWaveform::Clear    Handle = 4\n", "ImpFgenArbitrarySequence::Retrieve    \n",
+        "ImpFgenArbitrarySequence::put_AsyncAdvance    ChannelName = CH1, val = true\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "in\n" << log;
   }
 }

@@ -60,9 +60,9 @@ TEST_F(SimulatedArbitrary, UncachedGettersLeaveTheirOutputAlone) {
                          &LibFgenArbitraryWaveform::get_SizeMax, &LibFgenArbitraryWaveform::get_SizeMin}) {
     EXPECT_EQ((waveform_.*get)(&value), kSuccess);
   }
-  for (const auto get : {&LibFgenArbitrarySequence::get_LengthMax, &LibFgenArbitrarySequence::get_LengthMin,
-                         &LibFgenArbitrarySequence::get_LoopCountMax,
-                         &LibFgenArbitrarySequence::get_NumberSequencesMax}) {
+  for (const auto get :
+       {&LibFgenArbitrarySequence::get_LengthMax, &LibFgenArbitrarySequence::get_LengthMin,
+        &LibFgenArbitrarySequence::get_LoopCountMax, &LibFgenArbitrarySequence::get_NumberSequencesMax}) {
     EXPECT_EQ((sequence_.*get)(&value), kSuccess);
   }
   EXPECT_EQ(value, 77);

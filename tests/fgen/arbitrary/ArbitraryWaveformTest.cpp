@@ -14,10 +14,10 @@ namespace {
 
 using namespace link::status;
 using namespace testing::card;
+using testing::ChunkRequest;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::ChunkRequest;
 using testing::OnCard;
 using testing::StatusOf;
 
@@ -59,13 +59,13 @@ TEST_P(WaveformRoundTrip, TravelsInChunksAndReadsBackAsConverted) {
   for (std::size_t i = 0; i < samples.size(); ++i) ASSERT_EQ(readBack[i], expected[i] / 32768.0) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, WaveformRoundTrip,
-    ::testing::Values(RoundTrip{0, {{0, 0}}}, RoundTrip{1, {{0, 1}}}, RoundTrip{7999, {{0, 7999}}},
-                      RoundTrip{8000, {{0, 8000}, {8000, 0}}}, RoundTrip{8001, {{0, 8000}, {8000, 1}}},
-                      RoundTrip{16000, {{0, 8000}, {8000, 8000}, {16000, 0}}},
-                      RoundTrip{20000, {{0, 8000}, {8000, 8000}, {16000, 4000}}}),
-    [](const auto& info) { return std::to_string(info.param.samples); });
+INSTANTIATE_TEST_SUITE_P(Lengths, WaveformRoundTrip,
+                         ::testing::Values(RoundTrip{0, {{0, 0}}}, RoundTrip{1, {{0, 1}}}, RoundTrip{7999, {{0, 7999}}},
+                                           RoundTrip{8000, {{0, 8000}, {8000, 0}}},
+                                           RoundTrip{8001, {{0, 8000}, {8000, 1}}},
+                                           RoundTrip{16000, {{0, 8000}, {8000, 8000}, {16000, 0}}},
+                                           RoundTrip{20000, {{0, 8000}, {8000, 8000}, {16000, 4000}}}),
+                         [](const auto& info) { return std::to_string(info.param.samples); });
 
 TEST_F(OnCard, FullScaleAndHalfScaleArriveExactly) {
   const std::int32_t handle = waveform_.Create({1.0, -1.0, 0.5, -0.3, -0.00001});
@@ -93,8 +93,8 @@ TEST_F(OnCard, NotANumberIsSentAsZero) {
 
 TEST_F(OnCard, CreateStopsAGeneratingCardAndRestartsIt) {
   waveform_.Create({0.0});
-  EXPECT_THAT(Ids(), ElementsAre(kQueryGenerating, kAbort, kAllocateWaveform, kWriteWaveform, kCommitWaveform,
-                                 kInitiate));
+  EXPECT_THAT(Ids(),
+              ElementsAre(kQueryGenerating, kAbort, kAllocateWaveform, kWriteWaveform, kCommitWaveform, kInitiate));
   EXPECT_TRUE(mainframe_.Generating(testing::kSlot));
 }
 
@@ -147,11 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                       kWaveformLength},
         WrappedMember{"Clear", [](LibFgen& fgen, std::int32_t handle) { fgen.Arbitrary->Waveform->Clear(handle); },
                       0x6004E},
-        WrappedMember{"Configure",
-                      [](LibFgen& fgen, std::int32_t handle) {
-                        fgen.Arbitrary->Waveform->Configure("CH1", handle, 1.0, 0.0);
-                      },
-                      0x6004F},
+        WrappedMember{
+            "Configure",
+            [](LibFgen& fgen, std::int32_t handle) { fgen.Arbitrary->Waveform->Configure("CH1", handle, 1.0, 0.0); },
+            0x6004F},
         WrappedMember{"PutFrequency",
                       [](LibFgen& fgen, std::int32_t) { fgen.Arbitrary->Waveform->put_Frequency("CH1", 1e3); },
                       0x6003B},
@@ -161,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fgen.Arbitrary->Waveform->get_Frequency("CH1", &frequency);
                       },
                       0x6003C},
-        WrappedMember{"ClearMemory", [](LibFgen& fgen, std::int32_t) { fgen.Arbitrary->ClearMemory(); },
-                      kClearMemory}),
+        WrappedMember{"ClearMemory", [](LibFgen& fgen, std::int32_t) { fgen.Arbitrary->ClearMemory(); }, kClearMemory}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnCard, ARefusedAllocationLeavesTheCardStoppedAndCommitsNothing) {

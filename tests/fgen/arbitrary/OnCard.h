@@ -55,13 +55,15 @@ inline std::int32_t Int32At(const std::vector<std::uint8_t>& payload, std::size_
 
 class OnCard : public EmulatedCard {
  protected:
-  explicit OnCard(emu::CardFunctions functions = emu::DefaultCardFunctions()) : EmulatedCard(OneCard(std::move(functions))) {}
+  explicit OnCard(emu::CardFunctions functions = emu::DefaultCardFunctions())
+      : EmulatedCard(OneCard(std::move(functions))) {}
 
   // The chunks of every request to one function, in order.
   std::vector<ChunkRequest> Chunks(std::uint32_t functionId) const {
     std::vector<ChunkRequest> chunks;
     for (const emu::RequestRecord& request : mainframe_.Requests()) {
-      if (request.functionId == functionId) chunks.push_back({Int32At(request.payload, 4), Int32At(request.payload, 8)});
+      if (request.functionId == functionId)
+        chunks.push_back({Int32At(request.payload, 4), Int32At(request.payload, 8)});
     }
     return chunks;
   }

@@ -27,18 +27,17 @@ TEST_P(SampleConversion, TruncatesTowardsZeroAndKeepsFullScaleInRange) {
   EXPECT_EQ(SampleToWire(GetParam().sample), GetParam().wire);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, SampleConversion,
-    ::testing::Values(Conversion{1.0, 32767}, Conversion{-1.0, -32768}, Conversion{0.5, 16384},
-                      Conversion{-0.5, -16384}, Conversion{0.0, 0}, Conversion{-0.0, 0},
-                      // 0.3 * 32768 = 9830.4 and -9830.4: the fraction goes, towards zero.
-                      Conversion{0.3, 9830}, Conversion{-0.3, -9830},
-                      // Less than one step either way is 0, not -1.
-                      Conversion{-0.00001, 0}, Conversion{0.00001, 0},
-                      Conversion{-0.99999, -32767}, Conversion{0.99999, 32767},
-                      Conversion{std::numeric_limits<double>::quiet_NaN(), 0},
-                      Conversion{-std::numeric_limits<double>::quiet_NaN(), 0}),
-    [](const auto& info) { return qarn::test::ParamName("Sample", info.param.sample); });
+INSTANTIATE_TEST_SUITE_P(Samples, SampleConversion,
+                         ::testing::Values(Conversion{1.0, 32767}, Conversion{-1.0, -32768}, Conversion{0.5, 16384},
+                                           Conversion{-0.5, -16384}, Conversion{0.0, 0}, Conversion{-0.0, 0},
+                                           // 0.3 * 32768 = 9830.4 and -9830.4: the fraction goes, towards zero.
+                                           Conversion{0.3, 9830}, Conversion{-0.3, -9830},
+                                           // Less than one step either way is 0, not -1.
+                                           Conversion{-0.00001, 0}, Conversion{0.00001, 0},
+                                           Conversion{-0.99999, -32767}, Conversion{0.99999, 32767},
+                                           Conversion{std::numeric_limits<double>::quiet_NaN(), 0},
+                                           Conversion{-std::numeric_limits<double>::quiet_NaN(), 0}),
+                         [](const auto& info) { return qarn::test::ParamName("Sample", info.param.sample); });
 
 TEST(SampleConversion, ReadBackDividesBy32768) {
   EXPECT_EQ(SampleFromWire(32767), 0.999969482421875);

@@ -48,9 +48,8 @@ using ChannelSettingOnCard = testing::OnCard;
 TEST_F(ChannelSettingOnCard, AnIndexOutsideTheTableIsAnUnknownChannel) {
   for (const ChannelSetting& setting : kChannelSettings) {
     for (const std::int32_t index : {0, 9, -1}) {
-      mainframe_.WithCard(testing::kSlot, [&](emu::CardState& card) {
-        card.settings.Set(setting.key, 0, emu::Item::Int32(index));
-      });
+      mainframe_.WithCard(testing::kSlot,
+                          [&](emu::CardState& card) { card.settings.Set(setting.key, 0, emu::Item::Int32(index)); });
       std::string name = "kept";
       EXPECT_EQ(StatusOf([&] { return setting.get(lib_, &name); }), kIviUnknownChannelName) << setting.key << index;
       EXPECT_EQ(name, "kept");
@@ -88,9 +87,8 @@ class MarkerPosition : public testing::OnCard, public ::testing::WithParamInterf
  protected:
   // A committed waveform of 100 samples on the card.
   std::int32_t MakeWaveform() {
-    return mainframe_.WithCard(testing::kSlot, [](emu::CardState& card) {
-      return card.waveforms.Commit(card.waveforms.Allocate(100));
-    });
+    return mainframe_.WithCard(
+        testing::kSlot, [](emu::CardState& card) { return card.waveforms.Commit(card.waveforms.Allocate(100)); });
   }
 };
 

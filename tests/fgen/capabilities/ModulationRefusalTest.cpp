@@ -18,8 +18,8 @@ namespace qarn::fgen {
 namespace {
 
 using namespace link::status;
-using ::testing::IsEmpty;
 using testing::FailureOf;
+using ::testing::IsEmpty;
 using testing::StatusOf;
 
 constexpr LinkStatus kMethod = kIviNotClassCompliantMethod;
@@ -91,9 +91,8 @@ TEST_P(RefusedSimulated, WithItsCodeAndItsBareMemberName) {
   const link::QARNException failure = FailureOf([&] { c.call(lib_); });
   EXPECT_EQ(failure.code, c.code);
   EXPECT_EQ(failure.arguments[0], member);
-  EXPECT_EQ(failure.message, c.code == kMethod
-                                 ? "Does not support this class-compliant feature: method " + member + "."
-                                 : std::string("Attribute not supported."));
+  EXPECT_EQ(failure.message, c.code == kMethod ? "Does not support this class-compliant feature: method " + member + "."
+                                               : std::string("Attribute not supported."));
   EXPECT_EQ(TraceOf(c.traceName), c.traced);
 }
 

@@ -19,8 +19,8 @@ namespace {
 
 using namespace link::status;
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FailureOf;
+using ::testing::IsEmpty;
 using testing::StatusOf;
 
 constexpr std::uint32_t kGetValue = 0x60028;
@@ -68,10 +68,10 @@ using OutputSimulated = testing::Simulated;
 // The getters before any setter: the cache defaults, whatever the output held.
 TEST_F(OutputSimulated, GettersStartFromTheCacheDefaults) {
   const std::pair<const char*, testing::Value> defaults[] = {
-      {"Output.Enabled", false},           {"Output.DriveMode", 1000},     {"Output.ReferenceClockSource", 1},
-      {"Output.OutputMode", 0},            {"StandardWaveform.Waveform", 6}, {"StandardWaveform.Frequency", 0.0},
-      {"Trigger.Source", 1000},            {"Trigger.Slope", 1000},        {"Trigger.BurstCount", 0},
-      {"Trigger.InternalRate", 0.0},       {"Trigger.BackplaneSource", 0},
+      {"Output.Enabled", false},     {"Output.DriveMode", 1000},       {"Output.ReferenceClockSource", 1},
+      {"Output.OutputMode", 0},      {"StandardWaveform.Waveform", 6}, {"StandardWaveform.Frequency", 0.0},
+      {"Trigger.Source", 1000},      {"Trigger.Slope", 1000},          {"Trigger.BurstCount", 0},
+      {"Trigger.InternalRate", 0.0}, {"Trigger.BackplaneSource", 0},
   };
   const std::vector<testing::SettingCase> rows = testing::SettingCases();
   for (const auto& [name, expected] : defaults) {

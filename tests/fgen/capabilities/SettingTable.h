@@ -36,8 +36,8 @@ struct SettingSpec {
   const char* key;  // the card's setting
   std::uint32_t putId;
   std::uint32_t getId;
-  Value value;  // what the put sends: neither the card's nor the cache's default
-  Value other;  // what the card then answers the get with
+  Value value;           // what the put sends: neither the card's nor the cache's default
+  Value other;           // what the card then answers the get with
   const char* putTrace;  // call-log arguments of the put, channel kCaseChannel
   const char* getTrace;
 };
@@ -140,15 +140,15 @@ inline std::vector<SettingCase> SettingCases() {
   constexpr auto kEvent = &LibFgen::Event;
   using I = std::int32_t;
   return {
-      Cached(Channel({"Output.Enabled", 0x60002, 0x60003, true, false, "ChannelName = CH2, val = true", ""},
-                     kOutput, &Output::put_Enabled, &Output::get_Enabled),
+      Cached(Channel({"Output.Enabled", 0x60002, 0x60003, true, false, "ChannelName = CH2, val = true", ""}, kOutput,
+                     &Output::put_Enabled, &Output::get_Enabled),
              &FgenCaches::outputEnabled),
       Cached(Channel({"Output.Impedance", 0x60074, 0x60075, 75.0, 600.0, "ChannelName = CH2, val = 75.000000",
                       "ChannelName = CH2"},
                      kOutput, &Output::put_Impedance, &Output::get_Impedance),
              &FgenCaches::outputImpedance),
-      Cached(Card({"Output.OutputMode", 0x60004, 0x60005, I{1}, I{2}, "val = 1", ""}, kOutput,
-                  &Output::put_OutputMode, &Output::get_OutputMode),
+      Cached(Card({"Output.OutputMode", 0x60004, 0x60005, I{1}, I{2}, "val = 1", ""}, kOutput, &Output::put_OutputMode,
+                  &Output::get_OutputMode),
              &FgenCaches::outputOutputMode),
       Cached(Channel({"Output.DriveMode", 0x60008, 0x60009, I{1001}, I{1000}, "ChannelName = CH2, val = 1001", ""},
                      kOutput, &Output::put_DriveMode, &Output::get_DriveMode),
@@ -176,14 +176,14 @@ inline std::vector<SettingCase> SettingCases() {
                       "ChannelName = CH2, val = 25.000000", ""},
                      kWaveform, &Waveform::put_DutyCycleHigh, &Waveform::get_DutyCycleHigh),
              &FgenCaches::standardWaveformDutyCycleHigh),
-      Cached(Channel({"StandardWaveform.Amplitude", 0x60029, 0x6002A, 2.5, 4.0, "ChannelName = CH2, val = 2.500000",
-                      ""},
-                     kWaveform, &Waveform::put_Amplitude, &Waveform::get_Amplitude),
-             &FgenCaches::standardWaveformAmplitude),
-      Cached(Channel({"StandardWaveform.DCOffset", 0x6000E, 0x6000F, -0.5, 1.25,
-                      "ChannelName = CH2, val = -0.500000", ""},
-                     kWaveform, &Waveform::put_DCOffset, &Waveform::get_DCOffset),
-             &FgenCaches::standardWaveformDCOffset),
+      Cached(
+          Channel({"StandardWaveform.Amplitude", 0x60029, 0x6002A, 2.5, 4.0, "ChannelName = CH2, val = 2.500000", ""},
+                  kWaveform, &Waveform::put_Amplitude, &Waveform::get_Amplitude),
+          &FgenCaches::standardWaveformAmplitude),
+      Cached(
+          Channel({"StandardWaveform.DCOffset", 0x6000E, 0x6000F, -0.5, 1.25, "ChannelName = CH2, val = -0.500000", ""},
+                  kWaveform, &Waveform::put_DCOffset, &Waveform::get_DCOffset),
+          &FgenCaches::standardWaveformDCOffset),
       Cached(Channel({"StandardWaveform.Frequency", 0x6002D, 0x6002E, 2500.0, 1.0e6,
                       "ChannelName = CH2, val = 2500.000000", ""},
                      kWaveform, &Waveform::put_Frequency, &Waveform::get_Frequency),
@@ -196,8 +196,8 @@ inline std::vector<SettingCase> SettingCases() {
                      kWaveform, &Waveform::put_Waveform, &Waveform::get_Waveform),
              &FgenCaches::standardWaveformWaveform),
 
-      Cached(Channel({"Trigger.BurstCount", 0x60045, 0x60046, I{7}, I{3}, "ChannelName = CH2, val = 7", ""},
-                     kTrigger, &Trigger::put_BurstCount, &Trigger::get_BurstCount),
+      Cached(Channel({"Trigger.BurstCount", 0x60045, 0x60046, I{7}, I{3}, "ChannelName = CH2, val = 7", ""}, kTrigger,
+                     &Trigger::put_BurstCount, &Trigger::get_BurstCount),
              &FgenCaches::triggerBurstCount),
       Cached(Card({"Trigger.InternalRate", 0x60043, 0x60044, 1000.5, 20.0, "val = 1000.500000", ""}, kTrigger,
                   &Trigger::put_InternalRate, &Trigger::get_InternalRate),
@@ -222,8 +222,8 @@ inline std::vector<SettingCase> SettingCases() {
       Card({"Marker.Slope", 0x6007C, 0x6007D, I{1001}, I{1000}, "val = 1001", ""}, kMarker, &Marker::put_Slope,
            &Marker::get_Slope),
 
-      Cached(Card({"Event.Source", 0x6006D, 0x6006E, I{1002}, I{1004}, "val = 1002", ""}, kEvent,
-                  &Event::put_Source, &Event::get_Source),
+      Cached(Card({"Event.Source", 0x6006D, 0x6006E, I{1002}, I{1004}, "val = 1002", ""}, kEvent, &Event::put_Source,
+                  &Event::get_Source),
              &FgenCaches::eventSource),
       Cached(Card({"Event.Destination", 0x6006B, 0x6006C, I{1003}, I{1000}, "val = 1003", ""}, kEvent,
                   &Event::put_Destination, &Event::get_Destination),

@@ -58,9 +58,8 @@ TEST_P(WalkOnCard, PutSendsTheValueAndGetReadsTheCardsAnswer) {
   }
 
   // The card's answer wins over the cache and replaces it.
-  mainframe_.WithCard(testing::kSlot, [&](emu::CardState& card) {
-    card.settings.Set(row.key, CardChannel(), ToItem(row.other));
-  });
+  mainframe_.WithCard(testing::kSlot,
+                      [&](emu::CardState& card) { card.settings.Set(row.key, CardChannel(), ToItem(row.other)); });
   mainframe_.ClearLog();
   Value read = row.value;
   ASSERT_EQ(row.get(lib_, kCaseChannel, read), kSuccess);

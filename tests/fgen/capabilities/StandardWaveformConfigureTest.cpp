@@ -16,8 +16,8 @@ namespace {
 
 using namespace link::status;
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FailureOf;
+using ::testing::IsEmpty;
 using testing::StatusOf;
 
 // The order of Configure's requests, and the double caches of the four after

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "StorageTestSupport.h"
 #include "emulator/wire/Status.h"
 #include "fgen/interfaces/LibFgenCalibration.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
-#include "StorageTestSupport.h"
 
 namespace qarn::fgen {
 namespace {
 
 using namespace link::status;
+using testing::DoubleBytes;
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
-using ::testing::Not;
-using testing::DoubleBytes;
 using testing::Int32Bytes;
+using ::testing::IsEmpty;
 using testing::Joined;
+using ::testing::Not;
 using testing::StatusOf;
 
 constexpr std::int32_t kPassword = 918273;
@@ -46,8 +46,7 @@ TEST_F(Calibration, AFileWrittenWithThePasswordReadsBackAndItsReadCarriesTheSetO
   EXPECT_EQ(calibration_.get_File(3, 12345, &file), kSuccess);
   EXPECT_EQ(file, "gain 1.0002\noffset -0.0031\n");
   EXPECT_EQ(OnlyPayload(), Int32Bytes(3));
-  EXPECT_EQ(mainframe_.WithCard(testing::kCardSlot, [](emu::CardState& card) { return card.activeCalibrationSet; }),
-            3);
+  EXPECT_EQ(mainframe_.WithCard(testing::kCardSlot, [](emu::CardState& card) { return card.activeCalibrationSet; }), 3);
 }
 
 TEST_F(Calibration, AWrongPasswordIsRefusedByTheCard) {
@@ -103,8 +102,7 @@ TEST_F(Calibration, ReadAndWriteSendTheirArgumentsAndTraceThemInTheirOwnOrder) {
   EXPECT_EQ(OnlyPayload(), Joined({Int32Bytes(2), Int32Bytes(kTypeOffset), DoubleBytes(5.0), {0xFF}}));
   mainframe_.ClearLog();
   EXPECT_EQ(calibration_.Write("CH3", 1003, 2.0, false, 0.25), kSuccess);
-  EXPECT_EQ(OnlyPayload(),
-            Joined({Int32Bytes(3), Int32Bytes(1003), DoubleBytes(2.0), {0x00}, DoubleBytes(0.25)}));
+  EXPECT_EQ(OnlyPayload(), Joined({Int32Bytes(3), Int32Bytes(1003), DoubleBytes(2.0), {0x00}, DoubleBytes(0.25)}));
   lib_.Platform->CloseLogFile();
 
   const std::string written = link::testing::ReadFile(log);
@@ -129,13 +127,14 @@ TEST_F(Calibration, ChannelMembersLoadAndLinearFitTraceTheirArguments) {
   lib_.Platform->CloseLogFile();
 
   const std::string written = link::testing::ReadFile(log);
-  for (const char* line : {"  ImpFgenCalibration::put_RouteToInternalDmm    ChannelName = CH4, val = 1001\n",
-                           "  ImpFgenCalibration::get_RouteToInternalDmm    ChannelName = CH4\n",
-                           "  ImpFgenCalibration::put_DacRaw    ChannelName = CH5, val = 17\n",
-                           "  ImpFgenCalibration::get_DacRaw    ChannelName = CH5\n",
-                           "  ImpFgenCalibration::put_OffsetDacRaw    ChannelName = CH6, val = -3\n",
-                           "  ImpFgenCalibration::get_OffsetDacRaw    ChannelName = CH6\n",
-                           "  ImpFgenCalibration::Load    CalibrationSet = 0\n", "  ImpFgenCalibration::LinearFit    \n"}) {
+  for (const char* line :
+       {"  ImpFgenCalibration::put_RouteToInternalDmm    ChannelName = CH4, val = 1001\n",
+        "  ImpFgenCalibration::get_RouteToInternalDmm    ChannelName = CH4\n",
+        "  ImpFgenCalibration::put_DacRaw    ChannelName = CH5, val = 17\n",
+        "  ImpFgenCalibration::get_DacRaw    ChannelName = CH5\n",
+        "  ImpFgenCalibration::put_OffsetDacRaw    ChannelName = CH6, val = -3\n",
+        "  ImpFgenCalibration::get_OffsetDacRaw    ChannelName = CH6\n",
+        "  ImpFgenCalibration::Load    CalibrationSet = 0\n", "  ImpFgenCalibration::LinearFit    \n"}) {
     EXPECT_THAT(written, HasSubstr(line));
   }
 }
@@ -161,8 +160,7 @@ TEST_F(Calibration, LinearFitSendsBothListsAndReturnsExactlyTheCardsCoefficients
 TEST_F(Calibration, LinearFitOfListsThatDoNotPairIsRefusedByTheCard) {
   std::vector<double> coefficients{7.0};
   EXPECT_EQ(StatusOf([&] { return calibration_.LinearFit({1, 2, 3}, {1, 2}, 2, coefficients); }), kCardInvalidValue);
-  EXPECT_EQ(StatusOf([&] { return calibration_.LinearFit({1, 1, 1}, {1, 2, 3}, 2, coefficients); }),
-            kCardInvalidValue);
+  EXPECT_EQ(StatusOf([&] { return calibration_.LinearFit({1, 1, 1}, {1, 2, 3}, 2, coefficients); }), kCardInvalidValue);
   EXPECT_EQ(StatusOf([&] { return calibration_.LinearFit({}, {}, 0, coefficients); }), kCardInvalidValue);
   EXPECT_THAT(coefficients, ElementsAre(7.0));
 }
@@ -187,15 +185,15 @@ TEST_P(CalibrationChannelValue, IsKeptPerChannel) {
   EXPECT_EQ(StatusOf([&] { return c.put(calibration_, "CH9", c.value); }), kIviUnknownChannelName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, CalibrationChannelValue,
-    ::testing::Values(ChannelValueCase{"RouteToInternalDmm", &LibFgenCalibration::put_RouteToInternalDmm,
-                                       &LibFgenCalibration::get_RouteToInternalDmm, 1002},
-                      ChannelValueCase{"DacRaw", &LibFgenCalibration::put_DacRaw, &LibFgenCalibration::get_DacRaw,
-                                       40000},
-                      ChannelValueCase{"OffsetDacRaw", &LibFgenCalibration::put_OffsetDacRaw,
-                                       &LibFgenCalibration::get_OffsetDacRaw, -12}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Members, CalibrationChannelValue,
+                         ::testing::Values(ChannelValueCase{"RouteToInternalDmm",
+                                                            &LibFgenCalibration::put_RouteToInternalDmm,
+                                                            &LibFgenCalibration::get_RouteToInternalDmm, 1002},
+                                           ChannelValueCase{"DacRaw", &LibFgenCalibration::put_DacRaw,
+                                                            &LibFgenCalibration::get_DacRaw, 40000},
+                                           ChannelValueCase{"OffsetDacRaw", &LibFgenCalibration::put_OffsetDacRaw,
+                                                            &LibFgenCalibration::get_OffsetDacRaw, -12}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Calibration, NullOutputsAreAnErrorNeverACrash) {
   EXPECT_EQ(StatusOf([&] { return calibration_.get_RouteToInternalDmm("CH1", nullptr); }), kIviNullPointer);

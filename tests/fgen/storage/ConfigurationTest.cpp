@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "StorageTestSupport.h"
 #include "emulator/wire/Status.h"
-#include "fgen/storage/ConfigurationNames.h"
 #include "fgen/interfaces/LibFgenCalibration.h"
 #include "fgen/interfaces/LibFgenConfiguration.h"
-#include "StorageTestSupport.h"
+#include "fgen/storage/ConfigurationNames.h"
 
 namespace qarn::fgen {
 namespace {
@@ -79,12 +79,12 @@ TEST_F(Configuration, MembersTraceTheirNamesAndTheConfigurationName) {
   lib_.Platform->CloseLogFile();
 
   const std::string written = link::testing::ReadFile(log);
-  for (const char* line : {"  ImpFgenConfiguration::Save    ConfigurationName = Bench1\n",
-                           "  ImpFgenConfiguration::Exists    ConfigurationName = Bench1\n",
-                           "  ImpFgenConfiguration::Load    ConfigurationName = Bench1\n",
-                           "  ImpFgenConfiguration::get_Count    \n", "  ImpFgenConfiguration::get_List    \n",
-                           "  ImpFgenConfiguration::Delete    ConfigurationName = Bench1\n",
-                           "  ImpFgenConfiguration::DeleteAll    \n"}) {
+  for (const char* line :
+       {"  ImpFgenConfiguration::Save    ConfigurationName = Bench1\n",
+        "  ImpFgenConfiguration::Exists    ConfigurationName = Bench1\n",
+        "  ImpFgenConfiguration::Load    ConfigurationName = Bench1\n", "  ImpFgenConfiguration::get_Count    \n",
+        "  ImpFgenConfiguration::get_List    \n", "  ImpFgenConfiguration::Delete    ConfigurationName = Bench1\n",
+        "  ImpFgenConfiguration::DeleteAll    \n"}) {
     EXPECT_THAT(written, ::testing::HasSubstr(line));
   }
 }
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Invalid, ConfigurationName,
                                            NameCase{"FullStop", "bench.cfg"}, NameCase{"Slash", "a/b"},
                                            NameCase{"Blank", "my bench"}, NameCase{"Tab", "a\tb"},
                                            NameCase{"Control", std::string("a\x01", 2)},
-                                           NameCase{"Nul", std::string("a\0b", 3)},
-                                           NameCase{"HighByte", "caf\xC3\xA9"}, NameCase{"Byte80", "\x80"}),
+                                           NameCase{"Nul", std::string("a\0b", 3)}, NameCase{"HighByte", "caf\xC3\xA9"},
+                                           NameCase{"Byte80", "\x80"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Configuration, NamesOfPrintableBytesPassTheCheck) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "StorageTestSupport.h"
 #include "emulator/program/CommandLine.h"
 #include "fgen/interfaces/LibFgenCalibration.h"
-#include "StorageTestSupport.h"
 
 namespace qarn::fgen {
 namespace {

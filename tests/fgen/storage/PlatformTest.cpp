@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "StorageTestSupport.h"
 #include "emulator/wire/FunctionIds.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
-#include "StorageTestSupport.h"
 
 namespace qarn::fgen {
 namespace {

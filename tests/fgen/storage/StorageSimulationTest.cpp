@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "fgen/FgenTestSupport.h"
 #include "fgen/interfaces/LibFgenCalibration.h"
 #include "fgen/interfaces/LibFgenConfiguration.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
-#include "fgen/FgenTestSupport.h"
 #include "link/session/TempFolder.h"
 
 namespace qarn::fgen {
@@ -49,10 +49,12 @@ std::vector<CardOnlyCase> CardOnlyMembers() {
       C{"Write", [](LibFgen& f, Outputs&) { return f.Calibration->Write("CH1", 1002, 5, true, 0.5); }},
       C{"get_DacRaw", [](LibFgen& f, Outputs& o) { return f.Calibration->get_DacRaw("CH1", &o.number); }},
       C{"put_DacRaw", [](LibFgen& f, Outputs&) { return f.Calibration->put_DacRaw("CH1", 1); }},
-      C{"get_OffsetDacRaw",
-        [](LibFgen& f, Outputs& o) { return f.Calibration->get_OffsetDacRaw("CH1", &o.number); }},
+      C{"get_OffsetDacRaw", [](LibFgen& f, Outputs& o) { return f.Calibration->get_OffsetDacRaw("CH1", &o.number); }},
       C{"put_OffsetDacRaw", [](LibFgen& f, Outputs&) { return f.Calibration->put_OffsetDacRaw("CH1", 1); }},
-      C{"LinearFit", [](LibFgen& f, Outputs& o) { return f.Calibration->LinearFit({1, 2}, {1, 2}, 2, o.list); }},
+      C{"LinearFit",
+        [](LibFgen& f, Outputs& o) {
+          return f.Calibration->LinearFit({1, 2}, {1, 2}, 2, o.list);
+        }},
       C{"Delete", [](LibFgen& f, Outputs&) { return f.Configuration->Delete("a"); }},
       C{"DeleteAll", [](LibFgen& f, Outputs&) { return f.Configuration->DeleteAll(); }},
       C{"Exists", [](LibFgen& f, Outputs& o) { return f.Configuration->Exists("a", &o.flag); }},
@@ -92,7 +94,9 @@ TEST_F(SimulatedStorage, RefusedMembersTouchNoOutputButTheEmptiedFile) {
   EXPECT_EQ(StatusOf([&] { return lib_.Calibration->get_File(0, 0, &file); }), kNotSupportedInSimulation);
   EXPECT_EQ(file, "");
   std::vector<double> coefficients{1.0, 2.0};
-  EXPECT_EQ(StatusOf([&] { return lib_.Calibration->LinearFit({1, 2}, {1, 2}, 2, coefficients); }),
+  EXPECT_EQ(StatusOf([&] {
+              return lib_.Calibration->LinearFit({1, 2}, {1, 2}, 2, coefficients);
+            }),
             kNotSupportedInSimulation);
   EXPECT_EQ(coefficients, (std::vector<double>{1.0, 2.0}));
   std::int32_t count = 5;

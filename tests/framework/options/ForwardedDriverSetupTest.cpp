@@ -30,20 +30,19 @@ TEST_P(ForwardedText, CutsOnlyTheFrameworkPairs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ForwardedText,
-    ::testing::Values(
-        ForwardCase{"Empty", "", ""},
-        ForwardCase{"ModelAndTraceAroundSlots", "Model=mq5400-7104, Slots=(1=mq5400_7108), Trace=true",
-                    ", Slots=(1=mq5400_7108),"},
-        ForwardCase{"AnyLetterCaseAndBlanks", " TRACESIZEMAX = 5 ,slots=(2)", ",slots=(2)"},
-        ForwardCase{"AllEightKeys",
-                    "Model=a,Trace=0,TraceName=n,TraceSizeMax=1,TraceArray=1,TraceArraySizeMax=2,"
-                    "TraceSaveInterval=3,TraceTransform=t",
-                    ",,,,,,,"},
-        ForwardCase{"BlankInsideNameIsAnotherName", "Trace Name=x", "Trace Name=x"},
-        ForwardCase{"LongerNameIsAnotherName", "TraceX=1, Foo=1", "TraceX=1, Foo=1"},
-        ForwardCase{"KeyWithoutValueStays", "Trace=, Model", "Trace=, Model"},
-        ForwardCase{"NumPhasesKeepsItsColon", "NumPhases:3, Model=x", "NumPhases:3,"},
-        ForwardCase{"LinkKeysStay", "logfile=/tmp/a.log, logmode=a", "logfile=/tmp/a.log, logmode=a"}),
+    ::testing::Values(ForwardCase{"Empty", "", ""},
+                      ForwardCase{"ModelAndTraceAroundSlots", "Model=mq5400-7104, Slots=(1=mq5400_7108), Trace=true",
+                                  ", Slots=(1=mq5400_7108),"},
+                      ForwardCase{"AnyLetterCaseAndBlanks", " TRACESIZEMAX = 5 ,slots=(2)", ",slots=(2)"},
+                      ForwardCase{"AllEightKeys",
+                                  "Model=a,Trace=0,TraceName=n,TraceSizeMax=1,TraceArray=1,TraceArraySizeMax=2,"
+                                  "TraceSaveInterval=3,TraceTransform=t",
+                                  ",,,,,,,"},
+                      ForwardCase{"BlankInsideNameIsAnotherName", "Trace Name=x", "Trace Name=x"},
+                      ForwardCase{"LongerNameIsAnotherName", "TraceX=1, Foo=1", "TraceX=1, Foo=1"},
+                      ForwardCase{"KeyWithoutValueStays", "Trace=, Model", "Trace=, Model"},
+                      ForwardCase{"NumPhasesKeepsItsColon", "NumPhases:3, Model=x", "NumPhases:3,"},
+                      ForwardCase{"LinkKeysStay", "logfile=/tmp/a.log, logmode=a", "logfile=/tmp/a.log, logmode=a"}),
     [](const auto& info) { return info.param.label; });
 
 link::LinkStatus InitializeLink(const std::string& driverSetup) {
@@ -59,8 +58,7 @@ TEST(ForwardedDriverSetup, FrameworkKeysNoLongerFailTheLinkSession) {
 }
 
 TEST(ForwardedDriverSetup, UnknownKeysStillFailTheLinkSession) {
-  EXPECT_EQ(static_cast<std::uint32_t>(InitializeLink("Model=mq5400-7104, Slots=(1=mq5400_7108), Foo=1")),
-            0x80047010u);
+  EXPECT_EQ(static_cast<std::uint32_t>(InitializeLink("Model=mq5400-7104, Slots=(1=mq5400_7108), Foo=1")), 0x80047010u);
 }
 
 }  // namespace

@@ -75,25 +75,28 @@ struct SplitCase {
 
 void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.label; }
 
-
 class PairTableCases : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(PairTableCases, SplitsTrimsAndKeepsTextOrder) { EXPECT_EQ(SplitNameValuePairs(GetParam().text), GetParam().pairs); }
+TEST_P(PairTableCases, SplitsTrimsAndKeepsTextOrder) {
+  EXPECT_EQ(SplitNameValuePairs(GetParam().text), GetParam().pairs);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PairTableCases,
-    ::testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"TrimsBothEnds", " Simulate = VI_TRUE , RANGECHECK=false",
-                  {{"Simulate", "VI_TRUE"}, {"RANGECHECK", "false"}}},
-        SplitCase{"BlanksInsideStay", "Trace Name = a b", {{"Trace Name", "a b"}}},
-        SplitCase{"SkipsTextWithoutPair", "garbage, x,=y, a=b=c, d=", {{"a", "b"}}},
-        SplitCase{"BlankNameIsAPair", "x, =y", {{"", "y"}}},
-        SplitCase{"RepeatedNameKeepsFirstPlace", "b=1, a=2, b=3", {{"b", "3"}, {"a", "2"}}},
-        SplitCase{"NamesDifferingInCaseAreTwo", "Simulate=true, simulate=false",
-                  {{"Simulate", "true"}, {"simulate", "false"}}},
-        SplitCase{"BlankValueIsKeptEmpty", "simulate= ,cache=true", {{"simulate", ""}, {"cache", "true"}}},
-        SplitCase{"SlotListSplitsAtItsEquals", "Slots=(1=mq5400_7108)", {{"Slots", "(1"}}}),
+    ::testing::Values(SplitCase{"Empty", "", {}},
+                      SplitCase{"TrimsBothEnds",
+                                " Simulate = VI_TRUE , RANGECHECK=false",
+                                {{"Simulate", "VI_TRUE"}, {"RANGECHECK", "false"}}},
+                      SplitCase{"BlanksInsideStay", "Trace Name = a b", {{"Trace Name", "a b"}}},
+                      SplitCase{"SkipsTextWithoutPair", "garbage, x,=y, a=b=c, d=", {{"a", "b"}}},
+                      SplitCase{"BlankNameIsAPair", "x, =y", {{"", "y"}}},
+                      SplitCase{"RepeatedNameKeepsFirstPlace", "b=1, a=2, b=3", {{"b", "3"}, {"a", "2"}}},
+                      SplitCase{"NamesDifferingInCaseAreTwo",
+                                "Simulate=true, simulate=false",
+                                {{"Simulate", "true"}, {"simulate", "false"}}},
+                      SplitCase{
+                          "BlankValueIsKeptEmpty", "simulate= ,cache=true", {{"simulate", ""}, {"cache", "true"}}},
+                      SplitCase{"SlotListSplitsAtItsEquals", "Slots=(1=mq5400_7108)", {{"Slots", "(1"}}}),
     [](const auto& info) { return info.param.label; });
 
 }  // namespace

@@ -57,10 +57,19 @@ logical-name "Bench" "Bench Session"
   EXPECT_TRUE(driver.IsSimulating());
   EXPECT_EQ(Driver().driverSetup_, "Model=mq5400-7104, Slots=(2=mq5400_7108)");
   EXPECT_EQ(driver.GetInstrumentModel(), "mq5400-7104");
-  EXPECT_EQ(Sorted(Driver().virtualNames_), (Table{{"out1", "CH1"}, {"out2", "CH2"}, {"out3", "CH3"}, {"out4", "CH4"},
-                                                   {"shifted1", "P5"}, {"shifted2", "P6"}, {"marker", "CH1"}}));
-  EXPECT_EQ(Sorted(Driver().physicalToVirtual_), (Table{{"ch1", "Marker"}, {"ch2", "Out2"}, {"ch3", "Out3"},
-                                                        {"ch4", "Out4"}, {"p5", "Shifted1"}, {"p6", "Shifted2"}}));
+  EXPECT_EQ(Sorted(Driver().virtualNames_), (Table{{"out1", "CH1"},
+                                                   {"out2", "CH2"},
+                                                   {"out3", "CH3"},
+                                                   {"out4", "CH4"},
+                                                   {"shifted1", "P5"},
+                                                   {"shifted2", "P6"},
+                                                   {"marker", "CH1"}}));
+  EXPECT_EQ(Sorted(Driver().physicalToVirtual_), (Table{{"ch1", "Marker"},
+                                                        {"ch2", "Out2"},
+                                                        {"ch3", "Out3"},
+                                                        {"ch4", "Out4"},
+                                                        {"p5", "Shifted1"},
+                                                        {"p6", "Shifted2"}}));
   EXPECT_EQ(driver.GetPhysicalName("OUT3"), "CH3");
   EXPECT_EQ(Driver().initialSettings_.size(), 2u);  // the nested structure is not read
   int32_t settle = 0;
@@ -230,12 +239,13 @@ TEST_F(StoreSession, ItemWithoutTheKindItsTypeNamesEndsTheLoadWithEPointer) {
   FakeStructure structure(components);
   EXPECT_EQ(Driver().LoadConfigurableInitialSettings(compat::ComPtr<IIviStructure>(&structure)), E_POINTER);
   EXPECT_EQ(Driver().initialSettings_.size(), 1u);  // what was stored before stays
-  EXPECT_EQ(Driver().instrumentModel_, "");          // the model setting was not applied
+  EXPECT_EQ(Driver().instrumentModel_, "");         // the model setting was not applied
 }
 
 TEST_F(StoreSession, NullInterfacesAreInvalidValues) {
   EXPECT_EQ(Driver().LoadDriverConfiguration(static_cast<IIviDriverSession*>(nullptr)), Hr(0x80047010));
-  EXPECT_EQ(Description(), "QARNFgen: Invalid value '0' for method 'LoadDriverConfiguration', parameter 'pDriverSession'.");
+  EXPECT_EQ(Description(),
+            "QARNFgen: Invalid value '0' for method 'LoadDriverConfiguration', parameter 'pDriverSession'.");
   EXPECT_EQ(Driver().LoadConfigurableInitialSettings(compat::ComPtr<IIviStructure>()), Hr(0x80047010));
   EXPECT_EQ(Description(),
             "QARNFgen: Invalid value '0' for method 'LoadConfigurableInitialSettings', parameter 'spConfigSettings'.");

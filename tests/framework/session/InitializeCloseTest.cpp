@@ -29,8 +29,8 @@ TEST_F(InitializeClose, NullResourceNameIsAnInvalidValueAndChangesNothing) {
 
 TEST_F(InitializeClose, HooksRunInOrderAndTheResetNestsAfterTheNodeTree) {
   ASSERT_EQ(Driver().CallInitialize(u"TCPIP::h::INSTR", true, true, u"Simulate=true"), S_OK) << Description();
-  EXPECT_EQ(Hooks({"OpenInstrumentConnection", "QueryInstrumentIdentity", "IsModelSupported", "InitializeNode",
-                   "Reset", "CloseInstrumentConnection"}),
+  EXPECT_EQ(Hooks({"OpenInstrumentConnection", "QueryInstrumentIdentity", "IsModelSupported", "InitializeNode", "Reset",
+                   "CloseInstrumentConnection"}),
             (std::vector<std::string>{"OpenInstrumentConnection", "QueryInstrumentIdentity", "IsModelSupported",
                                       "InitializeNode", "Reset"}));
   EXPECT_EQ(Driver().script.resetContext, "IIviDriverUtility.Reset");
@@ -115,9 +115,9 @@ TEST_F(InitializeClose, LiveQueryInstrumentStatusWithoutIoFailsAfterOpeningAndCl
 TEST_F(InitializeClose, LiveQueryInstrumentStatusUsesTheDriverClassHook) {
   Driver().script.clearErrorQueueHook = true;
   EXPECT_EQ(Driver().CallInitialize(u"r", false, false, u"QueryInstrStatus=true"), S_OK) << Description();
-  EXPECT_EQ(Hooks({"OpenInstrumentConnection", "ClearInstrumentErrorQueue", "QueryInstrumentIdentity"}),
-            (std::vector<std::string>{"OpenInstrumentConnection", "ClearInstrumentErrorQueue",
-                                      "QueryInstrumentIdentity"}));
+  EXPECT_EQ(
+      Hooks({"OpenInstrumentConnection", "ClearInstrumentErrorQueue", "QueryInstrumentIdentity"}),
+      (std::vector<std::string>{"OpenInstrumentConnection", "ClearInstrumentErrorQueue", "QueryInstrumentIdentity"}));
 }
 
 TEST_F(InitializeClose, LiveQueryInstrumentStatusWritesClsThroughTheIoObject) {
@@ -172,10 +172,9 @@ TEST_F(InitializeClose, ApplyInitialSettingsWritesTheSixInitialValuesInOrder) {
   EXPECT_EQ(Driver().put_Cache(VARIANT_TRUE), S_OK);
   harness_->hooks.clear();
   EXPECT_EQ(Driver().ApplyInitialSettings(), S_OK);
-  EXPECT_EQ(harness_->hooks,
-            (std::vector<std::string>{"put_Cache false", "put_InterchangeCheck false",
-                                      "put_QueryInstrumentStatus false", "put_RangeCheck true",
-                                      "put_RecordCoercions true", "put_Simulate true"}));
+  EXPECT_EQ(harness_->hooks, (std::vector<std::string>{"put_Cache false", "put_InterchangeCheck false",
+                                                       "put_QueryInstrumentStatus false", "put_RangeCheck true",
+                                                       "put_RecordCoercions true", "put_Simulate true"}));
   EXPECT_FALSE(Driver().IsCacheEnabled());
 
   harness_->failing = {"put_RangeCheck true"};
@@ -198,10 +197,10 @@ TEST_F(InitializeClose, TwoDriverObjectsKeepTheirOwnSessions) {
 }
 
 TEST_F(InitializeClose, FrameworkKeysAreConsumedAndTheRestIsForwarded) {
-  ASSERT_EQ(Driver().CallInitialize(
-                u"r", false, false,
-                u"Simulate=true, DriverSetup=Model=mq5400-7104, Slots=(1=mq5400_7108), Trace=false"),
-            S_OK);
+  ASSERT_EQ(
+      Driver().CallInitialize(u"r", false, false,
+                              u"Simulate=true, DriverSetup=Model=mq5400-7104, Slots=(1=mq5400_7108), Trace=false"),
+      S_OK);
   compat::Bstr whole;
   ASSERT_EQ(Driver().get_DriverSetup(whole.ReleaseAndGetAddressOf()), S_OK);
   EXPECT_EQ(whole.ToUtf8(), "Model=mq5400-7104, Slots=(1=mq5400_7108), Trace=false");

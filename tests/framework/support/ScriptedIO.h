@@ -20,9 +20,7 @@ class ScriptedIO : public framework::IFormattedIO {
   };
 
   // The next query of the command answers reply.
-  void Answer(const std::string& command, const std::string& reply) {
-    replies_[command].push_back(reply);
-  }
+  void Answer(const std::string& command, const std::string& reply) { replies_[command].push_back(reply); }
   // The next operation named ("Open", "Close", "Write <cmd>", "Query <cmd>")
   // returns hr instead.
   void Fail(const std::string& operation, HRESULT hr) { failures_[operation] = hr; }

@@ -38,9 +38,7 @@ void TestChildNode::ResetNode() {
   }
 }
 
-framework::CDriver* TestChildNode::GetDriver() {
-  return Parent() != nullptr ? Parent()->GetDriver() : nullptr;
-}
+framework::CDriver* TestChildNode::GetDriver() { return Parent() != nullptr ? Parent()->GetDriver() : nullptr; }
 const framework::CDriver* TestChildNode::GetDriver() const {
   return Parent() != nullptr ? static_cast<const CNode*>(Parent())->GetDriver() : nullptr;
 }
@@ -65,12 +63,8 @@ framework::CErrorReporter* TestChildNode::GetErrorReporter() { return Driver().G
 std::string TestChildNode::GetComponentName() { return Driver().GetComponentName(); }
 std::string TestChildNode::GetInstrumentModel() { return Driver().GetInstrumentModel(); }
 std::string TestChildNode::GetResourceDescriptor() { return Driver().GetResourceDescriptor(); }
-std::string TestChildNode::GetOptionValue(std::string_view name) {
-  return Driver().GetOptionValue(name);
-}
-std::string TestChildNode::GetDriverSetupValue(std::string_view name) {
-  return Driver().GetDriverSetupValue(name);
-}
+std::string TestChildNode::GetOptionValue(std::string_view name) { return Driver().GetOptionValue(name); }
+std::string TestChildNode::GetDriverSetupValue(std::string_view name) { return Driver().GetDriverSetupValue(name); }
 bool TestChildNode::GetInitialSettingBool(std::string_view name, bool& value) {
   return Driver().GetInitialSettingBool(name, value);
 }
@@ -86,33 +80,20 @@ bool TestChildNode::GetInitialSettingString(std::string_view name, std::string& 
 bool TestChildNode::GetInitialSetting(std::string_view name, VARIANT& value) {
   return Driver().GetInitialSetting(name, value);
 }
-std::string TestChildNode::GetPhysicalName(std::string_view name) {
-  return Driver().GetPhysicalName(name);
-}
-std::string TestChildNode::GetMappedName(std::string_view name) {
-  return Driver().GetMappedName(name);
-}
-std::string TestChildNode::GetQualifiedName(std::string_view repeatedCapability,
-                                            std::string_view name) {
+std::string TestChildNode::GetPhysicalName(std::string_view name) { return Driver().GetPhysicalName(name); }
+std::string TestChildNode::GetMappedName(std::string_view name) { return Driver().GetMappedName(name); }
+std::string TestChildNode::GetQualifiedName(std::string_view repeatedCapability, std::string_view name) {
   return Driver().GetQualifiedName(repeatedCapability, name);
 }
 bool TestChildNode::IsInitialized() const { return Driver().IsInitialized(); }
 bool TestChildNode::IsCacheEnabled() const { return Driver().IsCacheEnabled(); }
-bool TestChildNode::IsInterchangeCheckEnabled() const {
-  return Driver().IsInterchangeCheckEnabled();
-}
-bool TestChildNode::IsQueryInstrumentStatusEnabled() const {
-  return Driver().IsQueryInstrumentStatusEnabled();
-}
+bool TestChildNode::IsInterchangeCheckEnabled() const { return Driver().IsInterchangeCheckEnabled(); }
+bool TestChildNode::IsQueryInstrumentStatusEnabled() const { return Driver().IsQueryInstrumentStatusEnabled(); }
 bool TestChildNode::IsRangeCheckEnabled() const { return Driver().IsRangeCheckEnabled(); }
 bool TestChildNode::IsRecordCoercionsEnabled() const { return Driver().IsRecordCoercionsEnabled(); }
 bool TestChildNode::IsSimulating() const { return Driver().IsSimulating(); }
-framework::CoercionRecordList* TestChildNode::GetCoercionRecords() {
-  return Driver().GetCoercionRecords();
-}
-const framework::MethodDescriptor* TestChildNode::GetCallContext() {
-  return Driver().GetCallContext();
-}
+framework::CoercionRecordList* TestChildNode::GetCoercionRecords() { return Driver().GetCoercionRecords(); }
+const framework::MethodDescriptor* TestChildNode::GetCallContext() { return Driver().GetCallContext(); }
 HRESULT TestChildNode::CheckInstrumentStatus() { return Driver().CheckInstrumentStatus(); }
 
 }  // namespace qarn::test

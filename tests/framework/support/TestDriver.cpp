@@ -56,9 +56,7 @@ void TestDriver::FinalRelease() {
   reporter_.reset();
 }
 
-HRESULT TestDriver::InitializeNode() {
-  return harness_->Record("InitializeNode") ? kHookFailure : S_OK;
-}
+HRESULT TestDriver::InitializeNode() { return harness_->Record("InitializeNode") ? kHookFailure : S_OK; }
 
 HRESULT TestDriver::CloseNode() { return harness_->Record("CloseNode") ? kHookFailure : S_OK; }
 

@@ -123,8 +123,7 @@ class TestDriverPtr {
 };
 
 // A new driver holding one reference, or null with *hr the creation failure.
-TestDriverPtr CreateTestDriver(std::shared_ptr<TestDriverHarness> harness = nullptr,
-                               HRESULT* hr = nullptr);
+TestDriverPtr CreateTestDriver(std::shared_ptr<TestDriverHarness> harness = nullptr, HRESULT* hr = nullptr);
 
 // Current reference count of a COM object (AddRef and Release around it).
 ULONG ReferenceCount(IUnknown* object);

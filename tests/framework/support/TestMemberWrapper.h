@@ -51,8 +51,7 @@ HRESULT RunMember(Object& object, const MemberCall& call, Body&& body) noexcept 
       SetErrorInfo(0, nullptr);
       for (const PointerParameter& parameter : call.pointers) {
         if (parameter.pointer == nullptr) {
-          hr = driver.ReportError(framework::messages::kNullPointer, call.descriptor.MemberName(),
-                                  parameter.name);
+          hr = driver.ReportError(framework::messages::kNullPointer, call.descriptor.MemberName(), parameter.name);
           break;
         }
       }

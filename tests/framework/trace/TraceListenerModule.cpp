@@ -26,12 +26,10 @@ using qarn::test::ListenerLog;
 ListenerLog log;
 
 template <class Listener>
-class Dispatching : public qarn::compat::CComObjectRoot,
-                    public qarn::compat::DispatchByName<Listener> {
+class Dispatching : public qarn::compat::CComObjectRoot, public qarn::compat::DispatchByName<Listener> {
  public:
   static std::span<const qarn::compat::InterfaceMapEntry> GetInterfaceMap() noexcept {
-    static constexpr qarn::compat::InterfaceMapEntry map[] = {
-        qarn::compat::InterfaceEntry<Listener, IDispatch>()};
+    static constexpr qarn::compat::InterfaceMapEntry map[] = {qarn::compat::InterfaceEntry<Listener, IDispatch>()};
     return map;
   }
 };
@@ -49,9 +47,8 @@ class RecordingListener : public Dispatching<RecordingListener> {
         params.rgvarg[1].vt != VT_I4 || params.rgvarg[0].vt != VT_BSTR) {
       return DISP_E_TYPEMISMATCH;
     }
-    log.recorded.push_back(
-        {params.rgvarg[3].ulVal, qarn::compat::Utf8FromBstr(params.rgvarg[2].bstrVal),
-         params.rgvarg[1].lVal, qarn::compat::Utf8FromBstr(params.rgvarg[0].bstrVal)});
+    log.recorded.push_back({params.rgvarg[3].ulVal, qarn::compat::Utf8FromBstr(params.rgvarg[2].bstrVal),
+                            params.rgvarg[1].lVal, qarn::compat::Utf8FromBstr(params.rgvarg[0].bstrVal)});
     return S_OK;
   }
 };
@@ -59,8 +56,7 @@ class RecordingListener : public Dispatching<RecordingListener> {
 class FailingListener : public Dispatching<FailingListener> {
  public:
   static std::span<const DispatchMethod<FailingListener>> DispatchMethods() noexcept {
-    static constexpr DispatchMethod<FailingListener> methods[] = {
-        {u"OnTraceEvent", &FailingListener::OnTraceEvent}};
+    static constexpr DispatchMethod<FailingListener> methods[] = {{u"OnTraceEvent", &FailingListener::OnTraceEvent}};
     return methods;
   }
   HRESULT OnTraceEvent(const DISPPARAMS&, VARIANT*) {
@@ -72,8 +68,7 @@ class FailingListener : public Dispatching<FailingListener> {
 class SilentListener : public Dispatching<SilentListener> {
  public:
   static std::span<const DispatchMethod<SilentListener>> DispatchMethods() noexcept {
-    static constexpr DispatchMethod<SilentListener> methods[] = {
-        {u"OnOtherEvent", &SilentListener::OnOtherEvent}};
+    static constexpr DispatchMethod<SilentListener> methods[] = {{u"OnOtherEvent", &SilentListener::OnOtherEvent}};
     return methods;
   }
   HRESULT OnOtherEvent(const DISPPARAMS&, VARIANT*) { return S_OK; }
@@ -82,15 +77,13 @@ class SilentListener : public Dispatching<SilentListener> {
 struct IPlain : IUnknown {
   virtual HRESULT Nothing() = 0;
 };
-inline constexpr IID IID_IPlain = {
-    0x7E5A0100, 0x1C2D, 0x4E3F, {0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8}};
+inline constexpr IID IID_IPlain = {0x7E5A0100, 0x1C2D, 0x4E3F, {0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8}};
 QARN_INTERFACE_ID(IPlain, IID_IPlain)
 
 class NoDispatch : public qarn::compat::CComObjectRoot, public IPlain {
  public:
   static std::span<const qarn::compat::InterfaceMapEntry> GetInterfaceMap() noexcept {
-    static constexpr qarn::compat::InterfaceMapEntry map[] = {
-        qarn::compat::InterfaceEntry<NoDispatch, IPlain>()};
+    static constexpr qarn::compat::InterfaceMapEntry map[] = {qarn::compat::InterfaceEntry<NoDispatch, IPlain>()};
     return map;
   }
   HRESULT Nothing() override { return S_OK; }
@@ -107,15 +100,13 @@ std::string ModulePath() {
   return info.dli_fname != nullptr ? info.dli_fname : "";
 }
 
-constexpr const CLSID* kClasses[] = {
-    &qarn::test::CLSID_FailingListener, &qarn::test::CLSID_RecordingListener,
-    &qarn::test::CLSID_SilentListener, &qarn::test::CLSID_NoDispatch,
-    &qarn::test::CLSID_NotCreatable};
+constexpr const CLSID* kClasses[] = {&qarn::test::CLSID_FailingListener, &qarn::test::CLSID_RecordingListener,
+                                     &qarn::test::CLSID_SilentListener, &qarn::test::CLSID_NoDispatch,
+                                     &qarn::test::CLSID_NotCreatable};
 
 LONG SetValue(const std::string& path, const char* name, const std::string& value) {
   HKEY key = nullptr;
-  LONG status = RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                nullptr, &key, nullptr);
+  LONG status = RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   if (status == ERROR_SUCCESS) {
     status = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                             static_cast<DWORD>(value.size() + 1));
@@ -155,9 +146,8 @@ LISTENER_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }
 
 LISTENER_EXPORT HRESULT DllRegisterServer() {
   qarn::compat::ComPtr<ICatRegister> categories;
-  HRESULT hr =
-      CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_ALL, IID_ICatRegister,
-                       reinterpret_cast<void**>(categories.ReleaseAndGetAddressOf()));
+  HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_ALL, IID_ICatRegister,
+                                reinterpret_cast<void**>(categories.ReleaseAndGetAddressOf()));
   for (const CLSID* clsid : kClasses) {
     const std::string key = "CLSID\\" + qarn::compat::FormatGuid(*clsid) + "\\InprocServer32";
     LONG status = SUCCEEDED(hr) ? SetValue(key, nullptr, ModulePath()) : ERROR_SUCCESS;

@@ -101,8 +101,7 @@ TEST_F(TraceListeners, WithoutListenersTracingWorksAndKeepsNoText) {
   NestedCall();
   EXPECT_TRUE(trace_.pendingText.empty());
   ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
-  EXPECT_NE(qarn::test::ReadFile(cwd_.Dir() / "run.xml").find("<Method Name=\"Inner\""),
-            std::string::npos);
+  EXPECT_NE(qarn::test::ReadFile(cwd_.Dir() / "run.xml").find("<Method Name=\"Inner\""), std::string::npos);
 }
 
 TEST_F(TraceListeners, WithoutComTheCategoriesCannotBeRead) {

@@ -27,8 +27,7 @@ using qarn::test::ReadFile;
 
 constexpr std::string_view kHead = "<?xml version=\"1.0\"?>\r\n<TraceRecords>\r\n";
 constexpr std::string_view kTail = "</TraceRecords>\r\n";
-constexpr std::string_view kMethodStart =
-    "Interface=\"I\" StartTime=\"H:M:S:MS\" Thread=\"N\" Timestamp=\"N\">\r\n";
+constexpr std::string_view kMethodStart = "Interface=\"I\" StartTime=\"H:M:S:MS\" Thread=\"N\" Timestamp=\"N\">\r\n";
 constexpr std::string_view kSuccessEnd =
     "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
     "\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
@@ -80,8 +79,7 @@ class TraceRecords : public qarn::test::TraceFolderTest {
   // The records of the closed file, times masked.
   std::string Records(const char* name = "run.xml") {
     const std::string text = MaskTimes(File(name));
-    if (text.size() < kHead.size() + kTail.size() || !text.starts_with(kHead) ||
-        !text.ends_with(kTail)) {
+    if (text.size() < kHead.size() + kTail.size() || !text.starts_with(kHead) || !text.ends_with(kTail)) {
       ADD_FAILURE() << "not a file with records:\n" << text;
       return text;
     }
@@ -125,41 +123,37 @@ TEST_F(TraceRecords, ANestedRecordSitsBetweenTheOuterInAndOutParameters) {
     const Bstr channel(u"CH1");
     HRESULT outerResult = S_OK;
     VARIANT_BOOL enabled = 0;
-    CMethodTrace outer(
-        &trace_, "IIviFgenOutput", "get_Enabled", &outerResult,
-        {new CTraceParameter("ChannelName", channel.Get()), new CTraceParameter("val", &enabled)});
+    CMethodTrace outer(&trace_, "IIviFgenOutput", "get_Enabled", &outerResult,
+                       {new CTraceParameter("ChannelName", channel.Get()), new CTraceParameter("val", &enabled)});
     HRESULT innerResult = S_OK;
-    CMethodTrace inner(
-        &trace_, "IQARNFgenOutput", "get_Enabled", &innerResult,
-        {new CTraceParameter("ChannelName", channel.Get()), new CTraceParameter("val", &enabled)});
+    CMethodTrace inner(&trace_, "IQARNFgenOutput", "get_Enabled", &innerResult,
+                       {new CTraceParameter("ChannelName", channel.Get()), new CTraceParameter("val", &enabled)});
     enabled = -1;
   }
   ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
-  EXPECT_EQ(
-      Records(),
-      "\t<Method Name=\"get_Enabled\" Interface=\"IIviFgenOutput\" StartTime=\"H:M:S:MS\" "
-      "Thread=\"N\" "
-      "Timestamp=\"N\">\r\n"
-      "\t\t<Parameter Name=\"ChannelName\" Direction=\"In\" Value=\"CH1\" DataType=\"String\"/>\r\n"
-      "\t\t<Method Name=\"get_Enabled\" Interface=\"IQARNFgenOutput\" StartTime=\"H:M:S:MS\" "
-      "Thread=\"N\" "
-      "Timestamp=\"N\">\r\n"
-      "\t\t\t<Parameter Name=\"ChannelName\" Direction=\"In\" Value=\"CH1\" "
-      "DataType=\"String\"/>\r\n"
-      "\t\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"true\" DataType=\"Boolean\"/>\r\n"
-      "\t\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-      "\t\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
-      "\t\t</Method>\r\n"
-      "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"true\" DataType=\"Boolean\"/>\r\n"
-      "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-      "\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
-      "\t</Method>\r\n");
+  EXPECT_EQ(Records(),
+            "\t<Method Name=\"get_Enabled\" Interface=\"IIviFgenOutput\" StartTime=\"H:M:S:MS\" "
+            "Thread=\"N\" "
+            "Timestamp=\"N\">\r\n"
+            "\t\t<Parameter Name=\"ChannelName\" Direction=\"In\" Value=\"CH1\" DataType=\"String\"/>\r\n"
+            "\t\t<Method Name=\"get_Enabled\" Interface=\"IQARNFgenOutput\" StartTime=\"H:M:S:MS\" "
+            "Thread=\"N\" "
+            "Timestamp=\"N\">\r\n"
+            "\t\t\t<Parameter Name=\"ChannelName\" Direction=\"In\" Value=\"CH1\" "
+            "DataType=\"String\"/>\r\n"
+            "\t\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"true\" DataType=\"Boolean\"/>\r\n"
+            "\t\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+            "\t\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
+            "\t\t</Method>\r\n"
+            "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"true\" DataType=\"Boolean\"/>\r\n"
+            "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+            "\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
+            "\t</Method>\r\n");
 }
 
 TEST_F(TraceRecords, AFailureShowsTheDescriptionAndLeavesItOnTheThread) {
   Start();
-  const auto info =
-      SetThreadError(u"QARNFgen: The 'a\"b&c<d>e'f' value in the option string is unknown.");
+  const auto info = SetThreadError(u"QARNFgen: The 'a\"b&c<d>e'f' value in the option string is unknown.");
   Call({}, static_cast<HRESULT>(0x8004704C));
   // Without error information there is no Message.
   SetErrorInfo(0, nullptr);
@@ -190,32 +184,29 @@ TEST_F(TraceRecords, ScalarParametersByConstructor) {
   Bstr empty;
   Bstr text(u"x\x01y");
   const Bstr password(u"secret");
-  Call({new CTraceParameter("b", VARIANT_BOOL{0}), new CTraceParameter("n", int32_t{-7}),
-        new CTraceParameter("d", 0.1), new CTraceParameter("s", text.Get()),
-        new CTraceParameter("e", Waveform::Square), new CTraceParameter("Password", password.Get()),
-        new CTraceParameter("null", static_cast<BSTR>(nullptr)),
+  Call({new CTraceParameter("b", VARIANT_BOOL{0}), new CTraceParameter("n", int32_t{-7}), new CTraceParameter("d", 0.1),
+        new CTraceParameter("s", text.Get()), new CTraceParameter("e", Waveform::Square),
+        new CTraceParameter("Password", password.Get()), new CTraceParameter("null", static_cast<BSTR>(nullptr)),
         new CTraceParameter("count", &count), new CTraceParameter("level", &level),
         new CTraceParameter("shape", &shape), new CTraceParameter("child", &child),
         new CTraceParameter("none", empty.ReleaseAndGetAddressOf())});
   ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
-  EXPECT_EQ(
-      Records(),
-      "\t<Method Name=\"M\" " + std::string(kMethodStart) +
-          "\t\t<Parameter Name=\"b\" Direction=\"In\" Value=\"false\" DataType=\"Boolean\"/>\r\n"
-          "\t\t<Parameter Name=\"n\" Direction=\"In\" Value=\"-7\" DataType=\"Int32\"/>\r\n"
-          "\t\t<Parameter Name=\"d\" Direction=\"In\" Value=\"0.1\" DataType=\"Double\"/>\r\n"
-          "\t\t<Parameter Name=\"s\" Direction=\"In\" Value=\"x?y\" DataType=\"String\"/>\r\n"
-          "\t\t<Parameter Name=\"e\" Direction=\"In\" Value=\"2\" DataType=\"Int32\"/>\r\n"
-          "\t\t<Parameter Name=\"Password\" Direction=\"In\" Value=\"********\" "
-          "DataType=\"String\"/>\r\n"
-          "\t\t<Parameter Name=\"null\" Direction=\"In\" Value=\"\" DataType=\"String\"/>\r\n"
-          "\t\t<Parameter Name=\"count\" Direction=\"Out\" Value=\"0\" DataType=\"Int32\"/>\r\n"
-          "\t\t<Parameter Name=\"level\" Direction=\"Out\" Value=\"0\" DataType=\"Double\"/>\r\n"
-          "\t\t<Parameter Name=\"shape\" Direction=\"Out\" Value=\"1\" DataType=\"Int32\"/>\r\n"
-          "\t\t<Parameter Name=\"child\" Direction=\"Out\" Value=\"(interface)\" "
-          "DataType=\"IUnknown\"/>\r\n"
-          "\t\t<Parameter Name=\"none\" Direction=\"Out\" Value=\"\" DataType=\"String\"/>\r\n" +
-          std::string(kSuccessEnd));
+  EXPECT_EQ(Records(), "\t<Method Name=\"M\" " + std::string(kMethodStart) +
+                           "\t\t<Parameter Name=\"b\" Direction=\"In\" Value=\"false\" DataType=\"Boolean\"/>\r\n"
+                           "\t\t<Parameter Name=\"n\" Direction=\"In\" Value=\"-7\" DataType=\"Int32\"/>\r\n"
+                           "\t\t<Parameter Name=\"d\" Direction=\"In\" Value=\"0.1\" DataType=\"Double\"/>\r\n"
+                           "\t\t<Parameter Name=\"s\" Direction=\"In\" Value=\"x?y\" DataType=\"String\"/>\r\n"
+                           "\t\t<Parameter Name=\"e\" Direction=\"In\" Value=\"2\" DataType=\"Int32\"/>\r\n"
+                           "\t\t<Parameter Name=\"Password\" Direction=\"In\" Value=\"********\" "
+                           "DataType=\"String\"/>\r\n"
+                           "\t\t<Parameter Name=\"null\" Direction=\"In\" Value=\"\" DataType=\"String\"/>\r\n"
+                           "\t\t<Parameter Name=\"count\" Direction=\"Out\" Value=\"0\" DataType=\"Int32\"/>\r\n"
+                           "\t\t<Parameter Name=\"level\" Direction=\"Out\" Value=\"0\" DataType=\"Double\"/>\r\n"
+                           "\t\t<Parameter Name=\"shape\" Direction=\"Out\" Value=\"1\" DataType=\"Int32\"/>\r\n"
+                           "\t\t<Parameter Name=\"child\" Direction=\"Out\" Value=\"(interface)\" "
+                           "DataType=\"IUnknown\"/>\r\n"
+                           "\t\t<Parameter Name=\"none\" Direction=\"Out\" Value=\"\" DataType=\"String\"/>\r\n" +
+                           std::string(kSuccessEnd));
 }
 
 // The "Parameter" element of one In array, as written.
@@ -239,16 +230,14 @@ TEST_F(TraceRecords, ArraysShowShapeTypeAndTheirFirstElements) {
   const ArrayCase cases[] = {
       {"hundred doubles traced", [] { return Doubles(100); }, 1,
        open + "NumDims=\"1\" DimSizes=\"100\" DataType=\"Double[]\">\r\n" +
-           Elements({"0", "0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5"}) +
-           "\t\t</Parameter>\r\n"},
+           Elements({"0", "0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5"}) + "\t\t</Parameter>\r\n"},
       {"hundred doubles untraced", [] { return Doubles(100); }, 0,
        open + "NumDims=\"1\" DimSizes=\"100\" DataType=\"Double[]\"/>\r\n"},
       {"null", []() -> SAFEARRAY* { return nullptr; }, 1, open + "NumDims=\"0\"/>\r\n"},
       {"from lower bound one", [] { return Doubles(3, 1); }, 1,
-       open + "NumDims=\"1\" DimSizes=\"3\" DataType=\"Double[]\">\r\n" +
-           Elements({"0", "0.5", "1"}) + "\t\t</Parameter>\r\n"},
-      {"empty", [] { return Doubles(0); }, 1,
-       open + "NumDims=\"1\" DimSizes=\"0\" DataType=\"Double[]\"/>\r\n"},
+       open + "NumDims=\"1\" DimSizes=\"3\" DataType=\"Double[]\">\r\n" + Elements({"0", "0.5", "1"}) +
+           "\t\t</Parameter>\r\n"},
+      {"empty", [] { return Doubles(0); }, 1, open + "NumDims=\"1\" DimSizes=\"0\" DataType=\"Double[]\"/>\r\n"},
       {"two dimensions",
        [] {
          const SAFEARRAYBOUND bounds[] = {{3, 0}, {4, 0}};
@@ -263,8 +252,7 @@ TEST_F(TraceRecords, ArraysShowShapeTypeAndTheirFirstElements) {
     const ArrayOwner data(row.make());
     Call({new CTraceParameter("*Data", data.array)});
     ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
-    EXPECT_EQ(Records(), "\t<Method Name=\"M\" " + std::string(kMethodStart) + row.written +
-                             std::string(kSuccessEnd));
+    EXPECT_EQ(Records(), "\t<Method Name=\"M\" " + std::string(kMethodStart) + row.written + std::string(kSuccessEnd));
   }
 }
 
@@ -276,8 +264,7 @@ TEST_F(TraceRecords, AnInOutArrayIsWrittenOnceWithWhatTheCallLeft) {
   {
     SAFEARRAY* variable = given.array;
     HRESULT hr = S_OK;
-    CMethodTrace record(&trace_, "I", "M", &hr,
-                        {new CTraceParameter("Data", &variable, InOutArray{})});
+    CMethodTrace record(&trace_, "I", "M", &hr, {new CTraceParameter("Data", &variable, InOutArray{})});
     variable = Doubles(2);
     returned.array = variable;
   }
@@ -286,14 +273,13 @@ TEST_F(TraceRecords, AnInOutArrayIsWrittenOnceWithWhatTheCallLeft) {
     Call({new CTraceParameter("Handles", &variable)});
   }
   ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
-  EXPECT_EQ(Records(),
-            "\t<Method Name=\"M\" " + std::string(kMethodStart) +
-                "\t\t<Parameter Name=\"Data\" Direction=\"Out\" NumDims=\"1\" DimSizes=\"2\" "
-                "DataType=\"Double[]\">\r\n" +
-                Elements({"0", "0.5"}) + "\t\t</Parameter>\r\n" + std::string(kSuccessEnd) +
-                "\t<Method Name=\"M\" " + std::string(kMethodStart) +
-                "\t\t<Parameter Name=\"Handles\" Direction=\"Out\" NumDims=\"0\"/>\r\n" +
-                std::string(kSuccessEnd));
+  EXPECT_EQ(Records(), "\t<Method Name=\"M\" " + std::string(kMethodStart) +
+                           "\t\t<Parameter Name=\"Data\" Direction=\"Out\" NumDims=\"1\" DimSizes=\"2\" "
+                           "DataType=\"Double[]\">\r\n" +
+                           Elements({"0", "0.5"}) + "\t\t</Parameter>\r\n" + std::string(kSuccessEnd) +
+                           "\t<Method Name=\"M\" " + std::string(kMethodStart) +
+                           "\t\t<Parameter Name=\"Handles\" Direction=\"Out\" NumDims=\"0\"/>\r\n" +
+                           std::string(kSuccessEnd));
 }
 
 TEST_F(TraceRecords, TheFirstTwentyFiveParametersBeforeANullAreTraced) {
@@ -306,8 +292,7 @@ TEST_F(TraceRecords, TheFirstTwentyFiveParametersBeforeANullAreTraced) {
     HRESULT hr = S_OK;
     CMethodTrace record(&trace_, "I", "Many", &hr, many);
   }
-  Call({new CTraceParameter("first", int32_t{1}), nullptr,
-        new CTraceParameter("after", int32_t{2})});
+  Call({new CTraceParameter("first", int32_t{1}), nullptr, new CTraceParameter("after", int32_t{2})});
   ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
   const std::string records = Records();
   EXPECT_NE(records.find("Name=\"p24\""), std::string::npos);
@@ -358,9 +343,8 @@ TEST_F(TraceRecords, TheSizeIsCheckedOnlyWhenTheSaveIntervalHasPassed) {
     int64_t secondsAgo;
     TraceState after;
   } rows[] = {
-      {1, 58, TraceState::Recording},     {1, 60, TraceState::Stopped},
-      {60, 3598, TraceState::Recording},  {60, 3600, TraceState::Stopped},
-      {90, 5398, TraceState::Recording},  {90, 5400, TraceState::Stopped},
+      {1, 58, TraceState::Recording},  {1, 60, TraceState::Stopped},      {60, 3598, TraceState::Recording},
+      {60, 3600, TraceState::Stopped}, {90, 5398, TraceState::Recording}, {90, 5400, TraceState::Stopped},
       {-5, 0, TraceState::Stopped},
   };
   for (const auto& row : rows) {
@@ -391,8 +375,7 @@ TEST_F(TraceRecords, CloseAfterCallEndsTheFileWithThatCallsRecord) {
   Call({});
   EXPECT_EQ(trace_.state, TraceState::Closed);
   EXPECT_FALSE(trace_.closeAfterCall);
-  EXPECT_EQ(Records(),
-            "\t<Method Name=\"M\" " + std::string(kMethodStart) + std::string(kSuccessEnd));
+  EXPECT_EQ(Records(), "\t<Method Name=\"M\" " + std::string(kMethodStart) + std::string(kSuccessEnd));
 }
 
 TEST_F(TraceRecords, StartingAgainFinishesTheOpenFileFirst) {
@@ -446,12 +429,10 @@ TEST_F(TraceRecords, TheStylesheetInstructionStaysWellFormed) {
   Start();
   ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
   EXPECT_EQ(trace_.traceTransform, (folder / "trace.xslt").string());
-  EXPECT_EQ(
-      File(),
-      "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" +
-          cwd_.Dir().string() +
-          "/a&amp;b&quot;c?&gt;d/Components/Kelvane Instruments Corporation/trace.xslt\"?>\r\n"
-          "<TraceRecords/>\r\n");
+  EXPECT_EQ(File(), "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" +
+                        cwd_.Dir().string() +
+                        "/a&amp;b&quot;c?&gt;d/Components/Kelvane Instruments Corporation/trace.xslt\"?>\r\n"
+                        "<TraceRecords/>\r\n");
   if (!qarn::test::HasXmlLint()) {
     GTEST_SKIP() << "xmllint is not installed";
   }

@@ -20,7 +20,6 @@
 #include "framework/trace/TraceContext.h"
 #include "link/session/TempFolder.h"
 
-
 namespace qarn::test {
 
 // Sets or removes an environment variable for the life of the object.
@@ -54,9 +53,7 @@ class ScopedEnv {
 // A fresh folder that is the current directory for the life of the object.
 class TempWorkingDir {
  public:
-  TempWorkingDir() : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder_.Path());
-  }
+  TempWorkingDir() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.Path()); }
   ~TempWorkingDir() { std::filesystem::current_path(previous_); }
   TempWorkingDir(const TempWorkingDir&) = delete;
   TempWorkingDir& operator=(const TempWorkingDir&) = delete;
@@ -70,17 +67,14 @@ class TempWorkingDir {
 
 using link::testing::ReadFile;
 
-inline bool HasXmlLint() {
-  return ::access("/usr/bin/xmllint", X_OK) == 0 || ::access("/bin/xmllint", X_OK) == 0;
-}
+inline bool HasXmlLint() { return ::access("/usr/bin/xmllint", X_OK) == 0 || ::access("/bin/xmllint", X_OK) == 0; }
 
 // Whether xmllint accepts the file; none when xmllint is not installed.
 inline std::optional<bool> IsWellFormedXml(const std::filesystem::path& file) {
   if (!HasXmlLint()) {
     return std::nullopt;
   }
-  const char* xmllint =
-      ::access("/usr/bin/xmllint", X_OK) == 0 ? "/usr/bin/xmllint" : "/bin/xmllint";
+  const char* xmllint = ::access("/usr/bin/xmllint", X_OK) == 0 ? "/usr/bin/xmllint" : "/bin/xmllint";
   return RunProgram({xmllint, "--noout", "--nonet", file.string()}) == 0;
 }
 
@@ -90,8 +84,7 @@ inline void ExpectAllTraceFilesWellFormed(const std::filesystem::path& dir) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, error)) {
     if (entry.path().extension() == ".xml") {
       const auto wellFormed = IsWellFormedXml(entry.path());
-      EXPECT_NE(wellFormed, std::optional<bool>(false)) << entry.path() << ":\n"
-                                                        << ReadFile(entry.path());
+      EXPECT_NE(wellFormed, std::optional<bool>(false)) << entry.path() << ":\n" << ReadFile(entry.path());
     }
   }
 }
@@ -130,8 +123,7 @@ inline std::string MaskTimes(std::string text) {
       {"ExecutionTime=\"", {"9.999999e-99", "9.999999e+99"}, "d.dddddde-XX"},
   };
   for (const auto& time : times) {
-    for (std::size_t at = text.find(time.attribute); at != std::string::npos;
-         at = text.find(time.attribute, at + 1)) {
+    for (std::size_t at = text.find(time.attribute); at != std::string::npos; at = text.find(time.attribute, at + 1)) {
       const std::size_t value = at + time.attribute.size();
       const std::size_t end = text.find('"', value);
       const std::string_view found = std::string_view(text).substr(value, end - value);

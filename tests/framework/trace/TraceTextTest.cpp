@@ -148,10 +148,9 @@ TEST_F(TraceFilePath, AnEmptyNameIsTheSessionAndTheStartTime) {
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
   EXPECT_EQ(qarn::framework::TraceFilePath("", "QARNFgen", now),
             std::filesystem::current_path().string() + "/QARNFgen_" + stamp + ".xml");
-  EXPECT_TRUE(qarn::test::HasShape(std::filesystem::path(qarn::framework::TraceFilePath("", "S", now))
-                                        .filename()
-                                        .string(),
-                                    "S_9999-99-99_99-99-99.xml"));
+  EXPECT_TRUE(
+      qarn::test::HasShape(std::filesystem::path(qarn::framework::TraceFilePath("", "S", now)).filename().string(),
+                           "S_9999-99-99_99-99-99.xml"));
 }
 
 TEST(ModuleVersion, CompanyNameOfTheFirstTranslation) {
@@ -176,8 +175,7 @@ TEST_F(TraceStylesheet, FoundUnderTheRootAndTheVendor) {
   const auto root = (cwd_.Dir() / "ivi").string();
   const qarn::test::ScopedEnv rootDir("IVI_STANDARD_ROOT_DIR", root.c_str());
   // Without the vendor's folder the fallback folder is used, even when it is missing too.
-  EXPECT_EQ(qarn::framework::ResolveTraceStylesheet(""),
-            root + "/Components/Corvel Toolworks/trace.xslt");
+  EXPECT_EQ(qarn::framework::ResolveTraceStylesheet(""), root + "/Components/Corvel Toolworks/trace.xslt");
   const auto stylesheet = MakeStylesheet("Kelvane Instruments Corporation", "trace.xslt");
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet(""), stylesheet.string());
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet("mine"),
@@ -185,16 +183,14 @@ TEST_F(TraceStylesheet, FoundUnderTheRootAndTheVendor) {
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet("mine.XSL"),
             root + "/Components/Kelvane Instruments Corporation/mine.XSL");
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet("some/where"), "some/where");
-  EXPECT_EQ(
-      qarn::framework::StylesheetInstruction(stylesheet.string()),
-      "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + stylesheet.string() + "\"?>\r\n");
+  EXPECT_EQ(qarn::framework::StylesheetInstruction(stylesheet.string()),
+            "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + stylesheet.string() + "\"?>\r\n");
   EXPECT_EQ(qarn::framework::StylesheetInstruction(root + "/missing.xslt"), "");
 }
 
 TEST_F(TraceStylesheet, TheRegistryNamesTheRootWhenTheEnvironmentDoesNot) {
   const auto root = (cwd_.Dir() / "ivi").string();
-  ASSERT_EQ(qarn::test::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\IVI", "IviStandardRootDir", root,
-                                  REG_EXPAND_SZ),
+  ASSERT_EQ(qarn::test::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\IVI", "IviStandardRootDir", root, REG_EXPAND_SZ),
             ERROR_SUCCESS);
   const auto stylesheet = MakeStylesheet("Corvel Toolworks", "trace.xslt");
   EXPECT_EQ(qarn::framework::IviStandardRootDir(), root);

@@ -100,16 +100,14 @@ TEST_F(TraceThroughDriver, AReportedFailureIsTracedAndStaysOnTheThread) {
             std::string::npos);
   const auto info = TakeThreadErrorInfo();
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->description,
-            "QARNFgen: The 'a\"b&c<d>e'f' value in the option string is unknown.");
+  EXPECT_EQ(info->description, "QARNFgen: The 'a\"b&c<d>e'f' value in the option string is unknown.");
 }
 
 TEST_F(TraceThroughDriver, RefusedCallsWriteNoRecord) {
   ASSERT_EQ(Trace().InitTrace(*driver_), S_OK);
   // Not initialised.
-  EXPECT_EQ(
-      RunMember<ParameterTrace>(*driver_, {kLockObject}, [&] { return driver_->LockObject(); }),
-      static_cast<HRESULT>(0x8004701D));
+  EXPECT_EQ(RunMember<ParameterTrace>(*driver_, {kLockObject}, [&] { return driver_->LockObject(); }),
+            static_cast<HRESULT>(0x8004701D));
   // A null output.
   EXPECT_EQ(RunMember<ParameterTrace>(*driver_, {kGetRevision, false, {{"val", nullptr}}},
                                       [&] { return driver_->get_Revision(nullptr); }),
@@ -137,8 +135,7 @@ TEST_F(TraceThroughDriver, ReleasingTheDriverEndsTheFile) {
   compat::Bstr revision;
   ASSERT_EQ(GetRevision(revision.ReleaseAndGetAddressOf()), S_OK);
   driver_.Reset();
-  EXPECT_TRUE(
-      ReadFile(cwd_.Dir() / "released.xml").ends_with("\t</Method>\r\n</TraceRecords>\r\n"));
+  EXPECT_TRUE(ReadFile(cwd_.Dir() / "released.xml").ends_with("\t</Method>\r\n</TraceRecords>\r\n"));
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "ivic/attributes/AttributeMap.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +5,7 @@
 
 #include "compat/core/LiveCountCheck.h"
 #include "ivic/attributes/AttributeAccessors.h"
+#include "ivic/attributes/AttributeMap.h"
 #include "ivic/support/FakeSession.h"
 #include "ivic/support/RegisteredFake.h"
 
@@ -31,7 +30,7 @@ const std::array<AttributeEntry, 9> kRows = {
 };
 
 class Attributes : public qarn::test::RegisteredFakeSuite {
-protected:
+ protected:
   CIviCAttributeMap map_{kRows};
   LiveCountCheck counts_;
   FakeSession session_;
@@ -58,14 +57,15 @@ TEST_F(Attributes, RefusalsComeInOrderAndBeforeTheSessionIsLookedUp) {
        "Wrong attribute accessor invoked for attribute type."},
       {"read-only", [&](CIviCAttributeMap& m, ViSession s) { return m.Set<ViInt32>(s, "", 103, 1); }, 0xBFFA000D,
        "Attribute is read-only."},
-      {"session get", [&](CIviCAttributeMap& m, ViSession s) { return m.Get<ViSession>(s, "", 103, &session); }, 0xBFFA0015,
-       "Wrong attribute accessor invoked for attribute type."},
-      {"session set unknown", [&](CIviCAttributeMap& m, ViSession s) { return m.Set<ViSession>(s, "", 9, ViSession{1}); },
-       0xBFFA000C, "Attribute ID not recognized."},
+      {"session get", [&](CIviCAttributeMap& m, ViSession s) { return m.Get<ViSession>(s, "", 103, &session); },
+       0xBFFA0015, "Wrong attribute accessor invoked for attribute type."},
+      {"session set unknown",
+       [&](CIviCAttributeMap& m, ViSession s) { return m.Set<ViSession>(s, "", 9, ViSession{1}); }, 0xBFFA000C,
+       "Attribute ID not recognized."},
       {"null value", [&](CIviCAttributeMap& m, ViSession s) { return m.Get<ViInt32>(s, "", 103, nullptr); }, 0xBFFA0058,
        "Parameter AttributeValue is VI_NULL."},
-      {"unsupported get", [&](CIviCAttributeMap& m, ViSession s) { return m.Get<ViInt32>(s, "", 105, &number); }, 0xBFFA0012,
-       "Does not support this class-compliant feature: property %1."},
+      {"unsupported get", [&](CIviCAttributeMap& m, ViSession s) { return m.Get<ViInt32>(s, "", 105, &number); },
+       0xBFFA0012, "Does not support this class-compliant feature: property %1."},
       {"unsupported set", [&](CIviCAttributeMap& m, ViSession s) { return m.Set<ViInt32>(s, "", 105, 3); }, 0xBFFA0012,
        "Does not support this class-compliant feature: property %1."},
   };

@@ -92,21 +92,20 @@ class StatusMap : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(StatusMap, IsTheListNeverAFormula) { EXPECT_EQ(MapHResult(GetParam().hr), GetParam().status); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, StatusMap,
-    ::testing::Values(MapCase{"NotInitialized", Hr(0x8004701D), St(0xBFFA001D)},
-                      MapCase{"UnlistedInherent", Hr(0x80047005), St(0x80000000)},
-                      MapCase{"ClassError", Hr(0x8004200D), St(0xBFFA200D)},
-                      MapCase{"DriverError", Hr(0x80044002), St(0xBFFA4002)},
-                      MapCase{"UnlistedDriverError", Hr(0x80044003), St(0x80000000)},
-                      MapCase{"Warning", Hr(0x00047066), St(0x3FFA0066)},
-                      MapCase{"NoInterface", E_NOINTERFACE, St(0x80000000)},
-                      MapCase{"Fail", E_FAIL, St(0x80000000)}, MapCase{"False", S_FALSE, 0},
-                      MapCase{"OtherSuccess", Hr(0x00047064), 0}, MapCase{"Ok", S_OK, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, StatusMap,
+                         ::testing::Values(MapCase{"NotInitialized", Hr(0x8004701D), St(0xBFFA001D)},
+                                           MapCase{"UnlistedInherent", Hr(0x80047005), St(0x80000000)},
+                                           MapCase{"ClassError", Hr(0x8004200D), St(0xBFFA200D)},
+                                           MapCase{"DriverError", Hr(0x80044002), St(0xBFFA4002)},
+                                           MapCase{"UnlistedDriverError", Hr(0x80044003), St(0x80000000)},
+                                           MapCase{"Warning", Hr(0x00047066), St(0x3FFA0066)},
+                                           MapCase{"NoInterface", E_NOINTERFACE, St(0x80000000)},
+                                           MapCase{"Fail", E_FAIL, St(0x80000000)}, MapCase{"False", S_FALSE, 0},
+                                           MapCase{"OtherSuccess", Hr(0x00047064), 0}, MapCase{"Ok", S_OK, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Translation : public ::testing::Test {
-protected:
+ protected:
   FakeSession session_;
 };
 

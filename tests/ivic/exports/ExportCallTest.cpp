@@ -1,5 +1,3 @@
-#include "ivic/exports/ExportCall.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,7 @@
 #include <thread>
 
 #include "compat/core/LiveCountCheck.h"
+#include "ivic/exports/ExportCall.h"
 #include "ivic/support/FakeSession.h"
 
 namespace {
@@ -19,12 +18,12 @@ constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 constexpr ViStatus kUnmapped = static_cast<ViStatus>(0x80000000u);
 
 class ExportCall : public ::testing::Test {
-protected:
+ protected:
   FakeSession& Session() { return *session_; }
   qarn::test::FakeDriver& Driver() { return session_->Driver(); }
   ViSession vi() const { return session_->vi; }
 
-private:
+ private:
   LiveCountCheck counts_;
   std::unique_ptr<FakeSession> session_ = std::make_unique<FakeSession>();
 };
@@ -46,13 +45,13 @@ TEST_F(ExportCall, AnIgnoredParameterNeverReachesTheMember) {
 TEST_F(ExportCall, NullOutputsAreRefusedInOrderBeforeTheSessionIsLookedUp) {
   ViInt32 actual = 0;
   // An invalid session still gets the pointer refusal, not the session's.
-  EXPECT_EQ(CallMember<&IFakeMembers::RetrievePair>(
-                9999, Number(ViInt32{1}), ArrayOut<ViInt32>(3, nullptr, nullptr, "FirstActualSize"),
-                ArrayOut<ViInt32>(3, nullptr, nullptr, "SecondActualSize")),
+  EXPECT_EQ(CallMember<&IFakeMembers::RetrievePair>(9999, Number(ViInt32{1}),
+                                                    ArrayOut<ViInt32>(3, nullptr, nullptr, "FirstActualSize"),
+                                                    ArrayOut<ViInt32>(3, nullptr, nullptr, "SecondActualSize")),
             kNullPointer);
-  EXPECT_EQ(CallMember<&IFakeMembers::RetrievePair>(
-                vi(), Number(ViInt32{1}), ArrayOut<ViInt32>(3, nullptr, &actual, "FirstActualSize"),
-                ArrayOut<ViInt32>(3, nullptr, nullptr, "SecondActualSize")),
+  EXPECT_EQ(CallMember<&IFakeMembers::RetrievePair>(vi(), Number(ViInt32{1}),
+                                                    ArrayOut<ViInt32>(3, nullptr, &actual, "FirstActualSize"),
+                                                    ArrayOut<ViInt32>(3, nullptr, nullptr, "SecondActualSize")),
             kNullPointer);
   EXPECT_EQ(Session().Error().second, "Parameter SecondActualSize is VI_NULL.");
   EXPECT_TRUE(Driver().calls.empty());
@@ -62,8 +61,8 @@ TEST_F(ExportCall, AFailedFetchWritesNothingAndRecordsOnTheSession) {
   ViBoolean flag = 77;
   EXPECT_EQ(CallMember<&IFakeMembers::get_Flag>(0, Text("CH1"), BoolOut(&flag, "Val")),
             static_cast<ViStatus>(0xBFFA1190u));
-  EXPECT_EQ(FakeSession::ErrorOf(0), std::make_pair(static_cast<ViStatus>(0xBFFA1190u),
-                                                    std::string("Invalid session handle.")));
+  EXPECT_EQ(FakeSession::ErrorOf(0),
+            std::make_pair(static_cast<ViStatus>(0xBFFA1190u), std::string("Invalid session handle.")));
   EXPECT_EQ(flag, 77);
 }
 
@@ -154,13 +153,15 @@ TEST_F(ExportCall, InputArraysReachTheMemberOrRefuseTheCall) {
             VI_SUCCESS);
   EXPECT_EQ(handle, 42);
   EXPECT_EQ(Driver().calls.back().doubles, std::vector<double>(data, data + 3));
-  EXPECT_EQ(CallMember<&IFakeMembers::Create>(vi(), Array<ViReal64>(3, nullptr, "DataSize"), NumberOut(&handle, "Handle")),
-            VI_SUCCESS);
+  EXPECT_EQ(
+      CallMember<&IFakeMembers::Create>(vi(), Array<ViReal64>(3, nullptr, "DataSize"), NumberOut(&handle, "Handle")),
+      VI_SUCCESS);
   EXPECT_TRUE(Driver().calls.back().nullArray);
   const std::size_t before = Driver().calls.size();
   handle = -7;
-  EXPECT_EQ(CallMember<&IFakeMembers::Create>(vi(), Array<ViReal64>(-1, data, "DataSize"), NumberOut(&handle, "Handle")),
-            static_cast<ViStatus>(0xBFFA0010u));
+  EXPECT_EQ(
+      CallMember<&IFakeMembers::Create>(vi(), Array<ViReal64>(-1, data, "DataSize"), NumberOut(&handle, "Handle")),
+      static_cast<ViStatus>(0xBFFA0010u));
   EXPECT_EQ(Session().Error().second, "Parameter DataSize is negative.");
   ViInt32 first[] = {1, 2};
   EXPECT_EQ(CallMember<&IFakeMembers::CreatePair>(vi(), Array<ViInt32>(-2, first, "FirstSize"),
@@ -264,10 +265,10 @@ TEST_F(ExportCall, TwoArrayOutputsBothCopyAndTheFirstNonZeroResultStands) {
   ViInt32 second[8] = {};
   ViInt32 firstActual = -1;
   ViInt32 secondActual = -1;
-  EXPECT_EQ(CallMember<&IFakeMembers::RetrievePair>(vi(), Number(ViInt32{1}),
-                                                    ArrayOut<ViInt32>(2, first, &firstActual, "W"),
-                                                    ArrayOut<ViInt32>(8, second, &secondActual, "L")),
-            VI_SUCCESS);
+  EXPECT_EQ(
+      CallMember<&IFakeMembers::RetrievePair>(vi(), Number(ViInt32{1}), ArrayOut<ViInt32>(2, first, &firstActual, "W"),
+                                              ArrayOut<ViInt32>(8, second, &secondActual, "L")),
+      VI_SUCCESS);
   EXPECT_EQ(firstActual, 3);
   EXPECT_EQ(secondActual, 4);
   EXPECT_EQ(first[1], 11);

@@ -12,7 +12,8 @@ QARN_STATIC_CHECK(session_is_unsigned_4_bytes, sizeof(ViSession) == 4 && (ViSess
 QARN_STATIC_CHECK(attr_is_unsigned_4_bytes, sizeof(ViAttr) == 4 && (ViAttr)-1 > 0);
 QARN_STATIC_CHECK(status_is_signed_4_bytes, sizeof(ViStatus) == 4 && (ViStatus)-1 < 0);
 QARN_STATIC_CHECK(truth_values, VI_TRUE == 1 && VI_FALSE == 0 && VI_SUCCESS == 0);
-QARN_STATIC_CHECK(attribute_ids, QARNFGEN_ATTR_RANGE_CHECK == 1050002 && QARNFGEN_ATTR_FM_INTERNAL_FREQUENCY == 1250505);
+QARN_STATIC_CHECK(attribute_ids,
+                  QARNFGEN_ATTR_RANGE_CHECK == 1050002 && QARNFGEN_ATTR_FM_INTERNAL_FREQUENCY == 1250505);
 
 int main(void) {
   ViSession vi = VI_NULL;

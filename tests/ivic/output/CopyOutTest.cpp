@@ -1,10 +1,9 @@
-#include "ivic/output/CopyOut.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "compat/core/LiveCountCheck.h"
+#include "ivic/output/CopyOut.h"
 #include "ivic/support/FakeSession.h"
 
 namespace {
@@ -24,8 +23,7 @@ class TextCopy : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextCopy, FollowsTheOneRule) {
   const TextCase& c = GetParam();
-  const qarn::compat::Bstr source =
-      c.source == nullptr ? qarn::compat::Bstr() : qarn::compat::Bstr::FromUtf8(c.source);
+  const qarn::compat::Bstr source = c.source == nullptr ? qarn::compat::Bstr() : qarn::compat::Bstr::FromUtf8(c.source);
   char buffer[16];
   std::memset(buffer, '#', sizeof buffer);
   EXPECT_EQ(CopyStringOut(source, c.nullBuffer ? nullptr : buffer, c.size), c.result);
@@ -37,19 +35,19 @@ TEST_P(TextCopy, FollowsTheOneRule) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextCopy,
-    ::testing::Values(TextCase{"Fits", "ABC", 4, false, 0, "ABC"}, TextCase{"OneShort", "ABC", 3, false, 4, "AB"},
-                      TextCase{"OnlyTerminator", "ABC", 1, false, 4, ""},
-                      TextCase{"SizeZero", "ABC", 0, false, 4, nullptr},
-                      TextCase{"NullBuffer", "ABC", 10, true, 4, nullptr},
-                      TextCase{"Negative", "ABC", -1, false, 0, "ABC"},
-                      TextCase{"NullSource", nullptr, 10, false, 0, ""},
-                      TextCase{"NullSourceNullBuffer", nullptr, 10, true, 1, nullptr},
-                      // "a" then U+20AC (three bytes): never half a character.
-                      TextCase{"CutBeforeCharacter", "a\xE2\x82\xAC", 4, false, 5, "a"},
-                      TextCase{"WholeCharacter", "a\xE2\x82\xAC", 5, false, 0, "a\xE2\x82\xAC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextCopy,
+                         ::testing::Values(TextCase{"Fits", "ABC", 4, false, 0, "ABC"},
+                                           TextCase{"OneShort", "ABC", 3, false, 4, "AB"},
+                                           TextCase{"OnlyTerminator", "ABC", 1, false, 4, ""},
+                                           TextCase{"SizeZero", "ABC", 0, false, 4, nullptr},
+                                           TextCase{"NullBuffer", "ABC", 10, true, 4, nullptr},
+                                           TextCase{"Negative", "ABC", -1, false, 0, "ABC"},
+                                           TextCase{"NullSource", nullptr, 10, false, 0, ""},
+                                           TextCase{"NullSourceNullBuffer", nullptr, 10, true, 1, nullptr},
+                                           // "a" then U+20AC (three bytes): never half a character.
+                                           TextCase{"CutBeforeCharacter", "a\xE2\x82\xAC", 4, false, 5, "a"},
+                                           TextCase{"WholeCharacter", "a\xE2\x82\xAC", 5, false, 0, "a\xE2\x82\xAC"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextCopy, StopsAtTheFirstNulOfTheComString) {
   const qarn::compat::Bstr source(std::u16string_view(u"AB\0CD", 5));
@@ -66,7 +64,7 @@ struct ArrayCase {
 };
 
 class ArrayCopy : public ::testing::TestWithParam<ArrayCase> {
-protected:
+ protected:
   LiveCountCheck counts_;
 };
 

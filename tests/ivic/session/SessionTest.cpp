@@ -33,7 +33,7 @@ std::string NameOf(ViSession vi) {
 }
 
 class Sessions : public qarn::test::RegisteredFakeSuite {
-protected:
+ protected:
   void SetUp() override { (void)IviSession_SetError(0, 0x12345, "planted"); }
 
   LiveCountCheck counts_;
@@ -116,8 +116,7 @@ TEST_F(Sessions, ASessionThatCannotRegisterItsObjectIsDiscardedWithItsErrorKept)
   ViSession made = 0;
   EXPECT_EQ(CreateSession(nullptr, &made), static_cast<ViStatus>(0xBFFA0000u));
   ASSERT_NE(made, 0u);
-  EXPECT_EQ(FakeSession::ErrorOf(made).second,
-            "Could not register IVI-COM driver pointer in global interface table.");
+  EXPECT_EQ(FakeSession::ErrorOf(made).second, "Could not register IVI-COM driver pointer in global interface table.");
   // What the open does with such a session: its error moves to session 0,
   // the session goes.
   CopyRecordedError(made, 0);

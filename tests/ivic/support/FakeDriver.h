@@ -55,7 +55,8 @@ inline constexpr IID IID_IFakeMembers = {0x5B0C7F10, 0x2A61, 0x4E0D, {0x8E, 0x3B
 inline constexpr IID IID_IFakeAbsent = {0x5B0C7F11, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
 inline constexpr IID IID_IFakeRoot = {0x5B0C7F12, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
 // The class of the fake driver module.
-inline constexpr CLSID CLSID_FakeDriver = {0x5B0C7F13, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
+inline constexpr CLSID CLSID_FakeDriver = {
+    0x5B0C7F13, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
 QARN_INTERFACE_ID(IFakeMembers, IID_IFakeMembers)
 QARN_INTERFACE_ID(IFakeRoot, IID_IFakeRoot)
 QARN_INTERFACE_ID(IFakeAbsent, IID_IFakeAbsent)
@@ -70,8 +71,7 @@ namespace qarn::test {
 
 // What one call received.
 struct FakeCall {
-  FakeCall(std::string m, std::string t = "", long long n = 0)
-      : member(std::move(m)), text(std::move(t)), number(n) {}
+  FakeCall(std::string m, std::string t = "", long long n = 0) : member(std::move(m)), text(std::move(t)), number(n) {}
 
   std::string member;
   std::string text;
@@ -84,10 +84,9 @@ struct FakeCall {
 };
 
 class FakeDriver : public compat::CComObjectRoot, public IFakeMembers {
-public:
+ public:
   static std::span<const compat::InterfaceMapEntry> GetInterfaceMap() noexcept {
-    static constexpr compat::InterfaceMapEntry map[] = {
-        compat::InterfaceEntry<FakeDriver, IFakeMembers>()};
+    static constexpr compat::InterfaceMapEntry map[] = {compat::InterfaceEntry<FakeDriver, IFakeMembers>()};
     return map;
   }
 
@@ -110,9 +109,7 @@ public:
   std::function<void()> onTrigger;
   std::vector<FakeCall> calls;
 
-  HRESULT put_Flag(BSTR ChannelName, VARIANT_BOOL val) override {
-    return Record({"put_Flag", Text(ChannelName), val});
-  }
+  HRESULT put_Flag(BSTR ChannelName, VARIANT_BOOL val) override { return Record({"put_Flag", Text(ChannelName), val}); }
   HRESULT get_Flag(BSTR ChannelName, VARIANT_BOOL* val) override {
     *val = flag;
     return Record({"get_Flag", Text(ChannelName)});
@@ -183,7 +180,7 @@ public:
     return Record({"put_Description", descriptionValue});
   }
 
-private:
+ private:
   static std::string Text(BSTR text) { return text == nullptr ? "<null>" : compat::Utf8FromBstr(text); }
 
   template <class T>
@@ -225,7 +222,7 @@ private:
     return result;
   }
 
-protected:
+ protected:
   static void LeaveErrorInfo(const std::string& description) { qarn::test::LeaveErrorInfo(description); }
 };
 

@@ -20,7 +20,7 @@ namespace {
 using qarn::test::FakeDriver;
 
 class FakeDriverObject : public FakeDriver, public IFakeRoot {
-public:
+ public:
   static std::span<const qarn::compat::InterfaceMapEntry> GetInterfaceMap() noexcept {
     static constexpr qarn::compat::InterfaceMapEntry map[] = {
         qarn::compat::InterfaceEntry<FakeDriverObject, IFakeRoot>(),
@@ -30,8 +30,8 @@ public:
 
   HRESULT Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString) override {
     resource_ = Text(ResourceName);
-    name = qarn::compat::Utf8ToUtf16(resource_ + "|" + std::to_string(IdQuery) + "|" + std::to_string(Reset) +
-                                     "|" + Text(OptionString));
+    name = qarn::compat::Utf8ToUtf16(resource_ + "|" + std::to_string(IdQuery) + "|" + std::to_string(Reset) + "|" +
+                                     Text(OptionString));
     if (resource_ == "fail") {
       return Fail(static_cast<HRESULT>(0x80047060u), "QARNFgen: Unknown resource.");
     }
@@ -45,7 +45,7 @@ public:
     return resource_ == "closefail" ? Fail(static_cast<HRESULT>(0x8004701Du), "QARNFgen: close refused.") : S_OK;
   }
 
-private:
+ private:
   static std::string Text(BSTR text) { return text == nullptr ? "<null>" : qarn::compat::Utf8FromBstr(text); }
 
   static HRESULT Fail(HRESULT hr, const char* text) {

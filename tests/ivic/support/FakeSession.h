@@ -12,7 +12,7 @@
 namespace qarn::test {
 
 class FakeSession {
-public:
+ public:
   FakeSession() {
     EXPECT_EQ(qarn::ivic::EnsureComInitialized(), S_OK);
     compat::CComObjectNoLock<FakeDriver>* made = nullptr;
@@ -44,7 +44,7 @@ public:
 
   ViSession vi = 0;
 
-private:
+ private:
   compat::CComObjectNoLock<FakeDriver>* driver_ = nullptr;
 };
 

@@ -12,14 +12,14 @@
 namespace qarn::test {
 
 class RegisteredFakeSuite : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     registry_ = std::make_unique<TempRegistry>();
     EXPECT_EQ(RunProgram({QARN_REGSVR, QARN_FAKE_DRIVER_MODULE}), 0);
   }
   static void TearDownTestSuite() { registry_.reset(); }
 
-private:
+ private:
   static inline std::unique_ptr<TempRegistry> registry_;
 };
 

@@ -87,10 +87,10 @@ TEST_F(TwoMainframes, ModuleListPutsEachControllerAfterItsFirstCard) {
   firstController.controller = true;
   ModuleRecord secondController(second_.Host(), 0, 0);
   secondController.controller = true;
-  EXPECT_EQ(Connections().GetModules(),
-            (std::vector<ModuleRecord>{
-                {first_.Host(), 6, 3}, firstController, {first_.Host(), 6, 5}, {second_.Host(), 6, 104},
-                secondController}));
+  EXPECT_EQ(
+      Connections().GetModules(),
+      (std::vector<ModuleRecord>{
+          {first_.Host(), 6, 3}, firstController, {first_.Host(), 6, 5}, {second_.Host(), 6, 104}, secondController}));
   EXPECT_EQ(Connections().FindModuleIds(6), (std::vector<std::int32_t>{0, 2, 3}));
   EXPECT_EQ(Connections().FindModuleIds(0), (std::vector<std::int32_t>{1, 4}));
   // One connection per mainframe, nothing exchanged yet.
@@ -118,9 +118,8 @@ TEST_F(TwoMainframes, ClaimsAndReleasesArePipelined) {
   EXPECT_LT(secondArrivals_.First(kRpcReleaseModule) - firstArrivals_.First(kRpcReleaseModule), milliseconds(250));
   // Every card and controller released, then everything closed.
   EXPECT_EQ(first_.FunctionIds(), (std::vector<std::uint32_t>{kRpcClaimModule, kRpcClaimModule, kRpcReleaseModule,
-                                                               kRpcReleaseModule, kRpcReleaseModule}));
-  EXPECT_EQ(second_.FunctionIds(),
-            (std::vector<std::uint32_t>{kRpcClaimModule, kRpcReleaseModule, kRpcReleaseModule}));
+                                                              kRpcReleaseModule, kRpcReleaseModule}));
+  EXPECT_EQ(second_.FunctionIds(), (std::vector<std::uint32_t>{kRpcClaimModule, kRpcReleaseModule, kRpcReleaseModule}));
   EXPECT_EQ(first_.ClaimHolder(3), 0u);
   EXPECT_TRUE(Connections().GetModules().empty());
   EXPECT_EQ(Connections().GetRpcHandle(0), nullptr);
@@ -204,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedConnect{"CardInSlotZero", {{"h", 6, 0}}, 1, status::kSlotZero},
                       RefusedConnect{"NoHandle", {{"", 6, 1}}, 0, status::kInternalNullPointer},
                       RefusedConnect{"SixHandles", {{"", 6, 1}}, 6, status::kInternalNullPointer},
-                      RefusedConnect{"EntryTextTooLong", {{std::string(121, 'h'), 6, 1}}, 1,
-                                     status::kEntryTextTooLong}),
+                      RefusedConnect{
+                          "EntryTextTooLong", {{std::string(121, 'h'), 6, 1}}, 1, status::kEntryTextTooLong}),
     [](const auto& info) { return info.param.label; });
 
 TEST(ConnectModulesMessages, NoSlotsSpecified) {
@@ -237,7 +236,8 @@ TEST(ScanMainframe, EndsWhereTheMainframeEnds) {
   std::vector<ModuleRecord> records;
   ASSERT_EQ(session.GetConnectionManager().ScanMainframe(mainframe.Host(), records), 0);
   const std::string& host = mainframe.Host();
-  EXPECT_EQ(records, (std::vector<ModuleRecord>{{host, 0, 0}, {host, -1, 1}, {host, 6, 2}, {host, -1, 3}, {host, -1, 4}}));
+  EXPECT_EQ(records,
+            (std::vector<ModuleRecord>{{host, 0, 0}, {host, -1, 1}, {host, 6, 2}, {host, -1, 3}, {host, -1, 4}}));
   EXPECT_EQ(mainframe.FunctionIds(), Repeat(kRpcModuleType, 6));
 
   std::vector<ModuleRecord> cards;
@@ -250,8 +250,7 @@ TEST(ScanMainframe, EndsWhereTheMainframeEnds) {
 TEST(ScanMainframe, EndsQuietlyAtASilentSlot) {
   constexpr std::uint8_t kSilentSlot = 3;
   emu::Mainframe* self = nullptr;
-  emu::Mainframe mainframe({.cards = {{2, "mq5400_7108"}},
-                            .onRequest = [&self](const emu::RequestRecord& request) {
+  emu::Mainframe mainframe({.cards = {{2, "mq5400_7108"}}, .onRequest = [&self](const emu::RequestRecord& request) {
                               if (request.channel == kSilentSlot) self->FaultNextReplies(1, {emu::FaultKind::kDrop});
                             }});
   self = &mainframe;
@@ -302,9 +301,9 @@ TEST(SimulatedSession, OpensNoSocket) {
   const std::size_t before = OpenSockets();
   LinkSession session;
   std::vector<ModuleRecord> records;
-  ASSERT_EQ(session.InitializeLinkSession(
-                6, "TCPIP0::127.0.0.1::INSTR", "Simulate=True, QueryInstrStatus=True, DriverSetup=slots=(1=mq5400_7108)",
-                records, false),
+  ASSERT_EQ(session.InitializeLinkSession(6, "TCPIP0::127.0.0.1::INSTR",
+                                          "Simulate=True, QueryInstrStatus=True, DriverSetup=slots=(1=mq5400_7108)",
+                                          records, false),
             0);
   ConnectionManager& connections = session.GetConnectionManager();
   ASSERT_EQ(connections.ConnectModules(records, kConnectReadTypes, 1), 0);

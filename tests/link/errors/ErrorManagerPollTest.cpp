@@ -24,9 +24,8 @@ const std::string kInstrumentErrorTemplate = "Instrument error detected.  Use Er
 // A card that answers the error-count request with this status.
 emu::CardFunctions ErrorCountCard(LinkStatus moduleStatus) {
   emu::CardFunctions card;
-  card.Add(kRpcErrorCount, "", "%4 %4", [moduleStatus](emu::CardState&, const emu::Call&) {
-    return emu::Items{emu::Item::Int32(moduleStatus)};
-  });
+  card.Add(kRpcErrorCount, "", "%4 %4",
+           [moduleStatus](emu::CardState&, const emu::Call&) { return emu::Items{emu::Item::Int32(moduleStatus)}; });
   return card;
 }
 
@@ -39,8 +38,8 @@ class InstrumentStatus : public ::testing::Test {
     mainframe_->Start();
     const std::string resource = "TCPIP0::" + mainframe_->Host() + "::inst0::INSTR";
     std::vector<ModuleRecord> records;
-    ASSERT_EQ(session_.InitializeLinkSession(6, resource, "Simulate=False, QueryInstrStatus=True, DriverSetup=slots=(2)",
-                                             records, false),
+    ASSERT_EQ(session_.InitializeLinkSession(
+                  6, resource, "Simulate=False, QueryInstrStatus=True, DriverSetup=slots=(2)", records, false),
               0);
     ASSERT_EQ(session_.GetConnectionManager().ConnectModules(records, 1, 1), 0);
     // Failures below wait for replies that never come.
@@ -120,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         PollFault{"NoReply", emu::Fault{emu::FaultKind::kDrop}, {}, status::kRpcTimeout},
         PollFault{"WrongSequenceWord", emu::Fault{emu::FaultKind::kWrongSequence}, {}, status::kRpcBadResponse},
         PollFault{"LostConnection", emu::Fault{emu::FaultKind::kCloseMidFrame, 4}, {}, status::kRpcConnectionLost},
-        PollFault{"ModuleStatus", {}, ErrorCountCard(status::kNotSupportedOnResource),
-                  status::kNotSupportedOnResource}),
+        PollFault{
+            "ModuleStatus", {}, ErrorCountCard(status::kNotSupportedOnResource), status::kNotSupportedOnResource}),
     [](const auto& info) { return info.param.label; });
 
 TEST_F(InstrumentStatus, QueryNextErrorAsksTheCardOnceTheQueueIsEmpty) {

@@ -105,8 +105,16 @@ TEST_F(LogWriterTest, OpenModes) {
     LinkStatus expected;
   };
   const Case cases[] = {
-      {"w", 0},           {"a", 0},         {"r", kBadMode},  {"", kBadMode},    {"wa", kBadMode},
-      {"W", kBadMode},    {"A", kBadMode},  {"a+", kBadMode}, {"wb", kBadMode},  {" w", kBadMode},
+      {"w", 0},
+      {"a", 0},
+      {"r", kBadMode},
+      {"", kBadMode},
+      {"wa", kBadMode},
+      {"W", kBadMode},
+      {"A", kBadMode},
+      {"a+", kBadMode},
+      {"wb", kBadMode},
+      {" w", kBadMode},
       {std::string_view("w\0", 2), kBadMode},
   };
   for (const Case& c : cases) {
@@ -289,9 +297,8 @@ TEST_F(LogWriterTest, TraceCallJoinsTextsWithCommaBlank) {
   log.TraceCall("ImpInherent::Initialize", log.FormatStringArg("resourceName", "TCPIP::127.0.0.2"),
                 log.FormatBoolArg("idQuery", 1), log.FormatBoolArg("reset", 0),
                 log.FormatStringArg("optionString", "Simulate=True"));
-  log.TraceCall("ImpFgenCalibration::Save", log.FormatMaskedArg("Password", "secret"),
-                log.FormatPlainArg("val"), log.FormatDoubleArg("Frequency", 1000),
-                log.FormatIntArg("Count", -7));
+  log.TraceCall("ImpFgenCalibration::Save", log.FormatMaskedArg("Password", "secret"), log.FormatPlainArg("val"),
+                log.FormatDoubleArg("Frequency", 1000), log.FormatIntArg("Count", -7));
   EXPECT_EQ(WithoutTime(ReadFile(path_)),
             "Function call:  <T>  ImpInherent::Initialize    resourceName = TCPIP::127.0.0.2, "
             "idQuery = true, reset = false, optionString = Simulate=True\n"
@@ -386,9 +393,9 @@ TEST_F(LogWriterTest, FormatterTexts) {
 TEST_F(LogWriterTest, DoubleMatchesPrintfInTheCLocale) {
   LogWriter log;
   ASSERT_EQ(log.OpenLog(path_.string(), "w"), 0);
-  const double values[] = {1.0,     -1.0,    3.14159265358979, 2.0000005, 0.0000005,   123456789.987654321,
-                           1e300,   -1e-300, 5e-7,             1.5e-6,    -0.0,        1.7976931348623157e308,
-                           4.9e-324, 0.5,    999999.9999995};
+  const double values[] = {
+      1.0,    -1.0, 3.14159265358979,       2.0000005, 0.0000005, 123456789.987654321, 1e300, -1e-300, 5e-7,
+      1.5e-6, -0.0, 1.7976931348623157e308, 4.9e-324,  0.5,       999999.9999995};
   for (double v : values) {
     char expected[512];
     std::snprintf(expected, sizeof expected, "v = %lf", v);

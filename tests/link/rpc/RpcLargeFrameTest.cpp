@@ -149,8 +149,8 @@ TEST_F(RpcLargeFrameTest, BufferedRequestAndMixedLargeRequestLeaveTogetherInOrde
                     &moreCount, &moreData),
             7);
   EXPECT_EQ(calls.Sends(), 1);
-  const Bytes second = Request(kWrite, Join({Be32(5000), bytes, Be32(3000), WireElements(words), Be32(0xFFFFFFFE),
-                                             Be32(6000), more}));
+  const Bytes second =
+      Request(kWrite, Join({Be32(5000), bytes, Be32(3000), WireElements(words), Be32(0xFFFFFFFE), Be32(6000), more}));
   const Bytes expected = Join({first, second});
   EXPECT_EQ(peer->Receive(expected.size()), expected);
 }

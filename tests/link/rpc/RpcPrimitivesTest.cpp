@@ -25,8 +25,8 @@ int IdleWaitsUntilExpired(RpcTimeout timeout) {
 }
 
 TEST(RpcDeadlineTest, TimeOutAllowsItsQuarterSecondsRoundedUp) {
-  const std::pair<RpcTimeout, int> cases[] = {
-      {{5, 0}, 20}, {{0, 300000000}, 2}, {{0, 250000000}, 1}, {{0, 1}, 1}, {{0, 0}, 0}, {{25, 0}, 100}, {{1, 999999999}, 8}};
+  const std::pair<RpcTimeout, int> cases[] = {{{5, 0}, 20}, {{0, 300000000}, 2}, {{0, 250000000}, 1}, {{0, 1}, 1},
+                                              {{0, 0}, 0},  {{25, 0}, 100},      {{1, 999999999}, 8}};
   for (const auto& [timeout, waits] : cases) {
     EXPECT_EQ(IdleWaitsUntilExpired(timeout), waits) << timeout.seconds << "s " << timeout.nanoseconds << "ns";
   }

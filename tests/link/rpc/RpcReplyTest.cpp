@@ -226,12 +226,12 @@ TEST_P(RpcArrayCountTest, RefusedWithArrayTooLong) {
   EXPECT_EQ(status, 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, RpcArrayCountTest,
-    ::testing::Values(CountCase{"AboveCapacity", 5, 4, 5}, CountCase{"ZeroCapacity", 1, 0, 1},
-                      CountCase{"Negative", -1, -1, 0}, CountCase{"Huge", 0x7FFFFFFF, -1, 8},
-                      CountCase{"BeyondFrame", 9, -1, 8}, CountCase{"BeyondFrameIntoBuffer", 9, 8, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, RpcArrayCountTest,
+                         ::testing::Values(CountCase{"AboveCapacity", 5, 4, 5}, CountCase{"ZeroCapacity", 1, 0, 1},
+                                           CountCase{"Negative", -1, -1, 0}, CountCase{"Huge", 0x7FFFFFFF, -1, 8},
+                                           CountCase{"BeyondFrame", 9, -1, 8},
+                                           CountCase{"BeyondFrameIntoBuffer", 9, 8, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RpcReplyTest, NegativeCapacityReceivesNothing) {
   peer->Send(Reply(5, 0, ~kQuery, Join({Be32(1), {0x41}})));

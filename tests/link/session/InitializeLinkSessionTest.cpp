@@ -72,27 +72,71 @@ TEST_P(AcceptedOptions, SetsSettingsAndRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AcceptedOptions,
-    ::testing::Values(
-        AcceptedCase{"DriverClassText", "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7108)",
-                     "", true, false, true, false, "slots=(1=mq5400_7108)", {{"", 6, 1, "mq5400_7108"}}},
-        AcceptedCase{"TenContainsOne", "simulate=10,driversetup=slots=(1=mq5400_7104)", "", true, false, true, false,
-                     "slots=(1=mq5400_7104)", {{"", 6, 1, "mq5400_7104"}}},
-        AcceptedCase{"ViFormsAndResourceRead",
-                     "SIMULATE=VI_FALSE, QueryInstrStatus=VI_TRUE, Cache=0, DriverSetup=Slots=(2,101)",
-                     "TCPIP0::127.0.0.1::inst0::INSTR, TCPIP::mf2::INSTR", false, true, false, false,
-                     "slots=(2,101)", {{"127.0.0.1", 6, 2}, {"mf2", 6, 101}}},
-        AcceptedCase{"ValidatedOnlyKeys",
-                     "simulate=true,interchangecheck=true,rangecheck=false,recordcoercions=1,"
-                     "driversetup=slots=(1=mq5400_7108)",
-                     "", true, false, true, false, "slots=(1=mq5400_7108)", {{"", 6, 1, "mq5400_7108"}}},
-        AcceptedCase{"DriverSetupBooleans",
-                     "simulate=1,driversetup=individualrelaymode=true,debugprint=false,slots=(3-4=mq5400_7104)", "",
-                     true, false, true, true, "individualrelaymode=true,debugprint=false,slots=(3-4=mq5400_7104)",
-                     {{"", 6, 3, "mq5400_7104"}, {"", 6, 4, "mq5400_7104"}}},
-        AcceptedCase{"BlanksInsideNames", " Simu late = true , Driver Setup = slots = ( 1 = MQ5400_7108 ) ", "",
-                     true, false, true, false, "slots=(1=mq5400_7108)", {{"", 6, 1, "mq5400_7108"}}},
-        AcceptedCase{"LastKeyWithoutTrailingText", "cache=false,simulate=true,driversetup=slots=(5=mq5400_7108)",
-                     "", true, false, false, false, "slots=(5=mq5400_7108)", {{"", 6, 5, "mq5400_7108"}}}),
+    ::testing::Values(AcceptedCase{"DriverClassText",
+                                   "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7108)",
+                                   "",
+                                   true,
+                                   false,
+                                   true,
+                                   false,
+                                   "slots=(1=mq5400_7108)",
+                                   {{"", 6, 1, "mq5400_7108"}}},
+                      AcceptedCase{"TenContainsOne",
+                                   "simulate=10,driversetup=slots=(1=mq5400_7104)",
+                                   "",
+                                   true,
+                                   false,
+                                   true,
+                                   false,
+                                   "slots=(1=mq5400_7104)",
+                                   {{"", 6, 1, "mq5400_7104"}}},
+                      AcceptedCase{"ViFormsAndResourceRead",
+                                   "SIMULATE=VI_FALSE, QueryInstrStatus=VI_TRUE, Cache=0, DriverSetup=Slots=(2,101)",
+                                   "TCPIP0::127.0.0.1::inst0::INSTR, TCPIP::mf2::INSTR",
+                                   false,
+                                   true,
+                                   false,
+                                   false,
+                                   "slots=(2,101)",
+                                   {{"127.0.0.1", 6, 2}, {"mf2", 6, 101}}},
+                      AcceptedCase{"ValidatedOnlyKeys",
+                                   "simulate=true,interchangecheck=true,rangecheck=false,recordcoercions=1,"
+                                   "driversetup=slots=(1=mq5400_7108)",
+                                   "",
+                                   true,
+                                   false,
+                                   true,
+                                   false,
+                                   "slots=(1=mq5400_7108)",
+                                   {{"", 6, 1, "mq5400_7108"}}},
+                      AcceptedCase{
+                          "DriverSetupBooleans",
+                          "simulate=1,driversetup=individualrelaymode=true,debugprint=false,slots=(3-4=mq5400_7104)",
+                          "",
+                          true,
+                          false,
+                          true,
+                          true,
+                          "individualrelaymode=true,debugprint=false,slots=(3-4=mq5400_7104)",
+                          {{"", 6, 3, "mq5400_7104"}, {"", 6, 4, "mq5400_7104"}}},
+                      AcceptedCase{"BlanksInsideNames",
+                                   " Simu late = true , Driver Setup = slots = ( 1 = MQ5400_7108 ) ",
+                                   "",
+                                   true,
+                                   false,
+                                   true,
+                                   false,
+                                   "slots=(1=mq5400_7108)",
+                                   {{"", 6, 1, "mq5400_7108"}}},
+                      AcceptedCase{"LastKeyWithoutTrailingText",
+                                   "cache=false,simulate=true,driversetup=slots=(5=mq5400_7108)",
+                                   "",
+                                   true,
+                                   false,
+                                   false,
+                                   false,
+                                   "slots=(5=mq5400_7108)",
+                                   {{"", 6, 5, "mq5400_7108"}}}),
     [](const auto& info) { return info.param.label; });
 
 struct RefusedCase {
@@ -146,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kInvalidValue,
                     "Invalid value (logmode=a,slots=(1=mq5400_7108)) for method Initialize, parameter "
                     "optionsString."},
-        RefusedCase{"SelfTestLogModeIsNotLogMode",
-                    "simulate=true,driversetup=selftestlogmode=a,slots=(1=mq5400_7108)", "", kInvalidValue,
+        RefusedCase{"SelfTestLogModeIsNotLogMode", "simulate=true,driversetup=selftestlogmode=a,slots=(1=mq5400_7108)",
+                    "", kInvalidValue,
                     "Invalid value (selftestlogmode=a,slots=(1=mq5400_7108)) for method Initialize, parameter "
                     "optionsString."},
         RefusedCase{"LogLevelWithoutLogFile", "simulate=true,driversetup=loglevel=3,slots=(1=mq5400_7108)", "",
@@ -203,8 +247,7 @@ TEST_F(InitializeLogFiles, PathKeepsItsCapitalsAndBlanks) {
   std::filesystem::create_directory(folder_ / "My Logs");
   const std::filesystem::path path = folder_ / "My Logs" / "Run 1.LOG";
   const std::filesystem::path selfTest = folder_ / "Self Test.Log";
-  ASSERT_EQ(Initialize(session_, Options("LogFile = " + path.string() + " , SelfTestLog= " + selfTest.string()))
-                .result,
+  ASSERT_EQ(Initialize(session_, Options("LogFile = " + path.string() + " , SelfTestLog= " + selfTest.string())).result,
             status::kSuccess);
   EXPECT_TRUE(session_.GetLogWriter().IsOpen());
   EXPECT_TRUE(session_.GetSelfTestLogWriter().IsOpen());
@@ -215,9 +258,8 @@ TEST_F(InitializeLogFiles, PathKeepsItsCapitalsAndBlanks) {
   std::erase(lowered, ' ');
   for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::size_t comma = lowered.find(',');
-  EXPECT_EQ(session_.GetSessionOptions().driverSetup,
-            "logfile=" + lowered.substr(0, comma) + ",selftestlog=" + lowered.substr(comma + 1) +
-                ",slots=(1=mq5400_7108)");
+  EXPECT_EQ(session_.GetSessionOptions().driverSetup, "logfile=" + lowered.substr(0, comma) + ",selftestlog=" +
+                                                          lowered.substr(comma + 1) + ",slots=(1=mq5400_7108)");
 }
 
 TEST_F(InitializeLogFiles, ModesAndLevel) {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "link/session/LinkSession.h"
-#include "link/text/NumberText.h"
 #include "link/session/OptionText.h"
 #include "link/session/ResourceNames.h"
 #include "link/session/SlotList.h"
+#include "link/text/NumberText.h"
 
 namespace qarn::link {
 namespace {
@@ -25,7 +25,7 @@ struct SlotCase {
   bool simulate;
   LinkStatus expected;
   std::vector<ModuleRecord> records;
-  std::string errorText;  // first argument text of the recorded error (0x8004704C only)
+  std::string errorText;   // first argument text of the recorded error (0x8004704C only)
   std::string rest = ",";  // what is left of the DriverSetup part
 };
 
@@ -59,13 +59,25 @@ const std::vector<std::string> kTwoHosts{"a", "b"};
 INSTANTIATE_TEST_SUITE_P(
     Table, SlotLists,
     ::testing::Values(
-        SlotCase{"SlotsRangesAndMainframes", "slots=(1,3-5=mq5400_7104,102)", kTwoHosts, false, 0,
-                 {{"a", 6, 1}, {"a", 6, 3, "mq5400_7104"}, {"a", 6, 4, "mq5400_7104"}, {"a", 6, 5, "mq5400_7104"},
+        SlotCase{"SlotsRangesAndMainframes",
+                 "slots=(1,3-5=mq5400_7104,102)",
+                 kTwoHosts,
+                 false,
+                 0,
+                 {{"a", 6, 1},
+                  {"a", 6, 3, "mq5400_7104"},
+                  {"a", 6, 4, "mq5400_7104"},
+                  {"a", 6, 5, "mq5400_7104"},
                   {"b", 6, 102}},
                  ""},
         SlotCase{"SimulatedNamedSlot", "slots=(1=mq5400_7108)", {}, true, 0, {{"", 6, 1, "mq5400_7108"}}, ""},
-        SlotCase{"SimulatedMainframeIndexNotLookedUp", "slots=(305=mq5400_7104)", {}, true, 0,
-                 {{"", 6, 305, "mq5400_7104"}}, ""},
+        SlotCase{"SimulatedMainframeIndexNotLookedUp",
+                 "slots=(305=mq5400_7104)",
+                 {},
+                 true,
+                 0,
+                 {{"", 6, 305, "mq5400_7104"}},
+                 ""},
         SlotCase{"NameAfterFirstEquals", "slots=(2=a=b)", {}, true, 0, {{"", 6, 2, "a=b"}}, ""},
         SlotCase{"NoClosingParenthesis", "slots=(1,2", kOneHost, false, 0, {{"a", 6, 1}, {"a", 6, 2}}, "", ""},
         SlotCase{"TextAfterListStays", "slots=(1),xyz=1", kOneHost, false, 0, {{"a", 6, 1}}, "", ",xyz=1,"},
@@ -84,12 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"SlotTwiceThroughRange", "slots=(2,1-3)", kOneHost, false, kBad, {}, "slots"},
         SlotCase{"SimulatedWithoutName", "slots=(1)", {}, true, status::kUnknownModuleType, {}, ""},
         SlotCase{"SimulatedOneWithoutName", "slots=(1=mq5400_7108,2)", {}, true, status::kUnknownModuleType, {}, ""},
-        SlotCase{"HugeNumberReadsAsLargestInt", "slots=(99999999999=mq5400_7108)", {}, true, 0,
-                 {{"", 6, INT_MAX, "mq5400_7108"}}, ""},
-        SlotCase{"RangeUpToLargestInt", "slots=(2147483646-99999999999=x)", {}, true, 0,
-                 {{"", 6, INT_MAX - 1, "x"}, {"", 6, INT_MAX, "x"}}, ""},
-        SlotCase{"SimulatedWithoutList", "logfile=x", {}, true, status::kSlotsRequiredWhenSimulating, {}, "",
-                 "logfile=x,"}),
+        SlotCase{"HugeNumberReadsAsLargestInt",
+                 "slots=(99999999999=mq5400_7108)",
+                 {},
+                 true,
+                 0,
+                 {{"", 6, INT_MAX, "mq5400_7108"}},
+                 ""},
+        SlotCase{"RangeUpToLargestInt",
+                 "slots=(2147483646-99999999999=x)",
+                 {},
+                 true,
+                 0,
+                 {{"", 6, INT_MAX - 1, "x"}, {"", 6, INT_MAX, "x"}},
+                 ""},
+        SlotCase{
+            "SimulatedWithoutList", "logfile=x", {}, true, status::kSlotsRequiredWhenSimulating, {}, "", "logfile=x,"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(SlotListDefault, DefaultSlotWhenAllowed) {
@@ -126,21 +148,21 @@ class ResourceNames : public ::testing::TestWithParam<ResourceCase> {};
 
 TEST_P(ResourceNames, Hosts) { EXPECT_EQ(ParseResourceNames(GetParam().resource), GetParam().hosts); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ResourceNames,
-    ::testing::Values(ResourceCase{"TwoMainframes", "TCPIP0::10.0.0.5::inst0::INSTR, TCPIP::mf2::INSTR",
-                                   {"10.0.0.5", "mf2"}},
-                      ResourceCase{"NotTcpip", "GPIB0::5::INSTR", {""}},
-                      ResourceCase{"Empty", "", {}},
-                      ResourceCase{"TrailingComma", "TCPIP0::host::INSTR,", {"host"}},
-                      ResourceCase{"EmptyItemKeepsItsPlace", ",TCPIP0::host::INSTR", {"", "host"}},
-                      ResourceCase{"LowerCaseNotMatched", "tcpip0::host::instr", {""}},
-                      ResourceCase{"BlanksRemoved", " TCPIP0 :: my host :: INSTR ", {"myhost"}},
-                      ResourceCase{"OneSeparator", "TCPIP0::host", {""}},
-                      ResourceCase{"NoHostBetween", "TCPIP0::::INSTR", {""}},
-                      ResourceCase{"ThreeColons", "TCPIP0:::INSTR::", {":INSTR"}},
-                      ResourceCase{"HostWithPort", "TCPIP0::a.b::7117::SOCKET::INSTR", {"a.b"}}),
-    [](const auto& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Table, ResourceNames,
+                         ::testing::Values(ResourceCase{"TwoMainframes",
+                                                        "TCPIP0::10.0.0.5::inst0::INSTR, TCPIP::mf2::INSTR",
+                                                        {"10.0.0.5", "mf2"}},
+                                           ResourceCase{"NotTcpip", "GPIB0::5::INSTR", {""}},
+                                           ResourceCase{"Empty", "", {}},
+                                           ResourceCase{"TrailingComma", "TCPIP0::host::INSTR,", {"host"}},
+                                           ResourceCase{"EmptyItemKeepsItsPlace", ",TCPIP0::host::INSTR", {"", "host"}},
+                                           ResourceCase{"LowerCaseNotMatched", "tcpip0::host::instr", {""}},
+                                           ResourceCase{"BlanksRemoved", " TCPIP0 :: my host :: INSTR ", {"myhost"}},
+                                           ResourceCase{"OneSeparator", "TCPIP0::host", {""}},
+                                           ResourceCase{"NoHostBetween", "TCPIP0::::INSTR", {""}},
+                                           ResourceCase{"ThreeColons", "TCPIP0:::INSTR::", {":INSTR"}},
+                                           ResourceCase{"HostWithPort", "TCPIP0::a.b::7117::SOCKET::INSTR", {"a.b"}}),
+                         [](const auto& info) { return info.param.label; });
 
 TEST(NumberText, IntToString) {
   EXPECT_EQ(IntToString(0), "0");

@@ -32,9 +32,11 @@ const MessageCase kMessageCases[] = {
     {0x80047001, {}, "Instrument error detected.  Use ErrorQuery() to determine the error(s)."},
     {0x80047010, {"abc", "M", "P"}, "Invalid value (abc) for method M, parameter P."},
     {0x80047010, {}, "Invalid value () for method , parameter ."},
-    {0x80047058, {"ImpInherent::get_Initialized", "val"},
+    {0x80047058,
+     {"ImpInherent::get_Initialized", "val"},
      "Null pointer passed for method ImpInherent::get_Initialized, parameter val."},
-    {0x80047013, {"3", "Polarity", "Configure"},
+    {0x80047013,
+     {"3", "Polarity", "Configure"},
      "Does not support this class-compliant feature:  (enumeration) value 3 passed as the value "
      "for parameter Polarity in method Configure."},
     {0x8004704C, {"=maybe"}, "The =maybe value in the option string is unknown."},
@@ -43,23 +45,28 @@ const MessageCase kMessageCases[] = {
     {0x00047069, {}, "Firmware revision query is not supported by this instrument."},
     {0x8004701D, {}, "A connection to the instrument has not been established."},
     // Link library codes: "Driver error code 0x... : " and the filled template.
-    {0xFFFF400B, {"Remote connection was refused."},
+    {0xFFFF400B,
+     {"Remote connection was refused."},
      "Driver error code 0xffff400b : Unable to connect to the specified instrument.  "
      "Error 'Remote connection was refused.'"},
     {0xFFFF401E, {}, "Driver error code 0xffff401e : IO error: ."},
     {0xFFFF401F, {"read"}, "Driver error code 0xffff401f : IO timeout error: read."},
     {0xFFFF4015, {"x", "y", "z", "u", "v"}, "Driver error code 0xffff4015 : Device configuration file malformed. x"},
-    {0xFFFF4005, {"ignored"},
+    {0xFFFF4005,
+     {"ignored"},
      "Driver error code 0xffff4005 : Unknown module type.  Must specify module name when simulating."},
-    {0xFFFF400A, {},
+    {0xFFFF400A,
+     {},
      "Driver error code 0xffff400a : Invalid log file access mode.  Valid modes are 'w' for write, or "
      "'a' for append."},
-    {0xFFFF4028, {},
+    {0xFFFF4028,
+     {},
      "Driver error code 0xffff4028 : Driver error queue reached maximum size. Some errors after this "
      "point may have gone unrecorded."},
     {0xFFFF401A, {}, "Driver error code 0xffff401a : Internal error - retrieved configuration map inconsistent"},
     {0x7FFF4001, {}, "Driver error code 0x7fff4001 : IO layer error on close."},
-    {0x7FFF4002, {},
+    {0x7FFF4002,
+     {},
      "Driver error code 0x7fff4002 : The requested data is ready, but is too large for a single call to "
      "return. A partial data return has been performed."},
     // RPC layer.
@@ -72,7 +79,8 @@ const MessageCase kMessageCases[] = {
     {0x80008012, {}, "Driver error code 0x80008012 : Internal block I/O timeout."},
     {0x80008014, {}, "Driver error code 0x80008014 : Not ready."},
     // Function generator implementation and card firmware.
-    {0x80064001, {},
+    {0x80064001,
+     {},
      "Driver error code 0x80064001 : The number of the handles array does not match the number of loop "
      "count array"},
     {0x80068003, {}, "Driver error code 0x80068003 : Invalid value."},
@@ -91,8 +99,7 @@ const MessageCase kMessageCases[] = {
 TEST(FormatStatusMessage, SampleOfEveryFamily) {
   for (const MessageCase& c : kMessageCases) {
     SCOPED_TRACE(PrintStatusCode(c.code));
-    EXPECT_EQ(FormatStatusMessage(S(c.code), c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]),
-              c.expected);
+    EXPECT_EQ(FormatStatusMessage(S(c.code), c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]), c.expected);
   }
 }
 
@@ -112,10 +119,10 @@ TEST(FormatStatusMessage, ArgumentTextsAreInsertedLiterally) {
 TEST(FormatStatusMessage, HasNoLengthLimit) {
   const std::string big(100000, 'x');
   const std::string message = FormatStatusMessage(status::kUnableToConnect, big);
-  EXPECT_EQ(message.size(),
-            std::string_view("Driver error code 0xffff400b : Unable to connect to the specified "
-                             "instrument.  Error ''").size() +
-                big.size());
+  EXPECT_EQ(message.size(), std::string_view("Driver error code 0xffff400b : Unable to connect to the specified "
+                                             "instrument.  Error ''")
+                                    .size() +
+                                big.size());
 }
 
 TEST(GetStatusText, CommonFirstThenIviThenUndefined) {
@@ -194,9 +201,9 @@ TEST(StatusTables, CommonTableHoldsOnlyItsFamilies) {
   auto in = [](std::uint32_t c, std::uint32_t lo, std::uint32_t hi) { return c >= lo && c <= hi; };
   for (const StatusTextEntry& row : CommonStatusTable.first(CommonStatusTable.size() - 1)) {
     const std::uint32_t c = row.code;
-    EXPECT_TRUE(in(c, 0xFFFF4001, 0xFFFF4029) || in(c, 0x7FFF4001, 0x7FFF4002) ||
-                in(c, 0xBAAD0001, 0xBAAD002D) || c == 0xBAADF00D || in(c, 0x80008001, 0x80008014) ||
-                in(c, 0x80064001, 0x80064003) || in(c, 0x80068001, 0x8006801F))
+    EXPECT_TRUE(in(c, 0xFFFF4001, 0xFFFF4029) || in(c, 0x7FFF4001, 0x7FFF4002) || in(c, 0xBAAD0001, 0xBAAD002D) ||
+                c == 0xBAADF00D || in(c, 0x80008001, 0x80008014) || in(c, 0x80064001, 0x80064003) ||
+                in(c, 0x80068001, 0x8006801F))
         << PrintStatusCode(c);
   }
 }
@@ -210,12 +217,17 @@ TEST(StatusTables, FirstAndLastRowsInTableOrder) {
 
 // Every code that raising code names has a row of its own.
 TEST(StatusTables, NamedCodesHaveTemplates) {
-  const LinkStatus named[] = {
-      status::kCannotReadWriteOnly, status::kLogFileAlreadyOpen, status::kOneSlotOnly,
-      status::kWarnPartialData,     status::kRpcPermissionDenied, status::kNotSupportedOnResource,
-      status::kSequenceArraysDiffer, status::kCardInvalidWhileGenerating,
-      status::kControllerResourceBusy, status::kIviWarnRevisionQueryNotSupported,
-      status::kIviSimulationStateFixed};
+  const LinkStatus named[] = {status::kCannotReadWriteOnly,
+                              status::kLogFileAlreadyOpen,
+                              status::kOneSlotOnly,
+                              status::kWarnPartialData,
+                              status::kRpcPermissionDenied,
+                              status::kNotSupportedOnResource,
+                              status::kSequenceArraysDiffer,
+                              status::kCardInvalidWhileGenerating,
+                              status::kControllerResourceBusy,
+                              status::kIviWarnRevisionQueryNotSupported,
+                              status::kIviSimulationStateFixed};
   for (LinkStatus code : named) {
     EXPECT_STRNE(GetStatusText(static_cast<std::uint32_t>(code)), "(undefined error)")
         << PrintStatusCode(static_cast<std::uint32_t>(code));
