@@ -108,6 +108,26 @@ TEST_F(CapabilityTest, BackplaneTriggerSourceHasNoClassValue) {
   EXPECT_EQ(driverSource, 1000);
 }
 
+// The driver's own operation modes have no class value: the class getter
+// refuses them with output 0, the driver getter reads them back.
+TEST_F(CapabilityTest, DriverOperationModesHaveNoClassValue) {
+  const compat::ComPtr<IIviFgenOutput> classOutput = Get<IIviFgenOutput>();
+  const compat::ComPtr<IQARNFgenOutput> driverOutput = Get<IQARNFgenOutput>();
+  for (const QARNFgenOperationModeEnum mode : {QARNFgenOperationModeSequenced, QARNFgenOperationModeSingleStep}) {
+    ASSERT_EQ(driverOutput->put_OperationMode(channel_.Get(), mode), S_OK) << mode;
+    IviFgenOperationModeEnum classMode = static_cast<IviFgenOperationModeEnum>(7);
+    EXPECT_EQ(classOutput->get_OperationMode(channel_.Get(), &classMode), kNoClassValue) << mode;
+    EXPECT_EQ(classMode, 0) << mode;
+    QARNFgenOperationModeEnum driverMode = QARNFgenOperationModeContinuous;
+    EXPECT_EQ(driverOutput->get_OperationMode(channel_.Get(), &driverMode), S_OK) << mode;
+    EXPECT_EQ(driverMode, mode);
+  }
+  EXPECT_EQ(classOutput->put_OperationMode(channel_.Get(), IviFgenOperationModeBurst), S_OK);
+  IviFgenOperationModeEnum classMode = IviFgenOperationModeContinuous;
+  EXPECT_EQ(classOutput->get_OperationMode(channel_.Get(), &classMode), S_OK);
+  EXPECT_EQ(classMode, IviFgenOperationModeBurst);
+}
+
 // Class values outside the class domain are refused before the driver
 // member runs, so nothing reaches the card.
 TEST_F(CapabilityTest, ClassValuesOutsideTheirDomainAreRefusedUnsent) {
