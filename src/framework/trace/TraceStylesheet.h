@@ -7,11 +7,6 @@
 
 namespace qarn::framework {
 
-// The IVI standard root folder: IVI_STANDARD_ROOT_DIR, else the value
-// "IviStandardRootDir" of HKEY_LOCAL_MACHINE\SOFTWARE\IVI (string or
-// expandable string, used unexpanded); empty when neither is set.
-std::string IviStandardRootDir();
-
 // The root folder, "Components" and the CompanyName of the version block,
 // joined with "/"; "Corvel Toolworks" in place of the company when that
 // folder does not exist.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "compat/ivi/IviStandardRoot.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/registry/Registry.h"
 #include "compat/text/SysString.h"
@@ -193,7 +194,7 @@ TEST_F(TraceStylesheet, TheRegistryNamesTheRootWhenTheEnvironmentDoesNot) {
   ASSERT_EQ(qarn::test::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\IVI", "IviStandardRootDir", root, REG_EXPAND_SZ),
             ERROR_SUCCESS);
   const auto stylesheet = MakeStylesheet("Corvel Toolworks", "trace.xslt");
-  EXPECT_EQ(qarn::framework::IviStandardRootDir(), root);
+  EXPECT_EQ(qarn::compat::IviStandardRootDir(), root);
   EXPECT_EQ(qarn::framework::ResolveTraceStylesheet(""), stylesheet.string());
 }
 

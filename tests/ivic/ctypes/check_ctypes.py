@@ -7,7 +7,7 @@
 3. A simulated session: every function called once with its expected
    status, and a value of each type set and read back.
 
-Part 3 needs the driver class registered; without it the check skips
+Step 3 needs the driver class registered; without it the check skips
 (exit 77) and says so.
 
   check_ctypes.py HEADER LIBRARY REGSVR
