@@ -41,6 +41,7 @@
 #include "fgen/root/ImpFgen.h"
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
+#include "support/OneCpu.h"
 #include "support/SocketCallCounter.h"
 #include "util/fd/UniqueFd.h"
 
@@ -532,6 +533,9 @@ int main(int argc, char** argv) {
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
+  // Before any thread or the emulator starts, so that they all share it.
+  const int cpu = qarn::test::PinToOneCpu();
+  std::printf(cpu >= 0 ? "pinned to processor %d\n" : "not pinned (%d)\n", cpu);
   try {
     // Forked before any thread of this process starts.
     const EmulatorProcess emulator;

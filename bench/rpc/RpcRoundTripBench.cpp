@@ -1,23 +1,31 @@
 // One request and its reply against a loopback peer, done by the driver and
 // by a minimal blocking socket client that puts the same bytes on the wire:
 // a small and a large link-layer exchange, and a real driver call through
-// LibFgen (get_Range) against the emulated card. Repetitions of driver and
-// minimal client take turns. At the end, per pair: the wall and client-CPU
-// ratios of the medians, system calls per call on the client's socket for
-// both, and the driver's allocations per call; then a cached getter in
-// simulation with the call log closed and open.
+// LibFgen (get_Range) against the emulated card.
 //
-//   qarn_rpc_bench [--address=127.x.y.z] [benchmark flags]
+// Each pair is measured in rounds: a batch of calls by the driver, then
+// batches by the minimal client (the order reverses every round), each batch
+// about two milliseconds long. A round's ratio compares batches run moments
+// apart, so the load of a shared machine touches them alike; the median over
+// the rounds is printed, wall and client-thread CPU, with the system calls
+// per call on the client's socket for both and the driver's allocations per
+// call. The minimal client runs twice: waiting in bounded steps as the
+// driver must (the targets' comparison), and waiting without bound. Then a cached getter in simulation with the call
+// log closed and open (Google Benchmark).
+//
+//   qarn_rpc_bench [--address=127.x.y.z] [--pair=NAME] [--rounds=N] [benchmark flags]
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +43,7 @@
 #include "link/rpc/Rpc.h"
 #include "link/session/LinkSession.h"
 #include "support/AllocationCount.h"
+#include "support/OneCpu.h"
 #include "support/PollCounter.h"
 #include "support/SocketCallCounter.h"
 
@@ -120,13 +129,17 @@ class Peer {
   int Port() const { return port_; }
 
  private:
+  // Each connection on a thread of its own: a pair's two clients stay
+  // connected side by side.
   void Serve() {
     for (;;) {
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) return;
       NoDelay(fd);
-      ServeConnection(fd);
-      ::close(fd);
+      connections_.emplace_back([fd] {
+        ServeConnection(fd);
+        ::close(fd);
+      });
     }
   }
 
@@ -149,6 +162,7 @@ class Peer {
 
   int listener_ = -1;
   int port_ = 0;
+  std::vector<std::jthread> connections_;
   std::jthread thread_;
 };
 
@@ -156,23 +170,6 @@ Peer& SharedPeer() {
   static Peer peer;
   return peer;
 }
-
-// System calls on the client's socket and allocations of this program,
-// per call of the benchmark.
-class CallCost {
- public:
-  explicit CallCost(int fd) : calls_(fd), polls_(fd), before_(qarn::test::Allocations()) {}
-  void Report(benchmark::State& state) const {
-    const auto calls = static_cast<double>(state.iterations());
-    state.counters["syscalls"] = (calls_.Sends() + calls_.Receives() + polls_.Count()) / calls;
-    state.counters["allocs"] = static_cast<double>(qarn::test::Allocations() - before_) / calls;
-  }
-
- private:
-  qarn::test::SocketCallCounter calls_;
-  qarn::test::PollCounter polls_;
-  std::int64_t before_;
-};
 
 int ConnectTo(const std::string& host, int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -183,110 +180,254 @@ int ConnectTo(const std::string& host, int port) {
   ::inet_pton(AF_INET, host.c_str(), &remote.sin_addr);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
     ::close(fd);
-    return -1;
+    throw std::runtime_error("cannot connect to " + host);
   }
   return fd;
 }
 
-// Request after request on one connection, each followed by its reply of
-// `replyBytes`; `check` looks at the reply.
-template <class Check>
-void MinimalExchanges(benchmark::State& state, const std::string& host, int port, std::uint8_t channel,
-                      std::uint32_t functionId, const Bytes& data, std::size_t replyBytes, Check check) {
-  const int fd = ConnectTo(host, port);
-  if (fd < 0) {
-    state.SkipWithError("connect failed");
-    return;
-  }
-  Bytes request;
-  AppendFrame(request, channel, HeaderPayload(0, functionId));
-  AppendFrame(request, channel, data);
-  Bytes reply(replyBytes);
-  std::uint32_t frames = 0;
-  {
-    const CallCost cost(fd);
-    for (auto _ : state) {
-      const auto sequence = static_cast<std::uint16_t>((frames & 0xFFFF) ^ kRpcSequenceMask);
-      request[4] = static_cast<std::uint8_t>(sequence >> 8);
-      request[5] = static_cast<std::uint8_t>(sequence);
-      WriteAll(fd, request.data(), request.size());
-      if (!ReadAll(fd, reply.data(), reply.size()) || !check(reply)) state.SkipWithError("bad reply");
-      frames += 2;
+// How a minimal client waits: as long as it takes, or the way the driver
+// must, in bounded steps (a 0.25 s receive and send time-out, which costs the
+// kernel a timer per wait).
+enum class Waits { kUnbounded, kBounded };
+
+// The minimal client: one prepared request after another on its own
+// connection, each followed by its reply of `replyBytes`; `check` looks at
+// the reply.
+class MinimalClient {
+ public:
+  using Check = bool (*)(const Bytes& reply);
+  MinimalClient(Waits waits, const std::string& host, int port, std::uint8_t channel, std::uint32_t functionId,
+                const Bytes& data, std::size_t replyBytes, Check check)
+      : fd_(ConnectTo(host, port)), reply_(replyBytes), check_(check) {
+    if (waits == Waits::kBounded) {
+      const timeval step{0, 250'000};
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &step, sizeof step);
+      ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &step, sizeof step);
     }
-    cost.Report(state);
+    AppendFrame(request_, channel, HeaderPayload(0, functionId));
+    AppendFrame(request_, channel, data);
   }
-  ::close(fd);
+  MinimalClient(const MinimalClient&) = delete;
+  MinimalClient& operator=(const MinimalClient&) = delete;
+  ~MinimalClient() { ::close(fd_); }
+  int Socket() const { return fd_; }
+
+  bool Call() {
+    const auto sequence = static_cast<std::uint16_t>((frames_ & 0xFFFF) ^ kRpcSequenceMask);
+    request_[4] = static_cast<std::uint8_t>(sequence >> 8);
+    request_[5] = static_cast<std::uint8_t>(sequence);
+    WriteAll(fd_, request_.data(), request_.size());
+    frames_ += 2;
+    return ReadAll(fd_, reply_.data(), reply_.size()) && check_(reply_);
+  }
+
+ private:
+  int fd_;
+  Bytes request_;
+  Bytes reply_;
+  Check check_;
+  std::uint32_t frames_ = 0;
+};
+
+bool PeerAnswered(const Bytes& reply) { return reply[20] == 0xFF; }
+
+MinimalClient MinimalSmall(Waits waits) {
+  return {waits, address, SharedPeer().Port(), 1, kFunction, {0, 0, 0, 1}, 21, PeerAnswered};
 }
 
-void MinimalRoundTrips(benchmark::State& state, const Bytes& data) {
-  MinimalExchanges(state, address, SharedPeer().Port(), 1, kFunction, data, 21,
-                   [](const Bytes& reply) { return reply[20] == 0xFF; });
+MinimalClient MinimalLarge(Waits waits) {
+  Bytes data;
+  PutBig(data, kLargePayload - 4, 4);
+  data.resize(kLargePayload, 0x5A);
+  return {waits, address, SharedPeer().Port(), 1, kFunction, data, 21, PeerAnswered};
 }
 
-void DriverRoundTrips(benchmark::State& state, bool large) {
-  RpcEntryList entries;
-  RpcEntryList connected;
-  RpcEntryList failed;
-  RpcAddEntry(&entries, address + " " + std::to_string(SharedPeer().Port()) + " 1");
-  std::unique_ptr<RpcHandle> handle;
-  if (RpcOpen(handle, kRpcFlagNoShare, &entries, &connected, &failed) != 0 || !failed.Empty()) {
-    state.SkipWithError("open failed");
-    return;
+// The driver's link layer on the same peer: RpcCall and RpcReply.
+class DriverExchange {
+ public:
+  explicit DriverExchange(bool large) : large_(large) {
+    RpcEntryList entries;
+    RpcEntryList connected;
+    RpcEntryList failed;
+    RpcAddEntry(&entries, address + " " + std::to_string(SharedPeer().Port()) + " 1");
+    if (RpcOpen(handle_, kRpcFlagNoShare, &entries, &connected, &failed) != 0 || !failed.Empty()) {
+      throw std::runtime_error("RpcOpen failed");
+    }
   }
-  const Bytes block(kLargePayload - 4, 0x5A);
-  const std::uint8_t* data = block.data();
-  const auto count = static_cast<std::int32_t>(block.size());
-  const std::int32_t value = 1;
-  const CallCost cost(handle->Link(0)->connection->socket.Fd());
-  for (auto _ : state) {
-    const LinkStatus called = large ? RpcCall(handle.get(), 0, kFunction, "%a1", &count, &data)
-                                    : RpcCall(handle.get(), 0, kFunction, "%4", &value);
+  int Socket() const { return handle_->Link(0)->connection->socket.Fd(); }
+
+  bool Call() {
+    const std::uint8_t* data = block_.data();
+    const LinkStatus called = large_ ? RpcCall(handle_.get(), 0, kFunction, "%a1", &count_, &data)
+                                     : RpcCall(handle_.get(), 0, kFunction, "%4", &value_);
     std::int32_t link = 0;
     std::int32_t status = -1;
     std::uint8_t on = 0;
-    const LinkStatus replied = RpcReply(handle.get(), &link, ~kFunction, "%4 %1", &status, &on);
-    if (called < 0 || replied != 2 || on != 0xFF) state.SkipWithError("bad exchange");
+    const LinkStatus replied = RpcReply(handle_.get(), &link, ~kFunction, "%4 %1", &status, &on);
+    return called >= 0 && replied == 2 && on == 0xFF;
   }
-  cost.Report(state);
-}
+
+ private:
+  bool large_;
+  std::unique_ptr<RpcHandle> handle_;
+  Bytes block_ = Bytes(kLargePayload - 4, 0x5A);
+  std::int32_t count_ = kLargePayload - 4;
+  std::int32_t value_ = 1;
+};
 
 // The emulated card and a driver initialised on it, for the real call.
 constexpr int kCardSlot = 2;
 constexpr std::uint32_t kGetRange = 0x60023;
 
-struct RangeSetup {
-  RangeSetup()
-      : mainframe({.host = NextAddress(address), .cards = {{kCardSlot, "mq5400_7108"}}, .requestLogCapacity = 0}) {
-    mainframe.Start();
-    fgen.Initialize("TCPIP0::" + mainframe.Host() + "::inst0::INSTR", false, false,
-                    "Simulate=False, QueryInstrStatus=False, DriverSetup = Slots=(2)");
+class DriverRange {
+ public:
+  DriverRange()
+      : mainframe_({.host = NextAddress(address), .cards = {{kCardSlot, "mq5400_7108"}}, .requestLogCapacity = 0}) {
+    mainframe_.Start();
+    fgen_.Initialize("TCPIP0::" + mainframe_.Host() + "::inst0::INSTR", false, false,
+                     "Simulate=False, QueryInstrStatus=False, DriverSetup = Slots=(2)");
   }
-  int Socket() const { return session.GetConnectionManager().GetRpcHandle(0)->connections.front()->socket.Fd(); }
+  std::string Host() const { return mainframe_.Host(); }
+  int Socket() const { return session_.GetConnectionManager().GetRpcHandle(0)->connections.front()->socket.Fd(); }
 
-  qarn::emu::Mainframe mainframe;
-  qarn::link::LinkSession session;
-  qarn::fgen::ImpFgen fgen{&session};
+  bool Call() {
+    double range = 0;
+    return fgen_.Output->get_Range("CH1", &range) == 0;
+  }
+
+ private:
+  qarn::emu::Mainframe mainframe_;
+  qarn::link::LinkSession session_;
+  qarn::fgen::ImpFgen fgen_{&session_};
 };
 
-RangeSetup& SharedRange() {
-  static RangeSetup setup;
-  return setup;
+// Channel 1 as the request; the reply: header frame, then status and a double.
+MinimalClient MinimalRange(Waits waits, const DriverRange& driver) {
+  return {waits,     driver.Host(), 7117,    kCardSlot,
+          kGetRange, {0, 0, 0, 1},  12 + 16, [](const Bytes& reply) { return reply[16] == 0 && reply[19] == 0; }};
 }
 
-void MinimalRange(benchmark::State& state) {
-  // Channel 1 as the request; the reply: header frame, then status and a double.
-  MinimalExchanges(state, SharedRange().mainframe.Host(), 7117, kCardSlot, kGetRange, {0, 0, 0, 1}, 12 + 16,
-                   [](const Bytes& reply) { return reply[16] == 0 && reply[19] == 0; });
+double ThreadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void DriverRange(benchmark::State& state) {
-  RangeSetup& setup = SharedRange();
-  const CallCost cost(setup.Socket());
-  double range = 0;
-  for (auto _ : state) {
-    if (setup.fgen.Output->get_Range("CH1", &range) != 0) state.SkipWithError("get_Range failed");
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One batch of calls by one client: its times, system calls on its socket
+// and the allocations made meanwhile.
+struct Batch {
+  double wall = 0;
+  double cpu = 0;
+  double syscalls = 0;
+  double allocations = 0;
+};
+
+template <class Client>
+Batch RunBatch(Client& client, int calls) {
+  const qarn::test::SocketCallCounter counted(client.Socket());
+  const qarn::test::PollCounter polls(client.Socket());
+  const std::int64_t allocated = qarn::test::Allocations();
+  const double cpu = ThreadCpuSeconds();
+  const double wall = WallSeconds();
+  for (int i = 0; i < calls; ++i) {
+    if (!client.Call()) throw std::runtime_error("a call failed");
   }
-  cost.Report(state);
+  Batch batch{WallSeconds() - wall, ThreadCpuSeconds() - cpu, 0, 0};
+  batch.syscalls = static_cast<double>(counted.Sends() + counted.Receives() + polls.Count()) / calls;
+  batch.allocations = static_cast<double>(qarn::test::Allocations() - allocated) / calls;
+  return batch;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+int rounds = 300;
+constexpr double kWallTarget = 1.05;
+constexpr double kCpuTarget = 1.10;
+
+const char* Verdict(double value, double target) { return value <= target ? "within" : "ABOVE"; }
+
+// Rounds of one batch per client (the order reversing every round); prints
+// the medians of the rounds' ratios and of the per-call figures. The targets
+// compare the driver with the minimal client that waits in bounded steps as
+// the driver does; the ratio to the unbounded one is printed beside it.
+template <class Driver>
+void MeasurePair(const char* name, Driver& driver, MinimalClient& bounded, MinimalClient& unbounded) {
+  // Warm up, and size a batch to about two milliseconds of calls.
+  RunBatch(driver, 200);
+  RunBatch(unbounded, 200);
+  const Batch probe = RunBatch(bounded, 200);
+  const int calls = std::clamp(static_cast<int>(2e-3 / (probe.wall / 200)), 20, 5000);
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  std::vector<double> wallUnbounded;
+  std::vector<double> cpuUnbounded;
+  std::vector<double> driverCall;
+  std::vector<double> minimalCall;
+  Batch driverBatch;
+  Batch boundedBatch;
+  Batch unboundedBatch;
+  for (int round = 0; round < rounds; ++round) {
+    if (round % 2 == 0) {
+      driverBatch = RunBatch(driver, calls);
+      boundedBatch = RunBatch(bounded, calls);
+      unboundedBatch = RunBatch(unbounded, calls);
+    } else {
+      unboundedBatch = RunBatch(unbounded, calls);
+      boundedBatch = RunBatch(bounded, calls);
+      driverBatch = RunBatch(driver, calls);
+    }
+    wall.push_back(driverBatch.wall / boundedBatch.wall);
+    cpu.push_back(driverBatch.cpu / boundedBatch.cpu);
+    wallUnbounded.push_back(driverBatch.wall / unboundedBatch.wall);
+    cpuUnbounded.push_back(driverBatch.cpu / unboundedBatch.cpu);
+    driverCall.push_back(driverBatch.wall / calls);
+    minimalCall.push_back(boundedBatch.wall / calls);
+  }
+  const double wallRatio = Median(wall);
+  const double cpuRatio = Median(cpu);
+  std::printf(
+      "ratio driver/minimal %-5s wall %.3f (%s %.2f) cpu %.3f (%s %.2f)  per call driver %.0f ns minimal %.0f ns  "
+      "syscalls/call driver %.2f minimal %.2f  driver allocs/call %.2f  (%d rounds of %d calls)\n"
+      "      against a minimal client whose waits are unbounded: wall %.3f cpu %.3f\n",
+      name, wallRatio, Verdict(wallRatio, kWallTarget), kWallTarget, cpuRatio, Verdict(cpuRatio, kCpuTarget),
+      kCpuTarget, Median(driverCall) * 1e9, Median(minimalCall) * 1e9, driverBatch.syscalls, boundedBatch.syscalls,
+      driverBatch.allocations, rounds, calls, Median(wallUnbounded), Median(cpuUnbounded));
+  std::fflush(stdout);
+}
+
+// Which pairs run: all, or the one --pair names.
+std::string onlyPair;
+
+bool Runs(std::string_view pair) { return onlyPair.empty() || onlyPair == pair; }
+
+void MeasurePairs() {
+  if (Runs("Small")) {
+    DriverExchange driver(false);
+    MinimalClient bounded = MinimalSmall(Waits::kBounded);
+    MinimalClient unbounded = MinimalSmall(Waits::kUnbounded);
+    MeasurePair("Small", driver, bounded, unbounded);
+  }
+  if (Runs("Large")) {
+    DriverExchange driver(true);
+    MinimalClient bounded = MinimalLarge(Waits::kBounded);
+    MinimalClient unbounded = MinimalLarge(Waits::kUnbounded);
+    MeasurePair("Large", driver, bounded, unbounded);
+  }
+  if (Runs("Range")) {
+    DriverRange driver;
+    MinimalClient bounded = MinimalRange(Waits::kBounded, driver);
+    MinimalClient unbounded = MinimalRange(Waits::kUnbounded, driver);
+    MeasurePair("Range", driver, bounded, unbounded);
+  }
 }
 
 // A cached getter in simulation: the call log closed, or open on a file.
@@ -302,46 +443,26 @@ void CachedGetter(benchmark::State& state, bool logOpen) {
   }
   bool enabled = false;
   if (fgen.Output->get_Enabled("CH1", &enabled) != 0) state.SkipWithError("get_Enabled failed");
-  const CallCost cost(-1);
+  const std::int64_t allocated = qarn::test::Allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(fgen.Output->get_Enabled("CH1", &enabled));
   }
-  cost.Report(state);
+  state.counters["allocs"] =
+      static_cast<double>(qarn::test::Allocations() - allocated) / static_cast<double>(state.iterations());
   static_cast<void>(session.GetLogWriter().CloseLog());
   std::error_code ignored;
   std::filesystem::remove(log, ignored);
 }
 
-void BM_MinimalSmall(benchmark::State& state) { MinimalRoundTrips(state, {0, 0, 0, 1}); }
-void BM_DriverSmall(benchmark::State& state) { DriverRoundTrips(state, false); }
-void BM_MinimalLarge(benchmark::State& state) {
-  Bytes data;
-  PutBig(data, kLargePayload - 4, 4);
-  data.resize(kLargePayload, 0x5A);
-  MinimalRoundTrips(state, data);
-}
-void BM_DriverLarge(benchmark::State& state) { DriverRoundTrips(state, true); }
-void BM_MinimalRange(benchmark::State& state) { MinimalRange(state); }
-void BM_DriverRange(benchmark::State& state) { DriverRange(state); }
 void BM_CachedLogClosed(benchmark::State& state) { CachedGetter(state, false); }
 void BM_CachedLogOpen(benchmark::State& state) { CachedGetter(state, true); }
 
-// Loopback round trips are noisy on a shared machine: compare medians of
-// repetitions that take turns (main turns interleaving on).
-#define QARN_ROUND_TRIP(name) BENCHMARK(name)->UseRealTime()->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true)
-QARN_ROUND_TRIP(BM_MinimalSmall);
-QARN_ROUND_TRIP(BM_DriverSmall);
-QARN_ROUND_TRIP(BM_MinimalLarge);
-QARN_ROUND_TRIP(BM_DriverLarge);
-QARN_ROUND_TRIP(BM_MinimalRange);
-QARN_ROUND_TRIP(BM_DriverRange);
-QARN_ROUND_TRIP(BM_CachedLogClosed);
-QARN_ROUND_TRIP(BM_CachedLogOpen);
+BENCHMARK(BM_CachedLogClosed)->MinTime(0.05)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CachedLogOpen)->MinTime(0.05)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Prints, from the medians, each driver benchmark over its minimal
-// counterpart (wall and client CPU), the system calls per call of both and
-// the driver's allocations per call; then the cached getter.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints, from the medians, the cached getter's calls per second with the
+// log closed and open, and its allocations per call with the log closed.
+class CachedReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -349,43 +470,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string name = run.benchmark_name();
       Median& median = medians_[name.substr(0, name.find('/'))];
       median.wall = run.GetAdjustedRealTime();
-      median.cpu = run.GetAdjustedCPUTime();
-      for (const char* counter : {"syscalls", "allocs"}) {
-        if (const auto found = run.counters.find(counter); found != run.counters.end()) {
-          median.counters[counter] = found->second.value;
-        }
-      }
+      if (const auto found = run.counters.find("allocs"); found != run.counters.end()) median.allocs = found->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* pair : {"Small", "Large", "Range"}) {
-      const auto driver = medians_.find(std::string("BM_Driver") + pair);
-      const auto minimal = medians_.find(std::string("BM_Minimal") + pair);
-      if (driver == medians_.end() || minimal == medians_.end() || minimal->second.wall <= 0) continue;
-      std::printf(
-          "ratio driver/minimal %-5s wall %.3f cpu %.3f  syscalls/call driver %.2f minimal %.2f  "
-          "driver allocs/call %.2f\n",
-          pair, driver->second.wall / minimal->second.wall, driver->second.cpu / minimal->second.cpu,
-          driver->second.counters["syscalls"], minimal->second.counters["syscalls"], driver->second.counters["allocs"]);
-    }
     const auto closed = medians_.find("BM_CachedLogClosed");
     const auto open = medians_.find("BM_CachedLogOpen");
-    if (closed != medians_.end() && open != medians_.end() && closed->second.wall > 0) {
-      std::printf(
-          "cached getter in simulation: log closed %.0f calls/s (%.2f allocs/call), log open %.0f calls/s, "
-          "ratio closed/open %.1f\n",
-          1e9 / closed->second.wall, closed->second.counters["allocs"], 1e9 / open->second.wall,
-          open->second.wall / closed->second.wall);
-    }
+    if (closed == medians_.end() || open == medians_.end() || closed->second.wall <= 0) return;
+    const double ratio = open->second.wall / closed->second.wall;
+    std::printf(
+        "cached getter in simulation: log closed %.0f calls/s (%.2f allocs/call), log open %.0f calls/s, "
+        "ratio closed/open %.1f (%s 3.0)\n",
+        1e9 / closed->second.wall, closed->second.allocs, 1e9 / open->second.wall, ratio,
+        ratio >= 3.0 ? "within" : "BELOW");
   }
 
  private:
   struct Median {
     double wall = 0;
-    double cpu = 0;
-    std::map<std::string, double> counters;
+    double allocs = 0;
   };
   std::map<std::string, Median> medians_;
 };
@@ -393,22 +498,35 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --address=A puts the peer on A (and the emulated card on the next one).
+  // --address=A puts the peer on A (and the emulated card on the next one);
+  // --pair=Small|Large|Range runs one pair only; --rounds=N sets the rounds
+  // per pair.
   std::vector<char*> args;
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
   args.push_back(argv[0]);
-  args.push_back(interleave.data());
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--address=")) {
       address = std::string(arg.substr(10));
+    } else if (arg.starts_with("--pair=")) {
+      onlyPair = std::string(arg.substr(7));
+    } else if (arg.starts_with("--rounds=")) {
+      rounds = std::max(1, std::atoi(argv[i] + 9));
     } else {
       args.push_back(argv[i]);
     }
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  // Before any thread or the emulator starts, so that they all share it.
+  const int cpu = qarn::test::PinToOneCpu();
+  std::printf(cpu >= 0 ? "pinned to processor %d\n" : "not pinned (%d)\n", cpu);
+  try {
+    MeasurePairs();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "qarn_rpc_bench: %s\n", failure.what());
+    return 1;
+  }
+  CachedReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -18,11 +18,6 @@ LinkStatus CheckFlagChange(const RpcHandle* handle, std::uint32_t bits) {
 
 }  // namespace
 
-RpcLink* RpcHandle::Link(std::int32_t index) const {
-  if (index < 0 || index >= LinkCount()) return nullptr;
-  return links[static_cast<std::size_t>(index)].get();
-}
-
 LinkStatus RpcStartup() { return kSuccess; }
 
 LinkStatus RpcCleanup() { return kSuccess; }

@@ -43,7 +43,11 @@ struct RpcHandle {
   RpcTimeout timeout = kRpcDefaultTimeout;
   std::list<std::unique_ptr<RpcConnection>> connections;  // newest first
 
-  RpcLink* Link(std::int32_t index) const;
+  // The link at `index`, or null; on every request's path, so inline.
+  RpcLink* Link(std::int32_t index) const {
+    if (index < 0 || index >= LinkCount()) return nullptr;
+    return links[static_cast<std::size_t>(index)].get();
+  }
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(links.size()); }
 };
 

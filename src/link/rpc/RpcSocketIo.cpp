@@ -83,6 +83,19 @@ std::size_t UnsentParts(RpcBytes first, std::span<const RpcBytes> rest, std::int
   return count;
 }
 
+// Sends what follows the first `sent` bytes of `first` and `rest`. One
+// contiguous run (a small request) takes the plain send, which the kernel
+// handles with less work than a gathered one.
+ssize_t SendUnsent(int fd, RpcBytes first, std::span<const RpcBytes> rest, std::int32_t sent, int flags) {
+  if (rest.empty()) return ::send(fd, first.data + sent, static_cast<std::size_t>(first.size - sent), flags);
+  std::array<iovec, kRpcMaxSendParts> parts;
+  msghdr message{};
+  message.msg_iov = parts.data();
+  message.msg_iovlen = UnsentParts(first, rest, sent, parts);
+  if (message.msg_iovlen == 1) return ::send(fd, parts[0].iov_base, parts[0].iov_len, flags);
+  return ::sendmsg(fd, &message, flags);
+}
+
 }  // namespace
 
 LinkStatus RpcConnectSocket(RpcConnection& connection) {
@@ -233,17 +246,10 @@ std::int32_t RpcSendGathered(RpcConnection& connection, RpcBytes first, std::spa
   for (const RpcBytes& piece : rest) total += piece.size;
   std::int32_t sent = 0;
   while (sent < total) {
-    std::array<iovec, kRpcMaxSendParts> parts;
-    msghdr message{};
-    message.msg_iov = parts.data();
-    message.msg_iovlen = UnsentParts(first, rest, sent, parts);
     // An expired deadline allows no wait, not even inside the send.
     const bool mayWait = deadline == nullptr || !deadline->Expired();
     const int flags = MSG_NOSIGNAL | (mayWait ? 0 : MSG_DONTWAIT);
-    // One contiguous run (a small request) takes the plain send, which the
-    // kernel handles with less work than a gathered one.
-    const ssize_t put = message.msg_iovlen == 1 ? ::send(fd, parts[0].iov_base, parts[0].iov_len, flags)
-                                                : ::sendmsg(fd, &message, flags);
+    const ssize_t put = SendUnsent(fd, first, rest, sent, flags);
     if (put > 0) {
       sent += static_cast<std::int32_t>(put);
       continue;
