@@ -114,7 +114,7 @@ class RpcSizedPayload final : public RpcItemOperation {
 
   const char* format_;
   RpcArgList args_;
-  std::array<Recorded, kMaxRecorded> items_{};
+  std::array<Recorded, kMaxRecorded> items_;  // only the first recorded_ are set, and read
   std::size_t recorded_ = 0;
   LinkStatus items = 0;
 };
