@@ -14,6 +14,7 @@
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -25,7 +26,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -42,6 +42,7 @@
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
 #include "support/SocketCallCounter.h"
+#include "util/fd/UniqueFd.h"
 
 namespace {
 
@@ -316,24 +317,25 @@ void MinimalRetrieve(MinimalClient& client, std::int32_t handle, std::vector<dou
 }
 
 // Peak resident memory, reset before each measurement (Linux 4.0 and later).
+// Read and reset with plain system calls into stack buffers: heap memory
+// touched by the measuring itself would count as the driver's.
 struct ResidentMemory {
-  static std::optional<std::int64_t> Field(const char* name) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-      std::int64_t kilobytes = 0;
-      if (key == name && status >> kilobytes) return kilobytes * 1024;
-      status.ignore(1 << 12, '\n');
-    }
-    return std::nullopt;
+  static std::optional<std::int64_t> Field(std::string_view name) {
+    char text[4096];
+    const qarn::util::UniqueFd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    if (!status.IsOpen()) return std::nullopt;
+    const ssize_t size = ::read(status.Fd(), text, sizeof text - 1);
+    if (size <= 0) return std::nullopt;
+    const std::string_view all(text, static_cast<std::size_t>(size));
+    const std::size_t at = all.find(name);
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::strtoll(text + at + name.size(), nullptr, 10) * 1024;
   }
   // The resident size now, after handing freed memory back and starting a new peak.
   static std::optional<std::int64_t> StartPeak() {
     ::malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.close();
-    if (!clear) return std::nullopt;
+    const qarn::util::UniqueFd clear(::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC));
+    if (!clear.IsOpen() || ::write(clear.Fd(), "5", 1) != 1) return std::nullopt;
     return Field("VmRSS:");
   }
   static std::optional<std::int64_t> PeakSince(std::optional<std::int64_t> start) {
@@ -342,6 +344,14 @@ struct ResidentMemory {
     return *peak - *start;
   }
 };
+
+// Bytes of the whole pages an array lies on: what it holds resident.
+std::int64_t PagesSpanned(const double* data, std::size_t count) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(data) / page;
+  const auto last = (reinterpret_cast<std::uintptr_t>(data + count) + page - 1) / page;
+  return static_cast<std::int64_t>((last - first) * page);
+}
 
 struct MemoryReport {
   std::optional<std::int64_t> create;    // beyond the caller's samples
@@ -359,7 +369,7 @@ MemoryReport MeasureDriverMemory(qarn::fgen::LibFgenArbitraryWaveform& waveform)
   const auto beforeRetrieve = ResidentMemory::StartPeak();
   waveform.Retrieve(handle, readBack);
   const auto retrieved = ResidentMemory::PeakSince(beforeRetrieve);
-  if (retrieved) report.retrieve = *retrieved - static_cast<std::int64_t>(readBack.capacity() * sizeof(double));
+  if (retrieved) report.retrieve = *retrieved - PagesSpanned(readBack.data(), readBack.capacity());
   if (readBack.size() != samples.size()) throw std::runtime_error("the read-back differs in length");
   waveform.Clear(handle);
   return report;
@@ -471,25 +481,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string minimalName = std::string("BM_Minimal") + operation;
       const double cpuRatio = cpuSeconds_[minimalName] > 0 ? cpuSeconds_[driverName] / cpuSeconds_[minimalName] : 0;
       std::printf(
-          "%-8s driver %6.1f Msamples/s, minimal client %6.1f Msamples/s, ratio driver/minimal wall %.3f "
-          "cpu %.3f (%s 1.2)\n",
-          operation, kSamples / driver->second / 1e6, kSamples / minimal->second / 1e6, ratio, cpuRatio,
-          ratio <= 1.2 ? "within" : "ABOVE");
+          "%-8s driver %6.1f Msamples/s, minimal client %6.1f Msamples/s, ratio driver/minimal wall %.3f (%s %.2f) "
+          "cpu %.3f (%s %.2f)\n",
+          operation, kSamples / driver->second / 1e6, kSamples / minimal->second / 1e6, ratio,
+          Verdict(ratio, kWallTarget), kWallTarget, cpuRatio, Verdict(cpuRatio, kCpuTarget), kCpuTarget);
     }
     PrintMemory("Create", memory_.create, "the caller's samples");
     PrintMemory("Retrieve", memory_.retrieve, "the samples returned");
   }
 
  private:
+  static constexpr double kWallTarget = 1.10;
+  static constexpr double kCpuTarget = 1.15;
+  // One chunk of samples as they travel (16-bit), in whole pages.
+  static constexpr double kChunkWireBytes = 16 * 1024;
+
+  static const char* Verdict(double value, double target) { return value <= target ? "within" : "ABOVE"; }
+
   static void PrintMemory(const char* operation, std::optional<std::int64_t> extra, const char* beyond) {
-    constexpr double kChunkBytes = kChunk * sizeof(double);
     if (!extra) {
       std::printf("%-8s extra memory: not measured (no /proc/self/clear_refs)\n", operation);
       return;
     }
-    std::printf("%-8s extra memory beyond %s: %.1f KiB peak resident (one chunk of doubles: %.1f KiB; %s)\n", operation,
-                beyond, static_cast<double>(*extra) / 1024, kChunkBytes / 1024,
-                static_cast<double>(*extra) <= kChunkBytes ? "within" : "ABOVE");
+    std::printf("%-8s extra memory beyond %s: %.1f KiB peak resident (%s one chunk of wire samples, %.0f KiB)\n",
+                operation, beyond, static_cast<double>(*extra) / 1024,
+                Verdict(static_cast<double>(*extra), kChunkWireBytes), kChunkWireBytes / 1024);
   }
 
   MemoryReport memory_;

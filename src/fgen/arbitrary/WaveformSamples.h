@@ -21,6 +21,8 @@ bool SamplesInRange(std::span<const double> samples);
 
 std::int16_t SampleToWire(double sample);
 double SampleFromWire(std::int16_t sample);
+// SampleToWire of `count` samples, in wire order (big-endian) at `out`.
+void PutSamples(const double* samples, std::int32_t count, std::uint8_t* out);
 
 // Samples converted straight into a request's frame ("%a2"), from `first`
 // on: the elements of a chunk are first[0], first[1], ...

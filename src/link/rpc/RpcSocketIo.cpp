@@ -239,7 +239,11 @@ std::int32_t RpcSendGathered(RpcConnection& connection, RpcBytes first, std::spa
     message.msg_iovlen = UnsentParts(first, rest, sent, parts);
     // An expired deadline allows no wait, not even inside the send.
     const bool mayWait = deadline == nullptr || !deadline->Expired();
-    const ssize_t put = ::sendmsg(fd, &message, MSG_NOSIGNAL | (mayWait ? 0 : MSG_DONTWAIT));
+    const int flags = MSG_NOSIGNAL | (mayWait ? 0 : MSG_DONTWAIT);
+    // One contiguous run (a small request) takes the plain send, which the
+    // kernel handles with less work than a gathered one.
+    const ssize_t put = message.msg_iovlen == 1 ? ::send(fd, parts[0].iov_base, parts[0].iov_len, flags)
+                                                : ::sendmsg(fd, &message, flags);
     if (put > 0) {
       sent += static_cast<std::int32_t>(put);
       continue;

@@ -56,6 +56,29 @@ TEST(SampleRange, RefusesOnlyWhatLiesOutsideMinusOneToOne) {
   }
 }
 
+// Waveforms are converted and checked several samples at a time; every
+// position of a block and of the tail after it must give what one sample does.
+TEST(SampleBlocks, ConvertEachSampleAsAloneAtEveryPosition) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> values{1.0, -1.0, 0.3,  -0.3, -0.0, 0.99999, -0.00001,
+                                   nan, 1.5,  -1.5, inf,  -inf, 1e300,   -1e300};
+  for (const double value : values) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::vector<double> samples(19, 0.25);
+      samples[at] = value;
+      std::vector<std::uint8_t> wire(2 * samples.size());
+      PutSamples(samples.data(), static_cast<std::int32_t>(samples.size()), wire.data());
+      for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto expected = static_cast<std::uint16_t>(SampleToWire(samples[i]));
+        ASSERT_EQ(wire[2 * i], expected >> 8) << value << " at " << at << ", sample " << i;
+        ASSERT_EQ(wire[2 * i + 1], expected & 0xFF) << value << " at " << at << ", sample " << i;
+      }
+      EXPECT_EQ(SamplesInRange(samples), !(value < -1.0 || value > 1.0)) << value << " at " << at;
+    }
+  }
+}
+
 struct Plan {
   std::int32_t count;
   std::vector<std::pair<std::int32_t, std::int32_t>> chunks;
