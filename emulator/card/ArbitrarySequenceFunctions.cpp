@@ -31,34 +31,41 @@ const MemoryKind<SequenceEntry> kSequences{.memory = &CardState::sequences,
                                            .noItemLeft = status::kNoSequences,
                                            .inUse = status::kSequenceInUse};
 
-// The entries of a chunk, or the status that refuses them.
-std::int32_t EntriesOf(const CardState& card, const Call& call, std::vector<SequenceEntry>& entries) {
-  const std::vector<std::int32_t> waveforms = call.args[2].AsInt32s();
-  const std::vector<std::int32_t> loopCounts = call.args[3].AsInt32s();
-  if (waveforms.size() != loopCounts.size()) return status::kInvalidValue;
-  for (std::size_t i = 0; i < waveforms.size(); ++i) {
-    if (card.waveforms.Find(waveforms[i]) == nullptr) return status::kWaveformInvalid;
-    if (loopCounts[i] < 0 || loopCounts[i] > card.sequenceLoopCountMax) return status::kRepeatCountOutOfRange;
-    entries.push_back({waveforms[i], loopCounts[i]});
+std::int32_t Int32At(const Item& item, std::size_t i) { return static_cast<std::int32_t>(item.At(i)); }
+
+// 0, or the status that refuses the chunk's waveform handles and loop counts.
+std::int32_t CheckEntries(const CardState& card, const Call& call) {
+  const Item& waveforms = call.args[2];
+  const Item& loopCounts = call.args[3];
+  if (waveforms.Count() != loopCounts.Count()) return status::kInvalidValue;
+  for (std::size_t i = 0; i < waveforms.Count(); ++i) {
+    if (card.waveforms.Find(Int32At(waveforms, i)) == nullptr) return status::kWaveformInvalid;
+    const std::int32_t loopCount = Int32At(loopCounts, i);
+    if (loopCount < 0 || loopCount > card.sequenceLoopCountMax) return status::kRepeatCountOutOfRange;
   }
   return status::kSuccess;
 }
 
-Items ItemsOf(std::span<const SequenceEntry> entries) {
-  std::vector<std::int32_t> waveforms;
-  std::vector<std::int32_t> loopCounts;
-  for (const SequenceEntry& entry : entries) {
-    waveforms.push_back(entry.waveform);
-    loopCounts.push_back(entry.loopCount);
-  }
-  return {Item::Int32s(waveforms), Item::Int32s(loopCounts)};
+constexpr ChunkDecoding<SequenceEntry> kEntriesOf{
+    .check = CheckEntries,
+    .count = [](const Call& call) { return call.args[2].Count(); },
+    .decode =
+        [](const Call& call, std::span<SequenceEntry> into) {
+          for (std::size_t i = 0; i < into.size(); ++i) {
+            into[i] = {Int32At(call.args[2], i), Int32At(call.args[3], i)};
+          }
+        }};
+
+void ItemsOf(std::span<const SequenceEntry> entries, Items& items) {
+  items.push_back(Item::View(ElementView::Member(entries, &SequenceEntry::waveform)));
+  items.push_back(Item::View(ElementView::Member(entries, &SequenceEntry::loopCount)));
 }
 
 }  // namespace
 
 void RegisterArbitrarySequenceFunctions(CardFunctions& card) {
   RegisterMemoryFunctions(card, kSequences, kIds);
-  AddWriteChunk(card, kSequences, kWriteChunk, "%4 %4 %a4 %a4", EntriesOf);
+  AddWriteChunk(card, kSequences, kWriteChunk, "%4 %4 %a4 %a4", kEntriesOf);
   AddReadChunk(card, kSequences, kReadChunk, "%4 %a4 %a4", kEntriesPerRead, ItemsOf);
   card.AddSetting({kPutAsyncAdvance, kGetAsyncAdvance, "ArbitrarySequence.AsyncAdvance", "%1",
                    SettingScope::kPerChannel, Item::Bool(false)});

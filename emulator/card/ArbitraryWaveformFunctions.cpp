@@ -42,12 +42,14 @@ const MemoryKind<std::int16_t> kWaveforms{.memory = &CardState::waveforms,
                                           .inUse = status::kWaveformInUse,
                                           .usedElsewhere = &UsedBySequence};
 
-std::int32_t SamplesOf(const CardState&, const Call& call, std::vector<std::int16_t>& samples) {
-  samples = call.args[2].AsInt16s();
-  return status::kSuccess;
-}
+constexpr ChunkDecoding<std::int16_t> kSamplesOf{
+    .check = [](const CardState&, const Call&) { return status::kSuccess; },
+    .count = [](const Call& call) { return call.args[2].Count(); },
+    .decode = [](const Call& call, std::span<std::int16_t> into) { call.args[2].CopyTo(into); }};
 
-Items ItemsOf(std::span<const std::int16_t> samples) { return {Item::Int16s(samples)}; }
+void ItemsOf(std::span<const std::int16_t> samples, Items& items) {
+  items.push_back(Item::View(ElementView::Native(samples)));
+}
 
 void RegisterFrequency(CardFunctions& card) {
   card.DefineSetting({std::string(kFrequency), SettingScope::kPerChannel, Item::Double(0)});
@@ -68,7 +70,7 @@ void RegisterFrequency(CardFunctions& card) {
 
 void RegisterArbitraryWaveformFunctions(CardFunctions& card) {
   RegisterMemoryFunctions(card, kWaveforms, kIds);
-  AddWriteChunk(card, kWaveforms, kWriteChunk, "%4 %4 %a2", SamplesOf);
+  AddWriteChunk(card, kWaveforms, kWriteChunk, "%4 %4 %a2", kSamplesOf);
   AddReadChunk(card, kWaveforms, kReadChunk, "%4 %a2", kSamplesPerRead, ItemsOf);
   card.AddSetting(
       {0, kGetHandle, std::string(setting::kWaveformHandle), "%4", SettingScope::kPerChannel, Item::Int32(0)});

@@ -25,8 +25,9 @@ bool Locate(const SettingRow& row, const CardState& card, const Items& args, int
 
 }  // namespace
 
-void CardFunctions::Add(std::uint32_t id, std::string_view request, std::string_view reply, Handler handler) {
-  table_.Add(id, request, reply, std::move(handler));
+void CardFunctions::Add(std::uint32_t id, std::string_view request, std::string_view reply, Handler handler,
+                        ArrayDecoding arrays) {
+  table_.Add(id, request, reply, std::move(handler), arrays);
 }
 
 void CardFunctions::DefineSetting(const SettingDefinition& definition) {

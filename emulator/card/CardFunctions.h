@@ -45,7 +45,8 @@ class CardFunctions {
  public:
   using Handler = FunctionTable<CardState>::Handler;
 
-  void Add(std::uint32_t id, std::string_view request, std::string_view reply, Handler handler);
+  void Add(std::uint32_t id, std::string_view request, std::string_view reply, Handler handler,
+           ArrayDecoding arrays = ArrayDecoding::kOwned);
   // Registers the row's functions and defines its setting.
   void AddSetting(const SettingRow& row);
   // Defines a setting that handlers use; defining the same setting twice is

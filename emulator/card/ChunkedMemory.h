@@ -67,12 +67,19 @@ class ChunkedMemory {
 
   bool IsAllocation(std::int32_t allocation) const { return pending_.contains(allocation); }
 
+  // Where a chunk of `count` entries at `offset` goes, to be filled in place;
+  // none for an unknown allocation or a chunk that does not fit.
+  std::optional<std::span<Entry>> Chunk(std::int32_t allocation, std::int64_t offset, std::size_t count) {
+    const auto found = pending_.find(allocation);
+    if (found == pending_.end() || !Fits(found->second, offset, count)) return std::nullopt;
+    return std::span<Entry>(found->second).subspan(static_cast<std::size_t>(offset), count);
+  }
+
   // False for an unknown allocation or a chunk that does not fit.
   bool Write(std::int32_t allocation, std::int64_t offset, std::span<const Entry> entries) {
-    const auto found = pending_.find(allocation);
-    if (found == pending_.end() || !Fits(found->second, offset, entries.size())) return false;
-    std::copy(entries.begin(), entries.end(), found->second.begin() + offset);
-    return true;
+    const auto chunk = Chunk(allocation, offset, entries.size());
+    if (chunk) std::copy(entries.begin(), entries.end(), chunk->begin());
+    return chunk.has_value();
   }
 
   // The committed item's handle, or 0 for an unknown allocation.

@@ -150,27 +150,38 @@ constexpr std::size_t EntriesPerFrame(std::size_t fixedBytes, std::size_t entryB
   return (kMaxPayload - fixedBytes) / entryBytes;
 }
 
-// Writing one chunk: "allocation, offset, the entries" -> "%4". entriesOf
-// reads the chunk's entries from the request and returns 0, or the status
-// that refuses them.
-template <class Entry, class EntriesOf>
+// How a chunk's entries come out of a write request (whose arrays view the
+// payload): checked first, then decoded straight into the allocation.
+template <class Entry>
+struct ChunkDecoding {
+  // 0, or the status that refuses the chunk before anything is written.
+  std::int32_t (*check)(const CardState& card, const Call& call) = nullptr;
+  std::size_t (*count)(const Call& call) = nullptr;
+  void (*decode)(const Call& call, std::span<Entry> into) = nullptr;
+};
+
+// Writing one chunk: "allocation, offset, the entries" -> "%4".
+template <class Entry>
 void AddWriteChunk(CardFunctions& card, const MemoryKind<Entry>& kind, std::uint32_t id, std::string_view request,
-                   EntriesOf entriesOf) {
-  card.Add(id, request, "%4", NotWhileGenerating([kind, entriesOf](CardState& state, const Call& call) {
+                   ChunkDecoding<Entry> decoding) {
+  card.Add(id, request, "%4", NotWhileGenerating([kind, decoding](CardState& state, const Call& call) {
              ChunkedMemory<Entry>& memory = state.*kind.memory;
              const std::int32_t allocation = call.args[0].AsInt32();
              if (!memory.IsAllocation(allocation)) return StatusReply(kind.unknown);
-             std::vector<Entry> entries;
-             if (const std::int32_t refused = entriesOf(state, call, entries); refused != status::kSuccess) {
+             if (const std::int32_t refused = decoding.check(state, call); refused != status::kSuccess) {
                return StatusReply(refused);
              }
-             const bool written = memory.Write(allocation, call.args[1].AsInt32(), entries);
-             return StatusReply(written ? status::kSuccess : status::kRangeInvalid);
-           }));
+             const auto chunk = memory.Chunk(allocation, call.args[1].AsInt32(), decoding.count(call));
+             if (!chunk) return StatusReply(status::kRangeInvalid);
+             decoding.decode(call, *chunk);
+             return StatusReply(status::kSuccess);
+           }),
+           ArrayDecoding::kViewed);
 }
 
 // Reading one chunk back: "%4 %4 %4" handle, offset, count -> the status and
-// itemsOf(the entries). A chunk must fit into one reply frame.
+// itemsOf(the entries). A chunk must fit into one reply frame. itemsOf may
+// view the stored entries: the reply is encoded before the card changes.
 template <class Entry, class ItemsOf>
 void AddReadChunk(CardFunctions& card, const MemoryKind<Entry>& kind, std::uint32_t id, std::string_view reply,
                   std::size_t entriesPerRead, ItemsOf itemsOf) {
@@ -184,8 +195,10 @@ void AddReadChunk(CardFunctions& card, const MemoryKind<Entry>& kind, std::uint3
                                       ? memory.Read(handle, call.args[1].AsInt32(), count)
                                       : std::nullopt;
              if (!entries) return StatusReply(status::kRangeInvalid);
-             Items items = itemsOf(*entries);
-             items.insert(items.begin(), Item::Int32(status::kSuccess));
+             Items items;
+             items.reserve(3);
+             items.push_back(Item::Int32(status::kSuccess));
+             itemsOf(*entries, items);
              return items;
            }));
 }

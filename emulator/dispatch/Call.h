@@ -11,7 +11,9 @@ namespace qarn::emu {
 using ConnectionId = std::uint32_t;
 
 struct Call {
-  const Items& args;  // decoded with the function's request format
+  // Decoded with the function's request format; viewed arrays (see
+  // ArrayDecoding) last only as long as the call.
+  const Items& args;
   ConnectionId connection = 0;
   std::uint8_t channel = 0;  // the slot addressed, 0 the controller
 };

@@ -20,8 +20,7 @@ enum class DispatchProblem {
 
 struct DispatchResult {
   Format replyFormat{"%4"};
-  Items items;  // complete: one per reply format item
-  EncodedPayload payload;
+  EncodedPayload payload;  // with kReplyHeadroom in front
   DispatchProblem problem = DispatchProblem::kNone;
   std::string detail;
 };
@@ -39,7 +38,7 @@ DispatchResult Dispatch(const FunctionTable<State>& table, State& state, std::ui
   }
   Items args;
   std::string error;
-  if (!entry->request.Decode(payload, args, error)) {
+  if (!entry->request.Decode(payload, args, error, entry->arrays)) {
     return detail::Finish(entry->reply, {Item::Int32(status::kBadFormat)}, DispatchProblem::kBadRequest, error);
   }
   try {

@@ -23,6 +23,7 @@ struct FunctionEntry {
   Format request;
   Format reply;
   std::function<Items(State&, const Call&)> handler;
+  ArrayDecoding arrays = ArrayDecoding::kOwned;
 };
 
 template <class State>
@@ -32,9 +33,11 @@ class FunctionTable {
 
   // Throws std::logic_error when the id is already taken and
   // std::invalid_argument for a malformed format or a reply that does not
-  // start with the "%4" status.
-  void Add(std::uint32_t id, std::string_view request, std::string_view reply, Handler handler) {
-    FunctionEntry<State> entry{Format(request), Format(reply), std::move(handler)};
+  // start with the "%4" status. With ArrayDecoding::kViewed the handler's
+  // array arguments view the request payload (bulk transfers).
+  void Add(std::uint32_t id, std::string_view request, std::string_view reply, Handler handler,
+           ArrayDecoding arrays = ArrayDecoding::kOwned) {
+    FunctionEntry<State> entry{Format(request), Format(reply), std::move(handler), arrays};
     if (entry.reply.Specs().empty() || entry.reply.Specs().front() != ItemSpec{}) {
       throw std::invalid_argument("reply format must start with the status: " + std::string(reply));
     }

@@ -111,19 +111,21 @@ bool Connection::HandleFrame(const Frame& frame) {
 }
 
 bool Connection::Serve(std::uint8_t channel, const MessageHeader& header, std::span<const std::uint8_t> payload) {
-  const DispatchResult result = services_.modules.Dispatch(channel, header.functionId, payload, id_);
+  DispatchResult result = services_.modules.Dispatch(channel, header.functionId, payload, id_);
   if (result.problem != DispatchProblem::kNone) {
     Violate(result.problem == DispatchProblem::kBadRequest ? ViolationKind::kRequestFormat : ViolationKind::kHandler,
             channel, "function " + Hex(header.functionId) + ": " + result.detail);
   }
-  services_.log.Record({id_, channel, header.functionId, std::vector<std::uint8_t>(payload.begin(), payload.end())});
-  const OutgoingReply reply =
-      BuildReply(result, header.functionId, channel, framesSent_, services_.faults.Take(header.functionId));
+  RequestRecord record{id_, channel, header.functionId, {}};
+  if (services_.log.KeepsPayloads()) record.payload.assign(payload.begin(), payload.end());
+  services_.log.Record(std::move(record));
+  OutgoingReply reply =
+      BuildReply(std::move(result), header.functionId, channel, framesSent_, services_.faults.Take(header.functionId));
   framesSent_ += reply.frames;
-  return Deliver(reply);
+  return Deliver(std::move(reply));
 }
 
-bool Connection::Deliver(const OutgoingReply& reply) {
+bool Connection::Deliver(OutgoingReply reply) {
   if (reply.stopReading) reading_ = false;
   if (reply.drop) return true;
   if (!PauseFor(services_.wakeFd, reply.delay)) return false;
@@ -134,7 +136,11 @@ bool Connection::Deliver(const OutgoingReply& reply) {
     CloseWithoutLosingOutput();
     return false;
   }
-  output_.insert(output_.end(), reply.bytes.begin(), reply.bytes.end());
+  if (output_.empty()) {
+    output_.swap(reply.bytes);
+  } else {
+    output_.insert(output_.end(), reply.bytes.begin(), reply.bytes.end());
+  }
   if (reply.hold) {
     if (!holdUntil_) holdUntil_ = std::chrono::steady_clock::now() + *reply.hold;
     return true;

@@ -49,7 +49,7 @@ class Connection {
   bool ReadAvailable();
   bool HandleFrame(const Frame& frame);
   bool Serve(std::uint8_t channel, const MessageHeader& header, std::span<const std::uint8_t> payload);
-  bool Deliver(const OutgoingReply& reply);
+  bool Deliver(OutgoingReply reply);
   bool Flush(std::chrono::microseconds byteGap = std::chrono::microseconds(-1));
   void CloseWithoutLosingOutput();
   void Violate(ViolationKind kind, std::uint8_t channel, std::string detail);

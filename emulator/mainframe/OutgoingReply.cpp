@@ -33,33 +33,44 @@ std::size_t Clamp(std::int64_t value, std::size_t high) {
   return static_cast<std::size_t>(std::clamp<std::int64_t>(value, 0, static_cast<std::int64_t>(high)));
 }
 
-// Texts lose their NUL: re-encode with the trailing zero byte of every "%a1"
-// item dropped.
-EncodedPayload WithoutNuls(const DispatchResult& result) {
-  Items items = result.items;
-  for (Item& item : items) {
-    auto elements = item.Elements();
-    if (!item.IsArray() || item.Size() != 1 || elements.empty() || elements.back() != 0) continue;
-    elements.pop_back();
-    item = Item::Array(1, std::move(elements));
+constexpr std::size_t kCountSize = 4;
+
+// Texts lose their NUL: the trailing zero byte of every "%a1" item goes, its
+// count shrinks and the counts after it move up.
+void DropNuls(const Format& format, EncodedPayload& payload) {
+  std::vector<std::uint8_t>& bytes = payload.bytes;
+  std::size_t dropped = 0;
+  std::size_t array = 0;
+  for (const ItemSpec& spec : format.Specs()) {
+    if (!spec.array) continue;
+    std::size_t& offset = payload.arrayCountOffsets[array++];
+    offset -= dropped;
+    const auto countBytes = std::span(bytes).subspan(offset, kCountSize);
+    const std::uint64_t count = ReadBigEndian(countBytes);
+    const std::size_t last = offset + kCountSize + count - 1;
+    if (spec.size != 1 || count == 0 || bytes[last] != 0) continue;
+    WriteBigEndian(countBytes, count - 1);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(last));
+    ++dropped;
   }
-  return result.replyFormat.Encode(items);
 }
 
-std::vector<std::uint8_t> DataPayload(const DispatchResult& result, const FaultSet& faults) {
-  EncodedPayload payload = faults.Has(FaultKind::kTextWithoutNul) ? WithoutNuls(result) : result.payload;
+// The data frame's payload, with its faults, after the result's headroom.
+void ApplyDataFaults(const Format& format, EncodedPayload& payload, const FaultSet& faults) {
+  if (faults.Has(FaultKind::kTextWithoutNul)) DropNuls(format, payload);
   std::vector<std::uint8_t>& bytes = payload.bytes;
   const bool huge = faults.Has(FaultKind::kHugeArrayCount);
   if (huge || faults.Has(FaultKind::kNegativeArrayCount)) {
     for (std::size_t offset : payload.arrayCountOffsets) {
-      WriteBigEndian(std::span(bytes).subspan(offset, 4), huge ? 0x7FFFFFFFu : 0xFFFFFFFFu);
+      WriteBigEndian(std::span(bytes).subspan(offset, kCountSize), huge ? 0x7FFFFFFFu : 0xFFFFFFFFu);
     }
   }
-  if (const auto cut = faults.Value(FaultKind::kShortData, 1)) bytes.resize(bytes.size() - Clamp(*cut, bytes.size()));
-  if (const auto extra = faults.Value(FaultKind::kLongData, 4)) {
-    bytes.resize(bytes.size() + Clamp(*extra, kMaxPayload - bytes.size()));
+  if (const auto cut = faults.Value(FaultKind::kShortData, 1)) {
+    bytes.resize(bytes.size() - Clamp(*cut, payload.PayloadSize()));
   }
-  return bytes;
+  if (const auto extra = faults.Value(FaultKind::kLongData, 4)) {
+    bytes.resize(bytes.size() + Clamp(*extra, kMaxPayload - payload.PayloadSize()));
+  }
 }
 
 MessageHeader ReplyHeader(std::uint32_t functionId, std::uint64_t framesSent, const FaultSet& faults) {
@@ -72,13 +83,9 @@ MessageHeader ReplyHeader(std::uint32_t functionId, std::uint64_t framesSent, co
   return header;
 }
 
-void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& frame) {
-  out.insert(out.end(), frame.begin(), frame.end());
-}
-
 }  // namespace
 
-OutgoingReply BuildReply(const DispatchResult& result, std::uint32_t functionId, std::uint8_t channel,
+OutgoingReply BuildReply(DispatchResult result, std::uint32_t functionId, std::uint8_t channel,
                          std::uint64_t framesSent, const std::vector<Fault>& faults) {
   const FaultSet set(faults);
   OutgoingReply reply;
@@ -87,13 +94,24 @@ OutgoingReply BuildReply(const DispatchResult& result, std::uint32_t functionId,
     return reply;
   }
   const auto onChannel = static_cast<std::uint8_t>(set.Value(FaultKind::kWrongChannel, channel + 1).value_or(channel));
-  Append(reply.bytes, EncodeFrame(onChannel, EncodeMessageHeader(ReplyHeader(functionId, framesSent, set))));
+  // Both frames are written around the payload in the result's headroom, so
+  // that the payload is not copied again on its way to the connection.
+  EncodedPayload& payload = result.payload;
+  const std::span<std::uint8_t> headerFrame = std::span(payload.bytes).first(kFrameHeaderSize + kMessageHeaderSize);
+  WriteFrameHeader(headerFrame, onChannel, kMessageHeaderSize);
+  const auto header = EncodeMessageHeader(ReplyHeader(functionId, framesSent, set));
+  std::copy(header.begin(), header.end(), headerFrame.begin() + kFrameHeaderSize);
+  const std::size_t headerFrameSize = headerFrame.size();
   reply.frames = 1;
-  const std::size_t headerFrameSize = reply.bytes.size();
-  if (!set.Has(FaultKind::kHeaderWithoutData)) {
-    Append(reply.bytes, EncodeFrame(onChannel, DataPayload(result, set)));
+  if (set.Has(FaultKind::kHeaderWithoutData)) {
+    payload.bytes.resize(headerFrameSize);
+  } else {
+    ApplyDataFaults(result.replyFormat, payload, set);
+    WriteFrameHeader(std::span(payload.bytes).subspan(headerFrameSize, kFrameHeaderSize), onChannel,
+                     payload.PayloadSize());
     reply.frames = 2;
   }
+  reply.bytes = std::move(payload.bytes);
   if (set.Has(FaultKind::kBadMarker)) reply.bytes[0] = kFrameMarker + 1;
   if (set.Has(FaultKind::kBadLength)) reply.bytes[2] |= kLengthReservedBit >> 8;
 

@@ -24,7 +24,8 @@ struct OutgoingReply {
 };
 
 // `framesSent` is the number of frames the connection has sent so far.
-OutgoingReply BuildReply(const DispatchResult& result, std::uint32_t functionId, std::uint8_t channel,
+// The reply takes over the result's payload bytes.
+OutgoingReply BuildReply(DispatchResult result, std::uint32_t functionId, std::uint8_t channel,
                          std::uint64_t framesSent, const std::vector<Fault>& faults);
 
 }  // namespace qarn::emu

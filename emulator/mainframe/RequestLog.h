@@ -54,6 +54,9 @@ class RequestLog {
 
   static constexpr std::size_t kDefaultCapacity = 1'000'000;
 
+  // False when neither an observer nor the kept requests would see a
+  // request's payload, so that it need not be copied.
+  bool KeepsPayloads() const { return observer_ || capacity_ > 0; }
   void Record(RequestRecord record);
   void AddViolation(Violation violation);
 

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace qarn::emu {
 
@@ -13,9 +12,8 @@ inline std::uint64_t ReadBigEndian(std::span<const std::uint8_t> bytes) {
   return value;
 }
 
-inline void AppendBigEndian(std::vector<std::uint8_t>& out, std::uint64_t value, std::size_t size) {
-  for (std::size_t i = size; i-- > 0;) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
+// "%84" values travel with their two 32-bit halves swapped.
+inline std::uint64_t SwapHalves(std::uint64_t value) { return (value << 32) | (value >> 32); }
 
 inline void WriteBigEndian(std::span<std::uint8_t> out, std::uint64_t value) {
   for (std::size_t i = out.size(); i-- > 0;) {

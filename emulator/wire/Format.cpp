@@ -29,17 +29,6 @@ ItemSpec ParseItem(std::string_view text, std::size_t& i) {
   return spec;
 }
 
-std::uint64_t SwapHalves(std::uint64_t value) { return (value << 32) | (value >> 32); }
-
-std::uint64_t ReadElement(std::span<const std::uint8_t> bytes, const ItemSpec& spec) {
-  const std::uint64_t value = ReadBigEndian(bytes);
-  return spec.halvesSwapped ? SwapHalves(value) : value;
-}
-
-void AppendElement(std::vector<std::uint8_t>& out, std::uint64_t value, const ItemSpec& spec) {
-  AppendBigEndian(out, spec.halvesSwapped ? SwapHalves(value) : value, spec.size);
-}
-
 Item ZeroItem(const ItemSpec& spec) { return spec.array ? Item::Array(spec.size, {}) : Item::Scalar(spec.size, 0); }
 
 }  // namespace
@@ -54,7 +43,8 @@ Format::Format(std::string_view text) : text_(text) {
   }
 }
 
-bool Format::Decode(std::span<const std::uint8_t> payload, Items& items, std::string& error) const {
+bool Format::Decode(std::span<const std::uint8_t> payload, Items& items, std::string& error,
+                    ArrayDecoding arrays) const {
   items.clear();
   std::size_t at = 0;
   auto take = [&](std::uint64_t bytes) {
@@ -84,13 +74,14 @@ bool Format::Decode(std::span<const std::uint8_t> payload, Items& items, std::st
       error = "payload of " + std::to_string(payload.size()) + " bytes is too short for \"" + text_ + "\"";
       return false;
     }
-    std::vector<std::uint64_t> elements;
-    elements.reserve(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < body.size(); i += spec.size) {
-      elements.push_back(ReadElement(body.subspan(i, spec.size), spec));
+    const ElementView view = ElementView::Wire(body, spec.size, spec.halvesSwapped);
+    if (!spec.array) {
+      items.push_back(Item::Scalar(spec.size, view[0]));
+    } else if (arrays == ArrayDecoding::kViewed) {
+      items.push_back(Item::View(view));
+    } else {
+      items.push_back(Item::View(view).Owned());
     }
-    items.push_back(spec.array ? Item::Array(spec.size, std::move(elements))
-                               : Item::Scalar(spec.size, elements.front()));
   }
   if (at != payload.size()) {
     error = "payload carries " + std::to_string(payload.size() - at) + " bytes beyond \"" + text_ + "\"";
@@ -108,17 +99,26 @@ bool Format::Complete(Items& items) const {
   return true;
 }
 
-EncodedPayload Format::Encode(const Items& items) const {
+EncodedPayload Format::Encode(const Items& items, std::size_t headroom) const {
   if (items.size() != specs_.size()) throw std::logic_error("items do not match \"" + text_ + "\"");
   EncodedPayload out;
+  out.headroom = headroom;
+  std::size_t size = headroom;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    size += (specs_[i].array ? kCountSize : 0) + items[i].Count() * specs_[i].size;
+  }
+  out.bytes.resize(size);
+  std::size_t at = headroom;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ItemSpec& spec = specs_[i];
-    const auto& elements = items[i].Elements();
+    const std::size_t count = items[i].Count();
     if (spec.array) {
-      out.arrayCountOffsets.push_back(out.bytes.size());
-      AppendBigEndian(out.bytes, elements.size(), kCountSize);
+      out.arrayCountOffsets.push_back(at);
+      WriteBigEndian(std::span(out.bytes).subspan(at, kCountSize), count);
+      at += kCountSize;
     }
-    for (std::uint64_t element : elements) AppendElement(out.bytes, element, spec);
+    items[i].EncodeTo(std::span(out.bytes).subspan(at, count * spec.size), spec.halvesSwapped);
+    at += count * spec.size;
   }
   return out;
 }

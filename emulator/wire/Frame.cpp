@@ -7,13 +7,16 @@
 
 namespace qarn::emu {
 
+void WriteFrameHeader(std::span<std::uint8_t> out, std::uint8_t channel, std::size_t payloadSize) {
+  if (payloadSize > kMaxPayload) throw std::length_error("frame payload above 32767 bytes");
+  out[0] = kFrameMarker;
+  out[1] = channel;
+  WriteBigEndian(out.subspan(2, 2), payloadSize);
+}
+
 std::vector<std::uint8_t> EncodeFrame(std::uint8_t channel, std::span<const std::uint8_t> payload) {
-  if (payload.size() > kMaxPayload) throw std::length_error("frame payload above 32767 bytes");
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(kFrameHeaderSize + payload.size());
-  bytes.push_back(kFrameMarker);
-  bytes.push_back(channel);
-  AppendBigEndian(bytes, payload.size(), 2);
+  std::vector<std::uint8_t> bytes(kFrameHeaderSize);
+  WriteFrameHeader(bytes, channel, payload.size());
   bytes.insert(bytes.end(), payload.begin(), payload.end());
   return bytes;
 }

@@ -13,6 +13,9 @@ struct Frame {
   std::vector<std::uint8_t> payload;
 };
 
+// The kFrameHeaderSize bytes in front of a payload of `payloadSize` bytes.
+void WriteFrameHeader(std::span<std::uint8_t> out, std::uint8_t channel, std::size_t payloadSize);
+
 // Throws std::length_error for a payload above kMaxPayload.
 std::vector<std::uint8_t> EncodeFrame(std::uint8_t channel, std::span<const std::uint8_t> payload);
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "emulator/wire/ByteOrder.h"
+
 namespace qarn::emu {
 namespace {
 
@@ -34,17 +36,6 @@ std::vector<std::uint64_t> Widen(std::span<const T> values) {
   return elements;
 }
 
-template <typename T>
-std::vector<T> Narrow(const std::vector<std::uint64_t>& elements) {
-  std::vector<T> values;
-  values.reserve(elements.size());
-  for (std::uint64_t element : elements) {
-    using Unsigned = std::make_unsigned_t<T>;
-    values.push_back(static_cast<T>(static_cast<Unsigned>(element)));
-  }
-  return values;
-}
-
 }  // namespace
 
 Item::Item(bool array, unsigned size, std::vector<std::uint64_t> elements)
@@ -55,6 +46,12 @@ Item::Item(bool array, unsigned size, std::vector<std::uint64_t> elements)
 
 Item Item::Scalar(unsigned size, std::uint64_t value) { return Item(false, size, {value}); }
 Item Item::Array(unsigned size, std::vector<std::uint64_t> elements) { return Item(true, size, std::move(elements)); }
+
+Item Item::View(ElementView elements) {
+  Item item(true, elements.Size(), {});
+  item.view_ = elements;
+  return item;
+}
 
 Item Item::Int32(std::int32_t value) { return Scalar(4, static_cast<std::uint32_t>(value)); }
 Item Item::Byte(std::uint8_t value) { return Scalar(1, value); }
@@ -85,21 +82,40 @@ double Item::AsDouble() const { return BitsToDouble(First()); }
 
 std::string Item::AsText() const {
   std::string text;
-  for (std::uint64_t element : elements_) {
-    if (element == 0) break;
-    text.push_back(static_cast<char>(element));
-  }
+  for (std::size_t i = 0; i < Count() && At(i) != 0; ++i) text.push_back(static_cast<char>(At(i)));
   return text;
 }
 
-std::vector<std::int16_t> Item::AsInt16s() const { return Narrow<std::int16_t>(elements_); }
-std::vector<std::int32_t> Item::AsInt32s() const { return Narrow<std::int32_t>(elements_); }
+std::vector<std::int16_t> Item::AsInt16s() const { return CopyAll<std::int16_t>(); }
+std::vector<std::int32_t> Item::AsInt32s() const { return CopyAll<std::int32_t>(); }
 
 std::vector<double> Item::AsDoubles() const {
   std::vector<double> values;
-  values.reserve(elements_.size());
-  for (std::uint64_t element : elements_) values.push_back(BitsToDouble(element));
+  values.reserve(Count());
+  for (std::size_t i = 0; i < Count(); ++i) values.push_back(BitsToDouble(At(i)));
   return values;
+}
+
+std::vector<std::uint64_t> Item::Elements() const {
+  if (!view_) return elements_;
+  std::vector<std::uint64_t> elements(Count());
+  for (std::size_t i = 0; i < elements.size(); ++i) elements[i] = At(i);
+  return elements;
+}
+
+void Item::EncodeTo(std::span<std::uint8_t> out, bool halvesSwapped) const {
+  if (view_) return view_->EncodeTo(out, halvesSwapped);
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    WriteBigEndian(out.subspan(i * size_, size_), halvesSwapped ? SwapHalves(elements_[i]) : elements_[i]);
+  }
+}
+
+bool Item::operator==(const Item& other) const {
+  if (array_ != other.array_ || size_ != other.size_ || Count() != other.Count()) return false;
+  for (std::size_t i = 0; i < Count(); ++i) {
+    if (At(i) != other.At(i)) return false;
+  }
+  return true;
 }
 
 }  // namespace qarn::emu

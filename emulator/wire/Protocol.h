@@ -16,6 +16,10 @@ inline constexpr std::uint16_t kLengthReservedBit = 0x8000;
 inline constexpr std::size_t kMessageHeaderSize = 8;
 inline constexpr std::uint16_t kDataFollows = 0x0001;
 
+// What goes in front of a reply's data: the header frame and the data
+// frame's own header.
+inline constexpr std::size_t kReplyHeadroom = 2 * kFrameHeaderSize + kMessageHeaderSize;
+
 // Agreed with the driver; both sides keep their own copy.
 inline constexpr std::uint16_t kSequenceMask = 0x5AC3;
 

@@ -17,6 +17,7 @@ TEST(FormatTest, EncodesBigEndianItems) {
     Bytes wire;
   };
   const std::int16_t samples[] = {32767, -32768};
+  const double halves[] = {1.0};
   const std::vector<Case> cases{
       {"%4 %1", {Item::Int32(0x60002), Item::Bool(true)}, {0, 6, 0, 2, 0xFF}},
       {"%8", {Item::Double(1.0)}, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
@@ -24,6 +25,7 @@ TEST(FormatTest, EncodesBigEndianItems) {
       {"%2", {Item::Scalar(2, 0xBEEF)}, {0xBE, 0xEF}},
       {"%a1", {Item::Text("ab")}, {0, 0, 0, 3, 'a', 'b', 0}},
       {"%a2", {Item::Int16s(samples)}, {0, 0, 0, 2, 0x7F, 0xFF, 0x80, 0x00}},
+      {"%a84", {Item::Doubles(halves)}, {0, 0, 0, 1, 0, 0, 0, 0, 0x3F, 0xF0, 0, 0}},
       {"", {}, {}},
   };
   for (const Case& c : cases) {
@@ -33,7 +35,32 @@ TEST(FormatTest, EncodesBigEndianItems) {
     std::string error;
     ASSERT_TRUE(format.Decode(c.wire, decoded, error)) << c.format << ": " << error;
     EXPECT_EQ(decoded, c.items) << c.format;
+    // Arrays that view the payload read and encode the same.
+    Items viewed;
+    ASSERT_TRUE(format.Decode(c.wire, viewed, error, ArrayDecoding::kViewed)) << c.format << ": " << error;
+    EXPECT_EQ(viewed, c.items) << c.format;
+    Bytes withHeadroom(3);
+    withHeadroom.insert(withHeadroom.end(), c.wire.begin(), c.wire.end());
+    EXPECT_EQ(format.Encode(viewed, 3).bytes, withHeadroom) << c.format;
   }
+}
+
+TEST(ItemTest, ViewsOfStoredValuesEncodeLikeCopiesOfThem) {
+  struct Pair {
+    std::int32_t first;
+    std::int32_t second;
+  };
+  const std::int16_t samples[] = {1, -2, 0x7FFF};
+  const Pair pairs[] = {{7, -1}, {8, 0x12345678}};
+  const std::int32_t seconds[] = {-1, 0x12345678};
+  const Item viewedSamples = Item::View(ElementView::Native(std::span<const std::int16_t>(samples)));
+  const Item viewedSeconds = Item::View(ElementView::Member(std::span<const Pair>(pairs), &Pair::second));
+  EXPECT_EQ(viewedSamples, Item::Int16s(samples));
+  EXPECT_EQ(viewedSeconds, Item::Int32s(seconds));
+  EXPECT_EQ(viewedSeconds.AsInt32s(), std::vector<std::int32_t>(std::begin(seconds), std::end(seconds)));
+  const Format format("%a2 %a4");
+  EXPECT_EQ(format.Encode({viewedSamples, viewedSeconds}).bytes,
+            format.Encode({Item::Int16s(samples), Item::Int32s(seconds)}).bytes);
 }
 
 TEST(FormatTest, RefusesPayloadsThatDoNotMatch) {
