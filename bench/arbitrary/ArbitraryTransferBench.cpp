@@ -362,6 +362,14 @@ struct MemoryReport {
 MemoryReport MeasureDriverMemory(qarn::fgen::LibFgenArbitraryWaveform& waveform) {
   const std::vector<double> samples = Ramp();
   MemoryReport report;
+  // Code that runs for the first time brings its pages in too; a short
+  // waveform of two frames' worth runs the same code first, with blocks too
+  // small to hold a full chunk.
+  const std::vector<double> warmUp(3000, 0.5);
+  std::vector<double> warmedUp;
+  const std::int32_t warm = waveform.Create(warmUp);
+  waveform.Retrieve(warm, warmedUp);
+  waveform.Clear(warm);
   const auto beforeCreate = ResidentMemory::StartPeak();
   const std::int32_t handle = waveform.Create(samples);
   report.create = ResidentMemory::PeakSince(beforeCreate);

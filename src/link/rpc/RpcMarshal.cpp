@@ -1,6 +1,7 @@
 #include "link/rpc/RpcMarshal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "link/rpc/RpcByteOrder.h"
@@ -65,13 +66,15 @@ std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data,
   }
   if (data == nullptr && wanted > 0) return kRpcInvalidBuffer;
   auto* memory = static_cast<std::uint8_t*>(data);
-  const std::int32_t whole = wanted / unit * unit;
+  // Units are 1, 2, 4 or 8 bytes: shifts, not divisions, on every reply.
+  const int shift = std::countr_zero(static_cast<std::uint32_t>(unit));
+  const std::int32_t whole = wanted >> shift << shift;
   std::int32_t done = 0;
   while (done < whole) {
     if (connection.inputCount < unit) {
       if (const LinkStatus filled = RpcFillPayload(handle, connection, unit); filled < 0) return filled;
     }
-    const std::int32_t elements = std::min(connection.inputCount, whole - done) / unit;
+    const std::int32_t elements = std::min(connection.inputCount, whole - done) >> shift;
     RpcCopyElements(memory + done, connection.input.Data() + connection.inputPosition, elements, size, secondDigit);
     RpcConsumePayload(handle, connection, elements * unit);
     done += elements * unit;
