@@ -3,16 +3,17 @@
 // the card for each setting, per channel or for the whole card.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
+
+#include "fgen/session/ChannelNameLess.h"
 
 namespace qarn::fgen {
 
 // Channel name to value. A name that is not there yet is added with the
 // type's zero value on first use (operator[]).
 template <typename T>
-using ChannelCache = std::map<std::string, T, std::less<>>;
+using ChannelCache = std::map<std::string, T, ChannelNameLess>;
 
 struct FgenCaches {
   ChannelCache<bool> outputEnabled;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "fgen/session/ChannelNameLess.h"
 #include "fgen/session/FgenCaches.h"
 #include "fgen/session/State.h"
 
@@ -18,7 +19,7 @@ class LinkSession;
 namespace qarn::fgen {
 
 // Channel name to 1-based channel index, "CH1" up to the channel count.
-using ChannelTable = std::map<std::string, std::int32_t, std::less<>>;
+using ChannelTable = std::map<std::string, std::int32_t, ChannelNameLess>;
 
 // The platform module type of the function generator card.
 inline constexpr std::int32_t kFgenCardType = 6;

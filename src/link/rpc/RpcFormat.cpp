@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 namespace qarn::link {
 
@@ -14,11 +13,13 @@ using namespace status;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSizeDigit(char c) { return c >= '1' && c <= '9'; }
 
+// Reads up to the terminating NUL or kRpcFormatMax characters, whichever
+// comes first, without measuring the text beforehand.
 class FormatReader {
  public:
-  explicit FormatReader(const char* format) : text_(format, ::strnlen(format, kRpcFormatMax)) {}
+  explicit FormatReader(const char* format) : text_(format) {}
 
-  bool AtEnd() const { return position_ >= text_.size(); }
+  bool AtEnd() const { return position_ >= kRpcFormatMax || text_[position_] == '\0'; }
   char Peek() const { return AtEnd() ? '\0' : text_[position_]; }
   char Take() { return AtEnd() ? '\0' : text_[position_++]; }
   void SkipBlanks() {
@@ -33,7 +34,7 @@ class FormatReader {
   }
 
  private:
-  std::string_view text_;
+  const char* text_;
   std::size_t position_ = 0;
 };
 
