@@ -75,13 +75,6 @@ class ChunkedMemory {
     return std::span<Entry>(found->second).subspan(static_cast<std::size_t>(offset), count);
   }
 
-  // False for an unknown allocation or a chunk that does not fit.
-  bool Write(std::int32_t allocation, std::int64_t offset, std::span<const Entry> entries) {
-    const auto chunk = Chunk(allocation, offset, entries.size());
-    if (chunk) std::copy(entries.begin(), entries.end(), chunk->begin());
-    return chunk.has_value();
-  }
-
   // The committed item's handle, or 0 for an unknown allocation.
   std::int32_t Commit(std::int32_t allocation) {
     const auto found = pending_.find(allocation);

@@ -5,6 +5,7 @@
 #include "emulator/wire/ByteOrder.h"
 #include "emulator/wire/Frame.h"
 #include "emulator/wire/MessageHeader.h"
+#include "emulator/wire/Protocol.h"
 
 namespace qarn::emu {
 namespace {
@@ -33,8 +34,6 @@ std::size_t Clamp(std::int64_t value, std::size_t high) {
   return static_cast<std::size_t>(std::clamp<std::int64_t>(value, 0, static_cast<std::int64_t>(high)));
 }
 
-constexpr std::size_t kCountSize = 4;
-
 // Texts lose their NUL: the trailing zero byte of every "%a1" item goes, its
 // count shrinks and the counts after it move up.
 void DropNuls(const Format& format, EncodedPayload& payload) {
@@ -45,9 +44,9 @@ void DropNuls(const Format& format, EncodedPayload& payload) {
     if (!spec.array) continue;
     std::size_t& offset = payload.arrayCountOffsets[array++];
     offset -= dropped;
-    const auto countBytes = std::span(bytes).subspan(offset, kCountSize);
+    const auto countBytes = std::span(bytes).subspan(offset, kArrayCountSize);
     const std::uint64_t count = ReadBigEndian(countBytes);
-    const std::size_t last = offset + kCountSize + count - 1;
+    const std::size_t last = offset + kArrayCountSize + count - 1;
     if (spec.size != 1 || count == 0 || bytes[last] != 0) continue;
     WriteBigEndian(countBytes, count - 1);
     bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(last));
@@ -62,7 +61,7 @@ void ApplyDataFaults(const Format& format, EncodedPayload& payload, const FaultS
   const bool huge = faults.Has(FaultKind::kHugeArrayCount);
   if (huge || faults.Has(FaultKind::kNegativeArrayCount)) {
     for (std::size_t offset : payload.arrayCountOffsets) {
-      WriteBigEndian(std::span(bytes).subspan(offset, kCountSize), huge ? 0x7FFFFFFFu : 0xFFFFFFFFu);
+      WriteBigEndian(std::span(bytes).subspan(offset, kArrayCountSize), huge ? 0x7FFFFFFFu : 0xFFFFFFFFu);
     }
   }
   if (const auto cut = faults.Value(FaultKind::kShortData, 1)) {

@@ -3,11 +3,10 @@
 #include <stdexcept>
 
 #include "emulator/wire/ByteOrder.h"
+#include "emulator/wire/Protocol.h"
 
 namespace qarn::emu {
 namespace {
-
-constexpr std::size_t kCountSize = 4;
 
 ItemSpec ParseItem(std::string_view text, std::size_t& i) {
   auto fail = [&] { throw std::invalid_argument("bad format: " + std::string(text)); };
@@ -56,7 +55,7 @@ bool Format::Decode(std::span<const std::uint8_t> payload, Items& items, std::st
   for (const ItemSpec& spec : specs_) {
     std::uint64_t count = 1;
     if (spec.array) {
-      const auto countBytes = take(kCountSize);
+      const auto countBytes = take(kArrayCountSize);
       if (countBytes.empty()) {
         error = "payload ends before an array count of \"" + text_ + "\"";
         return false;
@@ -105,7 +104,7 @@ EncodedPayload Format::Encode(const Items& items, std::size_t headroom) const {
   out.headroom = headroom;
   std::size_t size = headroom;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    size += (specs_[i].array ? kCountSize : 0) + items[i].Count() * specs_[i].size;
+    size += (specs_[i].array ? kArrayCountSize : 0) + items[i].Count() * specs_[i].size;
   }
   out.bytes.resize(size);
   std::size_t at = headroom;
@@ -114,8 +113,8 @@ EncodedPayload Format::Encode(const Items& items, std::size_t headroom) const {
     const std::size_t count = items[i].Count();
     if (spec.array) {
       out.arrayCountOffsets.push_back(at);
-      WriteBigEndian(std::span(out.bytes).subspan(at, kCountSize), count);
-      at += kCountSize;
+      WriteBigEndian(std::span(out.bytes).subspan(at, kArrayCountSize), count);
+      at += kArrayCountSize;
     }
     items[i].EncodeTo(std::span(out.bytes).subspan(at, count * spec.size), spec.halvesSwapped);
     at += count * spec.size;

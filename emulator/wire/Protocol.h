@@ -10,6 +10,8 @@ inline constexpr std::uint16_t kPort = 7117;
 inline constexpr std::uint8_t kFrameMarker = 0xB6;
 inline constexpr std::size_t kFrameHeaderSize = 4;
 inline constexpr std::size_t kMaxPayload = 32767;
+// An array travels as a signed 32-bit count, then its elements.
+inline constexpr std::size_t kArrayCountSize = 4;
 inline constexpr std::uint16_t kLengthReservedBit = 0x8000;
 
 // Payload of a header frame: sequence word, flags, function id.

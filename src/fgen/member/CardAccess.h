@@ -93,13 +93,11 @@ class CardAccess : public LinkAccess {
 template <class T>
 void CardAccess::TraceRow(const char* traceName, std::uint8_t traced, const ChannelName* channel,
                           const T* value) const {
-  link::LogWriter& log = Session().GetLogWriter();
-  if (!log.IsOpen()) return;  // every getter passes here: a closed log costs one check
   link::LogArgText texts[2];
   std::size_t count = 0;
   if ((traced & kTraceChannel) && channel != nullptr) texts[count++] = Arg("ChannelName", *channel);
   if ((traced & kTraceValue) && value != nullptr) texts[count++] = Arg("val", *value);
-  log.TraceCall(traceName, count, std::span<link::LogArgText>(texts, count));
+  Session().GetLogWriter().TraceCall(traceName, count, std::span<link::LogArgText>(texts, count));
 }
 
 template <class T>

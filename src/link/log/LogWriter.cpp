@@ -84,7 +84,6 @@ LinkStatus LogWriter::OpenLog(std::string_view path, std::string_view mode) {
     return status::kIviCannotOpenFile;
   }
   pending_.clear();
-  open_ = true;
   return status::kSuccess;
 }
 
@@ -93,7 +92,6 @@ LinkStatus LogWriter::CloseLog() {
     file_ << pending_;
     file_.flush();
     file_.close();  // a failed close only marks the stream failed
-    open_ = false;
   }
   pending_.clear();
   return status::kSuccess;

@@ -60,9 +60,8 @@ class LogWriter {
   // Writes line + "\n" and flushes; 0, or kLogFileNotOpen when not open.
   LinkStatus WriteLogLine(std::string_view line);
 
-  // The log counts as open while its stream has a file open (kept as a flag:
-  // every call of the driver asks, most often of a closed log).
-  bool IsOpen() const noexcept { return open_; }
+  // The log counts as open while its stream has a file open.
+  bool IsOpen() const noexcept { return file_.is_open(); }
 
   // Writes "Function call:  <TimeText>  <member>    " followed by the argument
   // texts joined by ", " to the call log: at most count of them, stopping at
@@ -107,7 +106,6 @@ class LogWriter {
 
   LogWriter* callLog_ = nullptr;
   std::ofstream file_;
-  bool open_ = false;  // file_.is_open()
   std::string pending_;
 };
 

@@ -169,9 +169,7 @@ LinkStatus RpcSelectFrame(RpcHandle* handle, std::int32_t* index) {
   if (handle == nullptr) return kRpcInvalidHandle;
   if (index == nullptr) return kRpcUnknownIndex;
   if (handle->connections.empty()) return kRpcNothingToDo;
-  if (handle->outputPending) {
-    if (const LinkStatus flushed = RpcFlush(handle); flushed < 0) return flushed;
-  }
+  if (const LinkStatus flushed = RpcFlush(handle); flushed < 0) return flushed;
   if (*index >= 0) {
     const RpcLink* link = handle->Link(*index);
     if (link == nullptr) return kRpcUnknownIndex;

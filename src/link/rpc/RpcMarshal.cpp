@@ -71,18 +71,14 @@ std::int32_t RpcUnpack(RpcHandle& handle, RpcConnection& connection, void* data,
   const std::int32_t whole = wanted >> shift << shift;
   std::int32_t done = 0;
   while (done < whole) {
-    if (connection.inputCount < unit) {
-      if (const LinkStatus filled = RpcFillPayload(handle, connection, unit); filled < 0) return filled;
-    }
+    if (const LinkStatus filled = RpcFillPayload(handle, connection, unit); filled < 0) return filled;
     const std::int32_t elements = std::min(connection.inputCount, whole - done) >> shift;
     RpcCopyElements(memory + done, connection.input.Data() + connection.inputPosition, elements, size, secondDigit);
     RpcConsumePayload(handle, connection, elements * unit);
     done += elements * unit;
   }
   // The frame ends inside an element: that element is dropped, not half-filled.
-  if (wanted > whole) {
-    if (const LinkStatus dropped = RpcDiscardPayload(handle, connection, wanted - whole); dropped < 0) return dropped;
-  }
+  if (const LinkStatus dropped = RpcDiscardPayload(handle, connection, wanted - whole); dropped < 0) return dropped;
   return done;
 }
 

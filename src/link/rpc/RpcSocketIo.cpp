@@ -87,7 +87,6 @@ std::size_t UnsentParts(RpcBytes first, std::span<const RpcBytes> rest, std::int
 // contiguous run (a small request) takes the plain send, which the kernel
 // handles with less work than a gathered one.
 ssize_t SendUnsent(int fd, RpcBytes first, std::span<const RpcBytes> rest, std::int32_t sent, int flags) {
-  if (rest.empty()) return ::send(fd, first.data + sent, static_cast<std::size_t>(first.size - sent), flags);
   std::array<iovec, kRpcMaxSendParts> parts;
   msghdr message{};
   message.msg_iov = parts.data();
