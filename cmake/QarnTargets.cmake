@@ -20,6 +20,10 @@ function(qarn_add_program name)
   target_link_libraries(${name} PRIVATE ${P_LIBS} ${P_WITH})
 endfunction()
 
+# A suite runs all its cases in one process; a hung case still ends the
+# entry long before CI's own limit.
+set(QARN_SUITE_TIMEOUT 600)
+
 # qarn_add_test(name SOURCES a.cpp ... LIBS lib ...) -- name is
 # <layer>_[<area>_]tests, the layer being the first folder below tests/.
 function(qarn_add_test name)
@@ -32,11 +36,29 @@ function(qarn_add_test name)
     message(FATAL_ERROR "test target ${name} in tests/${folder}: name it ${layer}_<area>_tests")
   endif()
   find_package(GTest REQUIRED)
-  include(GoogleTest)
   qarn_add_program(${name} ${ARGN} WITH qarn_test_support GTest::gmock GTest::gtest_main)
-  # Names without parameter values: they are unstable byte dumps for structs.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT 120)
+  qarn_register_suites(${name})
+endfunction()
+
+# One CTest entry per GoogleTest suite of a test program, listed when CTest
+# starts and the program is newer than the last listing. Starting a
+# (sanitized) process once per case cost more than most cases themselves.
+function(qarn_register_suites name)
+  set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(OUTPUT [==[${listing}]==])
+set(TIMEOUT ${QARN_SUITE_TIMEOUT})
+if(NOT EXISTS \"\${PROGRAM}\")
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+else()
+  if(NOT EXISTS \"\${OUTPUT}\" OR \"\${PROGRAM}\" IS_NEWER_THAN \"\${OUTPUT}\")
+    include([==[${PROJECT_SOURCE_DIR}/cmake/QarnListSuites.cmake]==])
+  endif()
+  include(\"\${OUTPUT}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
 endfunction()
 
 # qarn_add_bench(name SOURCES ... LIBS ...)
@@ -46,10 +68,21 @@ function(qarn_add_bench name)
   endif()
   find_package(benchmark REQUIRED)
   qarn_add_program(${name} ${ARGN} WITH qarn_test_support benchmark::benchmark)
+  # Built by scripts/bench.sh (target qarn_benchmarks), not by every build.
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  qarn_add_to_group(qarn_benchmarks ${name})
+endfunction()
+
+# Collects programs under one umbrella target that a script builds alone.
+function(qarn_add_to_group group name)
+  if(NOT TARGET ${group})
+    add_custom_target(${group})
+  endif()
+  add_dependencies(${group} ${name})
 endfunction()
 
 # qarn_add_fuzzer(name SOURCES ... LIBS ...) -- only in the clang fuzz build.
-# Each target is registered in QARN_FUZZERS so .ci/run can find it.
+# Each target is registered in QARN_FUZZERS so scripts/fuzz.sh can find it.
 function(qarn_add_fuzzer name)
   if(NOT QARN_FUZZ)
     return()
@@ -57,6 +90,7 @@ function(qarn_add_fuzzer name)
   qarn_add_program(${name} ${ARGN})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY QARN_FUZZERS ${name})
+  qarn_add_to_group(qarn_fuzzers ${name})
 endfunction()
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt,

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Run every benchmark of a build and print its summary lines (each benchmark
-# measures the driver beside a minimal hand-written client in the same run).
-#   scripts/bench.sh [BUILD_DIR]
+# Build and run every benchmark of a build and print its summary lines (each
+# benchmark measures the driver beside a minimal hand-written client in the
+# same run). Only the benchmarks and what they link are built.
+#   scripts/bench.sh [-j N] [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/common.sh"
+qarn_parse_jobs "$@"
+set -- "${rest[@]}"
 build=${1:-$root/build}
-cmake --build "$build" --parallel
+qarn_need_packages "${QARN_PACKAGES_TEST[@]}"
+
+cmake -S "$root" -B "$build" -G Ninja -DQARN_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --parallel "$jobs" --target qarn_benchmarks
 find "$build/bench" -type f -perm -u+x -name 'qarn_*_bench' | sort | while read -r bench; do
   echo "-- $(basename "$bench")"
   # The tables go to the log; the summary after them is what matters.

@@ -4,13 +4,18 @@
 # loopback address with an 8-channel card in slot 2 and a 4-channel card in
 # slot 5, run the COM example, the C example and the LibFgen example against
 # it, unregister the server and stop the emulator again.
-#   scripts/demo.sh [BUILD_DIR]
+#   scripts/demo.sh [-j N] [BUILD_DIR]
 # QARN_DEMO_HOST picks the emulator's loopback address (default 127.0.113.2);
 # set it when another program already listens on port 7117 there.
 # A new BUILD_DIR is configured without tests and benchmarks, so the main job
-# needs only cmake, ninja and g++.
+# needs only cmake, ninja, gcc and g++ (installed when missing);
+# scripts/test.sh turns the tests on in the same folder later. Only the
+# programs the job runs are built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/common.sh"
+qarn_parse_jobs "$@"
+set -- "${rest[@]}"
 build=${1:-$root/build}
 host=${QARN_DEMO_HOST:-127.0.113.2}
 port=7117
@@ -22,10 +27,11 @@ fail() {
 
 listening() { (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; }
 
+qarn_need_packages "${QARN_PACKAGES_BUILD[@]}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DQARN_BUILD_TESTS=OFF -DQARN_BUILD_BENCH=OFF
 fi
-cmake --build "$build" --parallel --target qarn-emulator qarn-regsvr qarnfgen qarn-com-example qarn-c-example qarn-example
+cmake --build "$build" --parallel "$jobs" --target qarn-emulator qarn-regsvr qarnfgen qarn-com-example qarn-c-example qarn-example
 
 find_built() { find "$build" -type f -name "$1" | head -n 1; }
 emulator=$(find_built qarn-emulator)

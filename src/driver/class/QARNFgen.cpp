@@ -200,3 +200,5 @@ HRESULT QARNFgen::ReportUnexpected() noexcept {
 }
 
 }  // namespace qarn::driver
+
+template class qarn::compat::ComObject<qarn::driver::QARNFgen, qarn::compat::ObjectPolicy::LocksModule>;

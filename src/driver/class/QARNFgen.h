@@ -108,3 +108,7 @@ class QARNFgen : public framework::_Driver<QARNFgen>,
 using QARNFgenObject = compat::CComObject<QARNFgen>;
 
 }  // namespace qarn::driver
+
+// Built once, in QARNFgen.cpp: every user of the header would otherwise
+// instantiate the slots of all 28 interfaces again.
+extern template class qarn::compat::ComObject<qarn::driver::QARNFgen, qarn::compat::ObjectPolicy::LocksModule>;
