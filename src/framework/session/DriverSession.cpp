@@ -41,7 +41,7 @@ HRESULT CDriver::Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOO
   if (flags_.interchangeCheck && !identity_.interchangeCheckSupported) {
     return ReportErrorEx(messages::kUnknownOptionValue, kInterchangeNotSupported, "True");
   }
-  hr = Guarded([&] { return trace_->InitTrace(*this); });
+  hr = Guarded([&] { return trace_->InitTrace(identity_.identifier); });
   if (FAILED(hr)) {
     return hr;
   }
