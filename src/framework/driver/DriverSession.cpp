@@ -8,7 +8,7 @@
 #include "compat/text/TextConversion.h"
 #include "framework/cache/CacheEntry.h"
 #include "framework/driver/CDriver.h"
-#include "framework/driver/Guarded.h"
+#include "framework/errors/Guarded.h"
 #include "framework/errors/Messages.h"
 #include "framework/io/IFormattedIO.h"
 #include "framework/node/NodeTree.h"
