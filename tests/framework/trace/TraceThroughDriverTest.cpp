@@ -75,13 +75,13 @@ class TraceThroughDriver : public TraceFolderTest {
 
 TEST_F(TraceThroughDriver, RevisionRecordByteForByte) {
   ASSERT_EQ(Trace().InitTrace(driver_->Identity().identifier), S_OK);
-  EXPECT_EQ(Trace().sessionName, "QARNFgen");
+  EXPECT_EQ(Trace().sessionName, "TestFgen");
   compat::Bstr revision;
   ASSERT_EQ(GetRevision(revision.ReleaseAndGetAddressOf()), S_OK);
   ASSERT_EQ(Trace().CloseTraceFile(), S_OK);
 
   const auto file = SessionFile();
-  EXPECT_TRUE(HasShape(file.filename().string(), "QARNFgen_9999-99-99_99-99-99.xml"));
+  EXPECT_TRUE(HasShape(file.filename().string(), "TestFgen_9999-99-99_99-99-99.xml"));
   EXPECT_EQ(MaskTimes(ReadFile(file)), kRevisionTraceFile);
 }
 
