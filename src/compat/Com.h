@@ -7,6 +7,7 @@
 #include "compat/automation/ComVariant.h"
 #include "compat/automation/Dispatch.h"
 #include "compat/automation/DispatchCall.h"
+#include "compat/automation/ErrorDescription.h"
 #include "compat/automation/ErrorInfo.h"
 #include "compat/automation/SafeArray.h"
 #include "compat/automation/VarType.h"

@@ -58,7 +58,7 @@ TEST_F(CallContextTest, EmptyStackRaisesFail) {
     EXPECT_EQ(error.Result(), E_FAIL);
   }
   try {
-    framework::PopCallContext(*driver_);
+    framework::PopCallContext(driver_->CallContexts());
     FAIL() << "no exception";
   } catch (const compat::ComException& error) {
     EXPECT_EQ(error.Result(), E_FAIL);
@@ -66,18 +66,18 @@ TEST_F(CallContextTest, EmptyStackRaisesFail) {
 }
 
 TEST_F(CallContextTest, InnermostIsTheLastPushed) {
-  framework::PushCallContext(*driver_, &outer_);
-  framework::PushCallContext(*driver_, &inner_);
+  framework::PushCallContext(driver_->CallContexts(), &outer_);
+  framework::PushCallContext(driver_->CallContexts(), &inner_);
   EXPECT_EQ(driver_->GetCallContext(), &inner_);
-  framework::PopCallContext(*driver_);
+  framework::PopCallContext(driver_->CallContexts());
   EXPECT_EQ(driver_->GetCallContext(), &outer_);
-  framework::PopCallContext(*driver_);
+  framework::PopCallContext(driver_->CallContexts());
   EXPECT_TRUE(driver_->CallContexts().IsEmpty());
 }
 
 TEST_F(CallContextTest, ScopePopsOnEveryPath) {
   try {
-    const framework::CallContextScope scope(*driver_, &outer_);
+    const framework::CallContextScope scope(driver_->CallContexts(), &outer_);
     EXPECT_EQ(driver_->GetCallContext(), &outer_);
     throw std::runtime_error("member failed");
   } catch (const std::runtime_error&) {
@@ -90,8 +90,8 @@ TEST_F(CallContextTest, PushUnderTheHeldLockDoesNotDeadlock) {
   // it again itself.
   auto pushed = std::async(std::launch::async, [&] {
     const std::scoped_lock lock(driver_->CallContexts().Lock());
-    framework::PushCallContext(*driver_, &outer_);
-    framework::PopCallContext(*driver_);
+    framework::PushCallContext(driver_->CallContexts(), &outer_);
+    framework::PopCallContext(driver_->CallContexts());
     return true;
   });
   ASSERT_EQ(pushed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -99,7 +99,7 @@ TEST_F(CallContextTest, PushUnderTheHeldLockDoesNotDeadlock) {
 }
 
 TEST_F(CallContextTest, ReaderOnAnotherThreadSeesTheInnermost) {
-  const framework::CallContextScope scope(*driver_, &inner_);
+  const framework::CallContextScope scope(driver_->CallContexts(), &inner_);
   auto read = std::async(std::launch::async, [&] { return driver_->GetCallContext(); });
   EXPECT_EQ(read.get(), &inner_);
 }

@@ -55,14 +55,14 @@ TEST_F(DefaultMembersTest, FlagsReadAsVariantBooleans) {
 TEST_F(DefaultMembersTest, IdentityTexts) {
   compat::Bstr text;
   EXPECT_EQ(driver_->get_Revision(text.ReleaseAndGetAddressOf()), S_OK);
-  EXPECT_EQ(text.ToUtf8(), "3.13.13.0");
+  EXPECT_EQ(text.ToUtf8(), "1.2.3.4");
   EXPECT_EQ(driver_->get_Description(text.ReleaseAndGetAddressOf()), S_OK);
-  EXPECT_EQ(text.ToUtf8(), "IVI-COM / IVI-C QARN Fgen driver [Compiled for 64-bit.]");
+  EXPECT_EQ(text.ToUtf8(), "Framework test driver [Compiled for 64-bit.]");
   driver_->flags_.simulate = true;
   EXPECT_EQ(driver_->get_InstrumentFirmwareRevision(text.ReleaseAndGetAddressOf()), S_OK);
-  EXPECT_EQ(text.ToUtf8(), "Sim3.13.13.0");
+  EXPECT_EQ(text.ToUtf8(), "Sim1.2.3.4");
   EXPECT_EQ(driver_->get_InstrumentManufacturer(text.ReleaseAndGetAddressOf()), S_OK);
-  EXPECT_EQ(text.ToUtf8(), "Kelvane Instruments Corporation");
+  EXPECT_EQ(text.ToUtf8(), "Test Vendor");
   LONG major = 0;
   EXPECT_EQ(driver_->get_SpecificationMajorVersion(&major), S_OK);
   EXPECT_EQ(major, 3);

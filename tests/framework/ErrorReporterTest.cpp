@@ -121,11 +121,11 @@ TEST_F(ErrorReporterTest, InterfaceIdIsTheInnermostCallContext) {
 
   static const MethodDescriptor outer(kOutputIid, "IIviFgenOutput", "put_Enabled");
   static const MethodDescriptor inner(kDriverOutputIid, "IQARNFgenOutput", "put_Enabled");
-  const framework::CallContextScope outerScope(*driver_, &outer);
+  const framework::CallContextScope outerScope(driver_->CallContexts(), &outer);
   driver_->ReportError(m::kNotInitialized);
   EXPECT_EQ(TakeThreadErrorInfo()->interfaceId, kOutputIid);
   {
-    const framework::CallContextScope innerScope(*driver_, &inner);
+    const framework::CallContextScope innerScope(driver_->CallContexts(), &inner);
     driver_->ReportError(m::kNotInitialized);
     EXPECT_EQ(TakeThreadErrorInfo()->interfaceId, kDriverOutputIid);
   }
@@ -135,7 +135,7 @@ TEST_F(ErrorReporterTest, InterfaceIdIsTheInnermostCallContext) {
 
 TEST_F(ErrorReporterTest, ContextReportsNameTheRunningMemberWithItsPrefix) {
   static const MethodDescriptor member(kOutputIid, "IIviFgenOutput", "get_Enabled");
-  const framework::CallContextScope scope(*driver_, &member);
+  const framework::CallContextScope scope(driver_->CallContexts(), &member);
   framework::CQARNFgenErrorReporter& reporter = *driver_->Reporter();
   reporter.ReportNullPointer("val", "");
   EXPECT_EQ(Description(), "QARNFgen: Null pointer passed for method 'get_Enabled', parameter 'val'.");

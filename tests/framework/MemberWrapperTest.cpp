@@ -73,7 +73,7 @@ TEST_F(MemberWrapperTest, NullOutputIsRefusedUntracedWithMemberAndVal) {
 
   compat::Bstr revision;
   EXPECT_EQ(GetRevision(revision.ReleaseAndGetAddressOf()), S_OK);
-  EXPECT_EQ(revision.ToUtf8(), "3.13.13.0");
+  EXPECT_EQ(revision.ToUtf8(), "1.2.3.4");
   EXPECT_EQ(CountingTrace::started, 1);
 }
 

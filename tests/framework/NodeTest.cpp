@@ -52,7 +52,7 @@ TEST(DriverCreation, ClassFactoryCreatorMakesTheDriver) {
             S_OK);
   auto* driver = static_cast<TestDriver*>(static_cast<framework::CNode*>(object));
   EXPECT_EQ(driver->Harness().hooks, (Hooks{"FinalConstruct", "CreateImplementation"}));
-  EXPECT_EQ(driver->Identity().identifier, "QARNFgen");
+  EXPECT_EQ(driver->Identity().identifier, "TestFgen");
   EXPECT_EQ(object->Release(), 0u);
   EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
 }

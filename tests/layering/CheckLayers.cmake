@@ -4,16 +4,18 @@
 cmake_minimum_required(VERSION 3.25)
 
 # One row per folder: the folder, then the folders it may include besides itself.
+# The framework works without the card library and the link, and the C face
+# reaches the driver object only through its COM interfaces.
 set(rows
   "util"
   "compat util"
   "link compat util"
   "fgen link compat util"
   "interfaces compat util"
-  "framework interfaces fgen link compat util"
+  "framework interfaces compat util"
   "comface framework interfaces fgen link compat util"
   "driver comface framework interfaces fgen link compat util"
-  "ivic comface framework interfaces fgen link compat util"
+  "ivic interfaces compat util"
   "module driver ivic comface framework interfaces fgen link compat util"
   "emulator util")
 

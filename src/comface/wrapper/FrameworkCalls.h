@@ -22,7 +22,8 @@ using framework::MethodDescriptor;
 class CallContextScope {
  public:
   template <class D>
-  CallContextScope(D* object, const MethodDescriptor& descriptor) : scope_(*object->GetDriver(), &descriptor) {}
+  CallContextScope(D* object, const MethodDescriptor& descriptor)
+      : scope_(object->GetDriver()->CallContexts(), &descriptor) {}
 
  private:
   framework::CallContextScope scope_;

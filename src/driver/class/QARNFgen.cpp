@@ -10,6 +10,7 @@
 #include "fgen/interfaces/LibInherentCapabilityDriverOperation.h"
 #include "fgen/interfaces/LibInherentCapabilityIdentity.h"
 #include "framework/errors/Messages.h"
+#include "version/DriverVersion.h"
 
 namespace qarn::driver {
 namespace {
@@ -21,9 +22,9 @@ constexpr int32_t kIoTimeout = 30000;
 void FillIdentity(framework::CDriverIdentity& identity) {
   identity.iviCPrefix = "QarnFgen";
   identity.identifier = "QARNFgen";
-  identity.vendor = "Kelvane Instruments Corporation";
+  identity.vendor = QARN_VENDOR;
   identity.description = "IVI-COM / IVI-C QARN Fgen driver";
-  identity.revision = "3.13.13.0";
+  identity.revision = QARN_FILE_VERSION_TEXT;
   identity.groupCapabilities =
       "IviFgenBase,IviFgenStdFunc,IviFgenArbWfm,IviFgenArbFrequency,IviFgenArbSeq,IviFgenTrigger,"
       "IviFgenInternalTrigger,IviFgenSoftwareTrigger,IviFgenBurst,IviFgenModulateAM,IviFgenModulateFM";

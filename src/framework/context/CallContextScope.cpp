@@ -1,21 +1,22 @@
 #include "framework/context/CallContextScope.h"
 
-#include "framework/driver/CDriver.h"
+#include "framework/context/CallContextStack.h"
 
 namespace qarn::framework {
 
-void PushCallContext(CDriver& driver, const MethodDescriptor* descriptor) { driver.CallContexts().Push(descriptor); }
+void PushCallContext(CallContextStack& contexts, const MethodDescriptor* descriptor) { contexts.Push(descriptor); }
 
-void PopCallContext(CDriver& driver) { driver.CallContexts().Pop(); }
+void PopCallContext(CallContextStack& contexts) { contexts.Pop(); }
 
-CallContextScope::CallContextScope(CDriver& driver, const MethodDescriptor* descriptor) : driver_(driver) {
-  PushCallContext(driver_, descriptor);
+CallContextScope::CallContextScope(CallContextStack& contexts, const MethodDescriptor* descriptor)
+    : contexts_(contexts) {
+  PushCallContext(contexts_, descriptor);
 }
 
 CallContextScope::~CallContextScope() {
   // The scope pushed the entry, so the stack cannot be empty here.
   try {
-    PopCallContext(driver_);
+    PopCallContext(contexts_);
   } catch (...) {
   }
 }

@@ -4,24 +4,24 @@
 
 namespace qarn::framework {
 
-class CDriver;
+class CallContextStack;
 class MethodDescriptor;
 
 // Adds the descriptor as the innermost entry (the push takes the stack's
 // lock itself). Raises std::bad_alloc when it cannot be stored.
-void PushCallContext(CDriver& driver, const MethodDescriptor* descriptor);
+void PushCallContext(CallContextStack& contexts, const MethodDescriptor* descriptor);
 // Removes the innermost entry; raises E_FAIL as a ComException when empty.
-void PopCallContext(CDriver& driver);
+void PopCallContext(CallContextStack& contexts);
 
 class CallContextScope {
  public:
-  CallContextScope(CDriver& driver, const MethodDescriptor* descriptor);
+  CallContextScope(CallContextStack& contexts, const MethodDescriptor* descriptor);
   ~CallContextScope();
   CallContextScope(const CallContextScope&) = delete;
   CallContextScope& operator=(const CallContextScope&) = delete;
 
  private:
-  CDriver& driver_;
+  CallContextStack& contexts_;
 };
 
 }  // namespace qarn::framework

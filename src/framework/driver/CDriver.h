@@ -20,8 +20,8 @@
 #include "framework/context/CallContextStack.h"
 #include "framework/driver/CDriverIdentity.h"
 #include "framework/driver/CoercionRecordList.h"
-#include "framework/driver/InherentFlags.h"
 #include "framework/node/CNode.h"
+#include "framework/options/InherentFlags.h"
 
 namespace qarn::framework {
 

@@ -2,12 +2,10 @@
 
 #include <cstdint>
 
-#include "compat/automation/ErrorInfo.h"
-#include "compat/object/ComPtr.h"
-#include "compat/text/Bstr.h"
+#include "compat/automation/ErrorDescription.h"
 #include "compat/text/TextConversion.h"
-#include "framework/driver/Guarded.h"
 #include "framework/errors/ErrorInfoSetter.h"
+#include "framework/errors/Guarded.h"
 #include "framework/errors/MessageTable.h"
 #include "framework/errors/Messages.h"
 #include "framework/errors/ValueText.h"
@@ -17,19 +15,6 @@ namespace m = messages;
 namespace {
 
 constexpr std::u16string_view kHelpFile = u"QARNFgen.chm";
-
-// The description of the thread's error information, or empty.
-std::string CurrentErrorDescription() {
-  compat::ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info) {
-    return {};
-  }
-  compat::Bstr description;
-  if (FAILED(info->GetDescription(description.ReleaseAndGetAddressOf()))) {
-    return {};
-  }
-  return description.ToUtf8();
-}
 
 std::string BoolText(bool value) { return value ? "True" : "False"; }
 
@@ -60,10 +45,10 @@ HRESULT CQARNFgenErrorReporter::SetErrorInfoForMessage(MessageId id, std::string
 }
 
 HRESULT CQARNFgenErrorReporter::ReportIOError(std::string_view extra) {
-  return Guarded([&] { return ReportMessageEx(m::kIOError, extra, CurrentErrorDescription()); });
+  return Guarded([&] { return ReportMessageEx(m::kIOError, extra, compat::TakeErrorDescription()); });
 }
 HRESULT CQARNFgenErrorReporter::ReportIOTimeout(std::string_view extra) {
-  return Guarded([&] { return ReportMessageEx(m::kIOTimeout, extra, CurrentErrorDescription()); });
+  return Guarded([&] { return ReportMessageEx(m::kIOTimeout, extra, compat::TakeErrorDescription()); });
 }
 HRESULT CQARNFgenErrorReporter::ReportModelNotSupported(std::string_view feature, std::string_view extra) {
   return ReportMessageEx(m::kModelNotSupported, extra, feature);

@@ -7,7 +7,6 @@
 #include "compat/base/ComException.h"
 #include "compat/base/HResults.h"
 #include "framework/cache/CacheEntry.h"
-#include "framework/driver/CDriver.h"
 #include "framework/node/CNode.h"
 
 namespace qarn::framework {
@@ -83,13 +82,13 @@ HRESULT BuildNodeTree(CNode& node, CNode* parent, CNode* owner) {
   }
 }
 
-HRESULT InitializeNodeTree(CDriver& driver) {
-  HRESULT hr = BuildNodeTree(driver, &driver, nullptr);
+HRESULT InitializeNodeTree(CNode& root) {
+  HRESULT hr = BuildNodeTree(root, &root, nullptr);
   if (SUCCEEDED(hr)) {
-    hr = driver.InitializeNode();
+    hr = root.InitializeNode();
   }
   if (SUCCEEDED(hr)) {
-    hr = InitializeChildNodes(driver);
+    hr = InitializeChildNodes(root);
   }
   return hr;
 }

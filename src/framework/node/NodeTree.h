@@ -6,15 +6,14 @@
 
 namespace qarn::framework {
 
-class CDriver;
 class CNode;
 
 // Sets the node's parent and owner, resets it and builds its children from
 // its node table (recursively).
 HRESULT BuildNodeTree(CNode& node, CNode* parent, CNode* owner);
-// Builds the tree under the driver, then initialises the driver and its
-// children (parents before children).
-HRESULT InitializeNodeTree(CDriver& driver);
+// Builds the tree under the root node (the driver, its own parent), then
+// initialises the root and its children (parents before children).
+HRESULT InitializeNodeTree(CNode& root);
 HRESULT InitializeChildNodes(CNode& node);
 // Closes the node's children, children before parents; not the node itself.
 HRESULT CloseNodeTree(CNode& node);

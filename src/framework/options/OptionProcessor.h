@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "compat/base/Types.h"
-#include "framework/driver/InherentFlags.h"
+#include "framework/options/InherentFlags.h"
 
 namespace qarn::framework {
 

@@ -24,8 +24,6 @@ struct TraceElement {
   bool hasChildren = false;
 };
 
-class CDriver;
-
 class TraceContext {
  public:
   TraceContext() = default;
@@ -34,8 +32,9 @@ class TraceContext {
   TraceContext(const TraceContext&) = delete;
   TraceContext& operator=(const TraceContext&) = delete;
 
-  // Session start: the session name, the listeners, and the file when Trace is on.
-  HRESULT InitTrace(CDriver& driver);
+  // Session start: the session name (the driver's identifier), the
+  // listeners, and the file when Trace is on.
+  HRESULT InitTrace(std::string_view identifier);
   // Opens a new file (closing one still open first) and starts recording.
   HRESULT StartTraceFile();
   HRESULT OpenTraceFile(const std::string& path);

@@ -9,8 +9,6 @@
 
 #include "compat/base/HResults.h"
 #include "compat/base/Win32Errors.h"
-#include "compat/text/Bstr.h"
-#include "framework/driver/CDriver.h"
 #include "framework/trace/TraceContext.h"
 #include "framework/trace/TraceFilePath.h"
 #include "framework/trace/TraceStylesheet.h"
@@ -36,13 +34,8 @@ TraceContext::~TraceContext() {
 
 bool TraceContext::IsRecording() const { return state == TraceState::Recording; }
 
-HRESULT TraceContext::InitTrace(CDriver& driver) {
-  compat::Bstr identifier;
-  const HRESULT hr = driver.CDriver::get_Identifier(identifier.ReleaseAndGetAddressOf());
-  if (FAILED(hr)) {
-    return hr;
-  }
-  sessionName = identifier.ToUtf8();
+HRESULT TraceContext::InitTrace(std::string_view identifier) {
+  sessionName = identifier;
   if (const HRESULT loaded = LoadTraceListeners(); FAILED(loaded)) {
     return loaded;
   }

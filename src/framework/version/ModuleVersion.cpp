@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "compat/registry/AsciiNoCase.h"
+#include "version/DriverVersion.h"
 
 namespace qarn::framework {
 namespace {

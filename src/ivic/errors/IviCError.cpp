@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "compat/automation/ErrorInfo.h"
+#include "compat/automation/ErrorDescription.h"
+#include "compat/base/HResults.h"
 #include "compat/ivi/IviSession.h"
-#include "compat/object/ComPtr.h"
-#include "compat/text/Bstr.h"
 #include "ivic/errors/StatusTable.h"
 
 namespace qarn::ivic {
@@ -51,20 +50,6 @@ std::string FallbackText(ViStatus status, HRESULT hr) {
   return text;
 }
 
-// The description of the thread's error information, taken off the thread;
-// empty when there is none.
-std::string TakeComDescription() {
-  compat::ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info) {
-    return {};
-  }
-  compat::Bstr description;
-  if (FAILED(info->GetDescription(description.ReleaseAndGetAddressOf()))) {
-    return {};
-  }
-  return description.ToUtf8();
-}
-
 }  // namespace
 
 ViStatus MapHResult(HRESULT hr) noexcept {
@@ -96,7 +81,7 @@ ViStatus SetIviCError(ViSession vi, ViStatus status, const char* text) noexcept 
 
 ViStatus SetIviCErrorFromCom(ViSession vi, ViStatus status, HRESULT hr) noexcept {
   try {
-    std::string text = TakeComDescription();
+    std::string text = compat::TakeErrorDescription();
     if (text.empty()) {
       text = FallbackText(status, hr);
     }

@@ -75,4 +75,21 @@ TEST(ErrorInfo, InvisibleOnOtherThreads) {
   EXPECT_EQ(Description(mine.Get()), u"mine");
 }
 
+TEST(ErrorInfo, DescriptionIsTakenOffTheThreadAsUtf8) {
+  LiveCountCheck check;
+  EXPECT_EQ(qarn::compat::TakeErrorDescription(), "");
+  ASSERT_EQ(SetErrorInfo(0, MakeError(u"gr\u00FC\u00DF").Get()), S_OK);
+  EXPECT_EQ(qarn::compat::TakeErrorDescription(), "gr\xC3\xBC\xC3\x9F");
+  IErrorInfo* left = nullptr;
+  EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE);
+
+  ComPtr<ICreateErrorInfo> bare;
+  ASSERT_EQ(CreateErrorInfo(bare.ReleaseAndGetAddressOf()), S_OK);
+  ComPtr<IErrorInfo> info;
+  ASSERT_EQ(bare.As(&info), S_OK);
+  ASSERT_EQ(SetErrorInfo(0, info.Get()), S_OK);
+  EXPECT_EQ(qarn::compat::TakeErrorDescription(), "");
+  EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE);
+}
+
 }  // namespace

@@ -13,7 +13,7 @@ using Table = std::map<std::string, std::string>;
 
 Table Sorted(const framework::CDriver::TextTable& table) { return Table(table.begin(), table.end()); }
 
-constexpr char kModule[] = R"cfg(module "QarnFgen"
+constexpr char kModule[] = R"cfg(module "TestFgen"
   structure "Configurable Initial Settings"
     string "Model" "mq5400-7104"
   end
@@ -30,7 +30,7 @@ class StoreSession : public SessionFixture {
 
 TEST_F(StoreSession, LogicalNameGivesTheSessionsSettings) {
   UseStore(std::string(kModule) + R"cfg(session "Bench Session"
-  software-module "QarnFgen"
+  software-module "TestFgen"
   resource-descriptor "TCPIP::127.0.113.2::INSTR"
   cache false
   simulate true

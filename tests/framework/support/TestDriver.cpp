@@ -28,16 +28,15 @@ std::span<const compat::InterfaceMapEntry> TestDriver::GetInterfaceMap() noexcep
 
 HRESULT TestDriver::FinalConstruct() {
   harness_->Record("FinalConstruct");
+  // An identity of its own: the framework shows whatever the driver class
+  // fills in. The models are the ones the framework's model table knows.
   framework::CDriverIdentity& identity = Identity();
-  identity.iviCPrefix = "QarnFgen";
-  identity.identifier = "QARNFgen";
-  identity.vendor = "Kelvane Instruments Corporation";
-  identity.description = "IVI-COM / IVI-C QARN Fgen driver";
-  identity.revision = "3.13.13.0";
-  identity.groupCapabilities =
-      "IviFgenBase,IviFgenStdFunc,IviFgenArbWfm,IviFgenArbFrequency,IviFgenArbSeq,IviFgenTrigger,"
-      "IviFgenInternalTrigger,IviFgenSoftwareTrigger,IviFgenBurst,IviFgenModulateAM,"
-      "IviFgenModulateFM";
+  identity.iviCPrefix = "TestFgen";
+  identity.identifier = "TestFgen";
+  identity.vendor = "Test Vendor";
+  identity.description = "Framework test driver";
+  identity.revision = "1.2.3.4";
+  identity.groupCapabilities = "IviFgenBase,IviFgenStdFunc";
   identity.supportedInstrumentModels = "mq5400-7108,mq5400-7104";
   identity.defaultModel = "mq5400-7108";
   identity.specificationMajorVersion = 3;

@@ -1,7 +1,7 @@
 #pragma once
 // A driver class for framework tests: a _Driver made by compat's creator that
-// fills the identity block like the QARNFgen class, owns a reporter with a
-// test class id, records every hook call in order in its harness, fails any
+// fills the identity block with its own texts ("TestFgen", revision
+// "1.2.3.4"), owns a reporter with a test class id, records every hook call in order in its harness, fails any
 // hook it is told to, has a repeated capability "Channel" with the children
 // "C1" and "C2", and talks through a scripted formatted-I/O object when the
 // harness has one.

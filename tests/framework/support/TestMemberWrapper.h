@@ -44,7 +44,7 @@ HRESULT RunMember(Object& object, const MemberCall& call, Body&& body) noexcept 
   HRESULT hr = S_OK;
   try {
     framework::CDriver& driver = *object.GetDriver();
-    const framework::CallContextScope context(driver, &call.descriptor);
+    const framework::CallContextScope context(driver.CallContexts(), &call.descriptor);
     if (call.checkInitialized && !driver.IsInitialized()) {
       hr = driver.ReportError(framework::messages::kNotInitialized);
     } else {

@@ -103,7 +103,7 @@ TEST_F(TraceRecords, OneRecordByteForByte) {
     CMethodTrace record(&trace_, "IIviComponentIdentity", "get_Revision", &hr,
                         {new CTraceParameter("val", val.ReleaseAndGetAddressOf())});
     // The Out value is read when the record ends.
-    val = Bstr(u"3.13.13.0");
+    val = Bstr(u"1.2.3.4");
   }
   ASSERT_EQ(trace_.CloseTraceFile(), S_OK);
   EXPECT_EQ(MaskTimes(File()), qarn::test::kRevisionTraceFile);

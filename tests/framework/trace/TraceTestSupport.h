@@ -141,7 +141,7 @@ inline constexpr std::string_view kRevisionTraceFile =
     "<?xml version=\"1.0\"?>\r\n<TraceRecords>\r\n"
     "\t<Method Name=\"get_Revision\" Interface=\"IIviComponentIdentity\" StartTime=\"H:M:S:MS\" "
     "Thread=\"N\" Timestamp=\"N\">\r\n"
-    "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"3.13.13.0\" DataType=\"String\"/>\r\n"
+    "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"1.2.3.4\" DataType=\"String\"/>\r\n"
     "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
     "\t\t<Execution ExecutionTime=\"d.dddddde-XX\"/>\r\n"
     "\t</Method>\r\n</TraceRecords>\r\n";

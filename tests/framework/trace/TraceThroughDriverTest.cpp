@@ -74,20 +74,20 @@ class TraceThroughDriver : public TraceFolderTest {
 };
 
 TEST_F(TraceThroughDriver, RevisionRecordByteForByte) {
-  ASSERT_EQ(Trace().InitTrace(*driver_), S_OK);
-  EXPECT_EQ(Trace().sessionName, "QARNFgen");
+  ASSERT_EQ(Trace().InitTrace(driver_->Identity().identifier), S_OK);
+  EXPECT_EQ(Trace().sessionName, "TestFgen");
   compat::Bstr revision;
   ASSERT_EQ(GetRevision(revision.ReleaseAndGetAddressOf()), S_OK);
   ASSERT_EQ(Trace().CloseTraceFile(), S_OK);
 
   const auto file = SessionFile();
-  EXPECT_TRUE(HasShape(file.filename().string(), "QARNFgen_9999-99-99_99-99-99.xml"));
+  EXPECT_TRUE(HasShape(file.filename().string(), "TestFgen_9999-99-99_99-99-99.xml"));
   EXPECT_EQ(MaskTimes(ReadFile(file)), kRevisionTraceFile);
 }
 
 TEST_F(TraceThroughDriver, AReportedFailureIsTracedAndStaysOnTheThread) {
   driver_->initialized_ = true;
-  ASSERT_EQ(Trace().InitTrace(*driver_), S_OK);
+  ASSERT_EQ(Trace().InitTrace(driver_->Identity().identifier), S_OK);
   const HRESULT hr = RunMember<ParameterTrace>(*driver_, {kLockObject}, [&] {
     return driver_->ReportError(framework::messages::kUnknownOptionValue, "a\"b&c<d>e'f");
   });
@@ -104,7 +104,7 @@ TEST_F(TraceThroughDriver, AReportedFailureIsTracedAndStaysOnTheThread) {
 }
 
 TEST_F(TraceThroughDriver, RefusedCallsWriteNoRecord) {
-  ASSERT_EQ(Trace().InitTrace(*driver_), S_OK);
+  ASSERT_EQ(Trace().InitTrace(driver_->Identity().identifier), S_OK);
   // Not initialised.
   EXPECT_EQ(RunMember<ParameterTrace>(*driver_, {kLockObject}, [&] { return driver_->LockObject(); }),
             static_cast<HRESULT>(0x8004701D));
@@ -118,20 +118,20 @@ TEST_F(TraceThroughDriver, RefusedCallsWriteNoRecord) {
 
 TEST_F(TraceThroughDriver, SessionStartWithoutTraceOpensNoFile) {
   Trace().trace = 0;
-  ASSERT_EQ(Trace().InitTrace(*driver_), S_OK);
+  ASSERT_EQ(Trace().InitTrace(driver_->Identity().identifier), S_OK);
   EXPECT_FALSE(Trace().IsRecording());
   EXPECT_TRUE(std::filesystem::is_empty(cwd_.Dir()));
 }
 
 TEST_F(TraceThroughDriver, AFileThatCannotBeCreatedFailsTheSessionStart) {
   Trace().traceName = "missing/run";
-  EXPECT_EQ(Trace().InitTrace(*driver_), static_cast<HRESULT>(0x80070002));
+  EXPECT_EQ(Trace().InitTrace(driver_->Identity().identifier), static_cast<HRESULT>(0x80070002));
   EXPECT_FALSE(Trace().IsRecording());
 }
 
 TEST_F(TraceThroughDriver, ReleasingTheDriverEndsTheFile) {
   Trace().traceName = "released";
-  ASSERT_EQ(Trace().InitTrace(*driver_), S_OK);
+  ASSERT_EQ(Trace().InitTrace(driver_->Identity().identifier), S_OK);
   compat::Bstr revision;
   ASSERT_EQ(GetRevision(revision.ReleaseAndGetAddressOf()), S_OK);
   driver_.Reset();

@@ -12,7 +12,7 @@
 #include "compat/text/Bstr.h"
 #include "compat/text/TextConversion.h"
 #include "framework/driver/CDriver.h"
-#include "framework/driver/Guarded.h"
+#include "framework/errors/Guarded.h"
 #include "framework/errors/Messages.h"
 #include "framework/options/OptionWords.h"
 

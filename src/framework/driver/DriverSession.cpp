@@ -8,7 +8,7 @@
 #include "compat/text/TextConversion.h"
 #include "framework/cache/CacheEntry.h"
 #include "framework/driver/CDriver.h"
-#include "framework/driver/Guarded.h"
+#include "framework/errors/Guarded.h"
 #include "framework/errors/Messages.h"
 #include "framework/io/IFormattedIO.h"
 #include "framework/node/NodeTree.h"
@@ -41,7 +41,7 @@ HRESULT CDriver::Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOO
   if (flags_.interchangeCheck && !identity_.interchangeCheckSupported) {
     return ReportErrorEx(messages::kUnknownOptionValue, kInterchangeNotSupported, "True");
   }
-  hr = Guarded([&] { return trace_->InitTrace(*this); });
+  hr = Guarded([&] { return trace_->InitTrace(identity_.identifier); });
   if (FAILED(hr)) {
     return hr;
   }

@@ -2,7 +2,7 @@
 // pair tables of the session, the model text, and the trace settings.
 
 #include "framework/driver/CDriver.h"
-#include "framework/driver/Guarded.h"
+#include "framework/errors/Guarded.h"
 #include "framework/errors/Messages.h"
 #include "framework/options/ForwardedDriverSetup.h"
 #include "framework/options/OptionProcessor.h"
