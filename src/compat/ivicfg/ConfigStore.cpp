@@ -1,35 +1,40 @@
 // The store object: its two locations, reading a store file, and the
 // driver-session lookup that resolves logical names.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
 #include "compat/ivi/IviStandardRoot.h"
 #include "compat/ivicfg/ConfigFile.h"
 #include "compat/ivicfg/StoreObjects.h"
+#include "util/fd/ReadWriteAll.h"
+#include "util/fd/RegularFile.h"
 
 namespace qarn::compat {
 namespace ivicfg {
 namespace {
 
-constexpr std::streamsize kMaxStoreFileBytes = 16 << 20;
+constexpr std::size_t kMaxStoreFileBytes = 16 << 20;
 constexpr const char kMasterFile[] = "/Data/IviConfigurationStore.cfg";
 
-// The whole file, or nothing when it cannot be read or is too large.
+// The whole file, or nothing when it cannot be read, is too large or is no
+// regular file (a FIFO would hold every Initialize).
 std::optional<std::string> ReadStoreFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  struct stat info {};
+  const util::UniqueFd file = util::OpenRegularFile(path.c_str(), O_RDONLY, 0, info);
+  if (!file.IsOpen() || static_cast<std::uintmax_t>(info.st_size) > kMaxStoreFileBytes) {
     return std::nullopt;
   }
-  std::string text(static_cast<std::size_t>(kMaxStoreFileBytes) + 1, '\0');
-  file.read(text.data(), kMaxStoreFileBytes + 1);
-  if (file.bad() || file.gcount() > kMaxStoreFileBytes) {
+  std::string text;
+  if (!util::ReadAll(file.Fd(), text, static_cast<std::size_t>(info.st_size)) || text.size() > kMaxStoreFileBytes) {
     return std::nullopt;
   }
-  text.resize(static_cast<std::size_t>(file.gcount()));
   return text;
 }
 

@@ -10,47 +10,11 @@
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/FileLock.h"
 #include "compat/registry/HiveFormat.h"
+#include "util/fd/ReadWriteAll.h"
+#include "util/fd/RegularFile.h"
 #include "util/fd/UniqueFd.h"
 
 namespace qarn::compat {
-namespace {
-
-bool ReadAll(int fd, std::string& text, std::size_t expected) {
-  text.resize(expected + 1);  // one more byte tells a file that grew meanwhile
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      return false;
-    }
-    if (got == 0) {
-      break;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  text.resize(done);
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) {
-      continue;
-    }
-    if (put <= 0) {
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-}  // namespace
 
 HiveFile::Stamp HiveFile::Stamp::Of(const struct stat& info) {
   return Stamp{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
@@ -76,17 +40,17 @@ void HiveFile::Accept(RegistryKey content, const Stamp& stamp) {
 }
 
 void HiveFile::Refresh() {
-  // Non-blocking, so that a pipe in the hive's place is refused rather than waited on.
-  const util::UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
+  const util::UniqueFd fd = util::OpenRegularFile(file_.c_str(), O_RDONLY, 0, info);
   if (!fd.IsOpen() && errno == ENOENT) {
     if (!stamp_ || stamp_->exists) {
       Accept(RegistryKey(), Stamp());
     }
     return;
   }
-  if (!fd.IsOpen() || ::fstat(fd.Fd(), &info) != 0) {
-    Unreadable(errno);
+  if (!fd.IsOpen()) {
+    // A pipe or a device in the hive's place is refused, not waited on.
+    Unreadable(errno == ENXIO ? ERROR_BADDB : Win32ErrorFromErrno(errno));
     return;
   }
   const Stamp stamp = Stamp::Of(info);
@@ -98,13 +62,13 @@ void HiveFile::Refresh() {
 void HiveFile::Reread(int fd, const struct stat& info, const Stamp& stamp) {
   // A version that is refused is not read again; a changed file is.
   stamp_ = stamp;
-  if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxHiveFileSize) {
+  if (static_cast<std::size_t>(info.st_size) > kMaxHiveFileSize) {
     fault_ = ERROR_BADDB;
     return;
   }
   std::string text;
-  if (!ReadAll(fd, text, static_cast<std::size_t>(info.st_size))) {
-    Unreadable(errno);
+  if (!util::ReadAll(fd, text, static_cast<std::size_t>(info.st_size))) {
+    Unreadable(Win32ErrorFromErrno(errno));
     return;
   }
   std::optional<RegistryKey> parsed = ParseHive(text);
@@ -115,8 +79,8 @@ void HiveFile::Reread(int fd, const struct stat& info, const Stamp& stamp) {
   Accept(std::move(*parsed), stamp);
 }
 
-void HiveFile::Unreadable(int error) {
-  fault_ = Win32ErrorFromErrno(error);
+void HiveFile::Unreadable(LONG fault) {
+  fault_ = fault;
   stamp_.reset();  // tried again on the next look
 }
 
@@ -169,9 +133,9 @@ LONG HiveFile::Replace(const std::string& text, Stamp& written) const {
 }
 
 LONG HiveFile::WriteTemp(const std::filesystem::path& temp, const std::string& text, Stamp& written) {
-  const util::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   struct stat info {};
-  if (!fd.IsOpen() || !WriteAll(fd.Fd(), text) || ::fsync(fd.Fd()) != 0 || ::fstat(fd.Fd(), &info) != 0) {
+  const util::UniqueFd fd = util::OpenRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666, info);
+  if (!fd.IsOpen() || !util::WriteAll(fd.Fd(), text) || ::fsync(fd.Fd()) != 0 || ::fstat(fd.Fd(), &info) != 0) {
     return Win32ErrorFromErrno(errno);
   }
   // The file's identity survives the rename, so what is remembered is what
@@ -184,7 +148,11 @@ std::filesystem::path HiveFile::LockFile() const { return std::filesystem::path(
 
 std::filesystem::path HiveFile::TempFile() const {
   // Only the lock holder writes it, so one name per hive is enough.
-  return file_.parent_path() / ("." + file_.filename().string() + ".tmp");
+  // Appended piece by piece: g++ 12 at -O3 misreads "." + name as an overlapping copy.
+  std::string name = ".";
+  name += file_.filename().string();
+  name += ".tmp";
+  return file_.parent_path() / name;
 }
 
 }  // namespace qarn::compat

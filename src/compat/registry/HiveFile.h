@@ -52,7 +52,7 @@ class HiveFile {
 
   void Refresh();
   void Reread(int fd, const struct stat& info, const Stamp& stamp);
-  void Unreadable(int error);
+  void Unreadable(LONG fault);
   void Accept(RegistryKey content, const Stamp& stamp);
   LONG Replace(const std::string& text, Stamp& written) const;
   static LONG WriteTemp(const std::filesystem::path& temp, const std::string& text, Stamp& written);

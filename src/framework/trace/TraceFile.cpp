@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "compat/base/HResults.h"
 #include "compat/base/Win32Errors.h"
 #include "framework/trace/TraceContext.h"
 #include "framework/trace/TraceFilePath.h"
 #include "framework/trace/TraceStylesheet.h"
+#include "util/fd/ReadWriteAll.h"
+#include "util/fd/RegularFile.h"
 
 namespace qarn::framework {
 namespace {
@@ -56,11 +59,13 @@ HRESULT TraceContext::StartTraceFile() {
 }
 
 HRESULT TraceContext::OpenTraceFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  // A FIFO or a device named as the trace file is refused, not waited on.
+  struct stat info {};
+  TraceFileHandle opened = util::OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666, info);
+  if (!opened.IsOpen()) {
     return LastSystemError();
   }
-  file.Reset(fd);
+  file = std::move(opened);
   WriteText(kDeclaration);
   traceTransform = ResolveTraceStylesheet(traceTransform);
   if (const std::string instruction = StylesheetInstruction(traceTransform); !instruction.empty()) {
@@ -117,16 +122,9 @@ HRESULT TraceContext::CloseTraceFile() {
 }
 
 void TraceContext::WriteText(std::string_view text) {
-  // Failed writes are not reported; a short write continues where it ended.
-  while (file.IsOpen() && !text.empty()) {
-    const ssize_t written = ::write(file.Fd(), text.data(), text.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
+  // Failed writes are not reported.
+  if (file.IsOpen()) {
+    (void)util::WriteAll(file.Fd(), text);
   }
 }
 

@@ -28,7 +28,10 @@ ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* d
     (void)SafeArrayDestroy(array);
     return ReportStatus(vi, kStatusOutOfMemory);
   }
-  std::memcpy(elements, data, static_cast<std::size_t>(count) * elementSize);
+  if (count > 0) {
+    // An empty array may have no element storage at all.
+    std::memcpy(elements, data, static_cast<std::size_t>(count) * elementSize);
+  }
   (void)SafeArrayUnaccessData(array);
   *made = array;
   return VI_SUCCESS;

@@ -2,13 +2,17 @@
 
 #include "link/log/LogWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <ios>
-#include <system_error>
+#include <utility>
+
+#include "util/fd/ReadWriteAll.h"
+#include "util/fd/RegularFile.h"
 
 namespace qarn::link {
 namespace {
@@ -62,36 +66,30 @@ LogWriter::~LogWriter() { CloseLog(); }
 
 LinkStatus LogWriter::OpenLog(std::string_view path, std::string_view mode) {
   if (IsOpen()) return status::kLogFileAlreadyOpen;
-  std::ios::openmode how;
+  int how = 0;
   if (mode == "w") {
-    how = std::ios::out | std::ios::trunc;
+    how = O_TRUNC;
   } else if (mode == "a") {
-    how = std::ios::out | std::ios::app;
+    how = O_APPEND;
   } else {
     return status::kInvalidLogMode;
   }
-  // A FIFO or a device would hold the open (or every write) forever.
-  std::error_code error;
-  const std::filesystem::file_status existing = std::filesystem::status(std::string(path), error);
-  if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing)) {
-    return status::kIviCannotOpenFile;
-  }
-  // On Linux every open is shared: other processes may read and write the
-  // file meanwhile.
-  file_.open(std::string(path), how);
-  if (!file_.is_open()) {
-    file_.clear();
-    return status::kIviCannotOpenFile;
-  }
+  // A FIFO or a device would hold the open (or every write) forever. On
+  // Linux every open is shared: other processes may read and write the file
+  // meanwhile.
+  struct stat info {};
+  util::UniqueFd opened = util::OpenRegularFile(std::string(path).c_str(), O_WRONLY | O_CREAT | how, 0666, info);
+  if (!opened.IsOpen()) return status::kIviCannotOpenFile;
+  file_ = std::move(opened);
+  failed_ = false;
   pending_.clear();
   return status::kSuccess;
 }
 
 LinkStatus LogWriter::CloseLog() {
   if (IsOpen()) {
-    file_ << pending_;
-    file_.flush();
-    file_.close();  // a failed close only marks the stream failed
+    WritePending();
+    file_.Close();  // a failed close is not reported
   }
   pending_.clear();
   return status::kSuccess;
@@ -99,9 +97,7 @@ LinkStatus LogWriter::CloseLog() {
 
 LinkStatus LogWriter::FlushLog() {
   if (!IsOpen()) return status::kLogFileNotOpen;
-  file_ << pending_;
-  pending_.clear();
-  file_.flush();
+  WritePending();
   return status::kSuccess;
 }
 
@@ -110,12 +106,15 @@ LinkStatus LogWriter::WriteLogLine(std::string_view line) {
   pending_.reserve(line.size() + 1);
   pending_.append(line);
   pending_.push_back('\n');
-  // Write errors are not reported: the stream is marked failed and later
-  // writes are lost.
-  file_ << pending_;
-  file_.flush();
-  pending_.clear();
+  WritePending();
   return status::kSuccess;
+}
+
+void LogWriter::WritePending() {
+  // Write errors are not reported: the log is marked failed and later
+  // writes are lost.
+  if (!failed_ && !util::WriteAll(file_.Fd(), pending_)) failed_ = true;
+  pending_.clear();
 }
 
 std::string LogWriter::StartCallLine(std::string_view member) {

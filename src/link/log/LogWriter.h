@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +21,7 @@
 #include <type_traits>
 
 #include "link/status/LinkStatus.h"
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::link {
 
@@ -60,8 +60,8 @@ class LogWriter {
   // Writes line + "\n" and flushes; 0, or kLogFileNotOpen when not open.
   LinkStatus WriteLogLine(std::string_view line);
 
-  // The log counts as open while its stream has a file open.
-  bool IsOpen() const noexcept { return file_.is_open(); }
+  // The log counts as open while it holds a file.
+  bool IsOpen() const noexcept { return file_.IsOpen(); }
 
   // Writes "Function call:  <TimeText>  <member>    " followed by the argument
   // texts joined by ", " to the call log: at most count of them, stopping at
@@ -104,8 +104,12 @@ class LogWriter {
   LogWriter& CallLog() noexcept { return callLog_ ? *callLog_ : *this; }
   const LogWriter& CallLog() const noexcept { return callLog_ ? *callLog_ : *this; }
 
+  // Writes and empties the pending line unless an earlier write failed.
+  void WritePending();
+
   LogWriter* callLog_ = nullptr;
-  std::ofstream file_;
+  util::UniqueFd file_;
+  bool failed_ = false;  // a write failed: later ones are dropped
   std::string pending_;
 };
 

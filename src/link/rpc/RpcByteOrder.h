@@ -23,7 +23,8 @@ inline std::uint64_t ByteSwap(std::uint64_t value) { return __builtin_bswap64(va
 template <class U>
 void CopyUnits(std::uint8_t* to, const std::uint8_t* from, std::int32_t units) {
   if constexpr (sizeof(U) == 1 || std::endian::native == std::endian::big) {
-    std::memcpy(to, from, static_cast<std::size_t>(units) * sizeof(U));
+    // An empty array may come without memory at all.
+    if (units > 0) std::memcpy(to, from, static_cast<std::size_t>(units) * sizeof(U));
   } else {
     for (std::int32_t i = 0; i < units; ++i) {
       U value;

@@ -3,6 +3,7 @@
 // components, and the error information of every failure.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "compat/Com.h"
 #include "compat/ivicfg/IviConfigServer.h"
 #include "compat/platform/TempRegistry.h"
+#include "support/FifoGuard.h"
 
 namespace qarn::compat {
 namespace {
@@ -137,6 +140,24 @@ TEST_F(ConfigStore, FilesThatCannotBeUsedFailWithADescription) {
   EXPECT_EQ(Load(WriteStore("bad.cfg", "qarn-ivi-config 1\nsession \"a\"\nsimulate maybe\nend\n")),
             IVICONFIG_E_BAD_FORMAT);
   EXPECT_NE(ErrorDescription().find("line 3"), std::string::npos);
+}
+
+// A FIFO would hold every Initialize until someone wrote to it, and a
+// device is no store: both fail at once like a file that cannot be read.
+TEST_F(ConfigStore, FifoOrDeviceIsRefusedWithoutWaiting) {
+  const std::filesystem::path fifo = folder_ / "pipe.cfg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo.string(), std::string("/dev/zero")}) {
+    const auto refused = test::WithoutWaitingOn(fifo, [&] {
+      EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+      const HRESULT hr = Load(path);
+      const std::string description = ErrorDescription();
+      CoUninitialize();
+      return std::pair(hr, description);
+    });
+    EXPECT_EQ(refused.first, IVICONFIG_E_CANNOT_READ) << path;
+    EXPECT_NE(refused.second.find("'" + path + "' cannot be read"), std::string::npos) << refused.second;
+  }
 }
 
 TEST_F(ConfigStore, RefusedFileKeepsTheStoreAsItWas) {

@@ -17,6 +17,7 @@
 #include "compat/platform/TempRegistry.h"
 #include "compat/registry/HiveFormat.h"
 #include "compat/registry/Registry.h"
+#include "support/FifoGuard.h"
 
 namespace {
 
@@ -306,17 +307,11 @@ TEST_F(Registry, CorruptFileFoundFirstReadsAsEmptyAndIsNotOverwritten) {
 TEST_F(Registry, HiveThatIsNoFileIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(registry_.MachineHive().c_str(), 0600), 0);
   qarn::compat::ReloadRegistry();
-  auto calls = std::async(std::launch::async, [] {
+  const auto calls = qarn::test::WithoutWaitingOn(registry_.MachineHive(), [] {
     return std::pair(GetString(HKEY_LOCAL_MACHINE, "A", nullptr).status,
                      SetString(HKEY_LOCAL_MACHINE, "B", nullptr, "x"));
   });
-  if (calls.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-    ADD_FAILURE() << "the registry waits for a writer of the pipe";
-    do {  // lets each waiting open go on
-      ::close(::open(registry_.MachineHive().c_str(), O_WRONLY | O_NONBLOCK));
-    } while (calls.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-  }
-  EXPECT_EQ(calls.get(), std::pair(ERROR_FILE_NOT_FOUND, ERROR_BADDB));
+  EXPECT_EQ(calls, std::pair(ERROR_FILE_NOT_FOUND, ERROR_BADDB));
   EXPECT_TRUE(std::filesystem::is_fifo(registry_.MachineHive()));
 }
 

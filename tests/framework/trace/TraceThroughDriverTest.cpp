@@ -1,7 +1,10 @@
 // The method trace driven the way the COM face drives it: the test driver,
 // the member wrapper's order of checks, and the session start.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +13,8 @@
 
 #include "compat/automation/ErrorInfo.h"
 #include "compat/base/Apartment.h"
+#include "compat/base/HResults.h"
+#include "compat/base/Win32Errors.h"
 #include "compat/text/Bstr.h"
 #include "framework/errors/Messages.h"
 #include "framework/support/ErrorInfoReader.h"
@@ -18,6 +23,7 @@
 #include "framework/trace/CMethodTrace.h"
 #include "framework/trace/TraceContext.h"
 #include "framework/trace/TraceTestSupport.h"
+#include "support/FifoGuard.h"
 
 namespace qarn::test {
 namespace {
@@ -126,6 +132,27 @@ TEST_F(TraceThroughDriver, SessionStartWithoutTraceOpensNoFile) {
 TEST_F(TraceThroughDriver, AFileThatCannotBeCreatedFailsTheSessionStart) {
   Trace().traceName = "missing/run";
   EXPECT_EQ(Trace().InitTrace(driver_->Identity().identifier), static_cast<HRESULT>(0x80070002));
+  EXPECT_FALSE(Trace().IsRecording());
+}
+
+// A FIFO under the file's name, read by nobody or by someone, is refused
+// at once instead of holding the session start (and the object's lock).
+TEST_F(TraceThroughDriver, AFifoIsRefusedWithoutWaiting) {
+  const link::testing::TempFolder elsewhere;  // the folder's files are read as XML when the test ends
+  const std::filesystem::path fifo = elsewhere / "pipe.xml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Trace().traceName = fifo.string();
+  const auto start = [&] {
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    const HRESULT hr = Trace().InitTrace(*driver_);
+    CoUninitialize();
+    return hr;
+  };
+  EXPECT_EQ(WithoutWaitingOn(fifo, start), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(WithoutWaitingOn(fifo, start), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+  ::close(reader);
   EXPECT_FALSE(Trace().IsRecording());
 }
 

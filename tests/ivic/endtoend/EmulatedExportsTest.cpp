@@ -223,6 +223,67 @@ TEST_F(SimulatedExports, CalibrationAndConfigurationsAreRefusedAndQueued) {
   EXPECT_EQ(static_cast<uint32_t>(code), 0xFFFF401Bu) << message;
 }
 
+// Every C function that takes input arrays, given none (count 0 and a real
+// pointer): no element is copied, and each answers as for any empty input.
+// An empty waveform is the card's to judge (simulation takes it); empty
+// sequence lists are refused on the host; the fit is not simulated.
+struct EmptyInput {
+  const char* name;
+  ViStatus (*call)(ViSession vi, ViReal64 reals[], ViInt32 ints[]);
+  ViStatus expected;
+  const char* description;  // part of the session's error text
+};
+void PrintTo(const EmptyInput& c, std::ostream* out) { *out << c.name; }
+
+// A failure the driver describes in its own words.
+constexpr ViStatus kDriverFailure = static_cast<ViStatus>(0xBFFA4002u);
+
+const EmptyInput kEmptyInputs[] = {
+    {"CreateArbWaveform",
+     [](ViSession vi, ViReal64 reals[], ViInt32[]) {
+       ViInt32 handle = -1;
+       return QarnFgen_CreateArbWaveform(vi, 0, reals, &handle);
+     },
+     VI_SUCCESS, ""},
+    {"CreateWaveform",
+     [](ViSession vi, ViReal64 reals[], ViInt32[]) {
+       ViInt32 handle = -1;
+       return QarnFgen_CreateWaveform(vi, 0, reals, &handle);
+     },
+     VI_SUCCESS, ""},
+    {"CreateSequence",
+     [](ViSession vi, ViReal64[], ViInt32 ints[]) {
+       ViInt32 handle = -1;
+       return QarnFgen_CreateSequence(vi, 0, ints, 0, ints, &handle);
+     },
+     kDriverFailure, "Invalid loop count"},
+    {"CreateArbSequence",
+     [](ViSession vi, ViReal64[], ViInt32 ints[]) {
+       ViInt32 handle = -1;
+       return QarnFgen_CreateArbSequence(vi, 0, ints, ints, &handle);
+     },
+     kDriverFailure, "Invalid loop count"},
+    {"CalibrationLinearFit",
+     [](ViSession vi, ViReal64 reals[], ViInt32[]) {
+       ViReal64 coefficients[2] = {};
+       ViInt32 actual = -1;
+       return QarnFgen_CalibrationLinearFit(vi, 0, reals, 0, reals, 2, 2, coefficients, &actual);
+     },
+     kDriverFailure, "not supported in simulation"},
+};
+
+class EmptyInputs : public SimulatedSessionSuite, public ::testing::WithParamInterface<EmptyInput> {};
+
+TEST_P(EmptyInputs, CopyNothing) {
+  ViReal64 reals[1] = {0.5};
+  ViInt32 ints[1] = {1};
+  EXPECT_EQ(GetParam().call(vi_, reals, ints), GetParam().expected);
+  EXPECT_NE(ErrorText(vi_).find(GetParam().description), std::string::npos) << ErrorText(vi_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, EmptyInputs, ::testing::ValuesIn(kEmptyInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 namespace roundtrip {
 
 // One Set/Get pair of the driver's functions: the value set comes back.

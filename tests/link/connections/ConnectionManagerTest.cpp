@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "emulator/Mainframe.h"
+#include "link/connections/ModuleRequests.h"
+#include "link/rpc/RpcDeadline.h"
 #include "link/rpc/RpcHandle.h"
 #include "link/rpc/RpcSystemFunction.h"
 #include "link/session/LinkSession.h"
@@ -332,6 +334,41 @@ TEST_F(TwoMainframes, RunTimeSimulationSwitchesTheHandles) {
   EXPECT_EQ(RpcGetFlags(Connections().GetRpcHandle(1)) & kRpcFlagNoIo, 0u);
   EXPECT_EQ(Connections().OpenModules({0}), 0);
   EXPECT_EQ(first_.FunctionIds(), (std::vector<std::uint32_t>{kRpcClaimModule}));
+}
+
+// A mainframe that stops reading costs time and nothing else: a time-out
+// leaves the connection open, so each later exchange waits one link time-out
+// for its reply, the disconnect one per module it releases (the card and its
+// controller), and a new connection works afterwards. The shortest time-out,
+// one idle wait, keeps the test short.
+TEST(StoppedPeer, CostsOneTimeOutPerReplyAndANewConnectionWorks) {
+  constexpr RpcTimeout kOneWait{0, kRpcWaitStepMs * 1'000'000};
+  constexpr milliseconds kTimeOut(kRpcWaitStepMs);
+  constexpr milliseconds kMargin(500);
+  emu::Mainframe mainframe({.cards = {{2, "mq5400_7108"}}, .receiveBufferBytes = 4096});
+  mainframe.Start();
+  LinkSession session;
+  ConnectionManager& connections = session.GetConnectionManager();
+  const std::vector<ModuleRecord> card{{mainframe.Host(), 6, 2}};
+  ASSERT_EQ(connections.ConnectModules(card, kConnectSkipTypeCheck, 1), 0);
+  ASSERT_EQ(connections.GetModules().size(), 2u);
+  connections.SetLinkTimeout(kOneWait.seconds, kOneWait.nanoseconds);
+  const std::int32_t cardId[] = {0};
+  std::int64_t types = 0;
+  mainframe.FaultNextReplies(1, {emu::FaultKind::kStopReading, std::nullopt});
+  ASSERT_EQ(RequestAllModules(connections.GetRpcHandle(0), cardId, kRpcModuleType, &types), 0);
+
+  const Clock::time_point call = Clock::now();
+  EXPECT_EQ(RequestAllModules(connections.GetRpcHandle(0), cardId, kRpcModuleType, &types), status::kRpcTimeout);
+  EXPECT_LT(Clock::now() - call, kTimeOut + kMargin);
+  const Clock::time_point close = Clock::now();
+  EXPECT_EQ(connections.DisconnectModules(), 0);
+  EXPECT_LT(Clock::now() - close, 2 * kTimeOut + kMargin);
+
+  ASSERT_EQ(connections.ConnectModules(card, kConnectSkipTypeCheck, 1), 0);
+  connections.SetLinkTimeout(kOneWait.seconds, kOneWait.nanoseconds);
+  EXPECT_EQ(connections.OpenModules(connections.FindModuleIds(6)), 0);
+  EXPECT_NE(mainframe.ClaimHolder(2), 0u);
 }
 
 }  // namespace

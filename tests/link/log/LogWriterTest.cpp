@@ -1,5 +1,6 @@
 // The call log writer.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 
 #include "link/log/LogWriter.h"
 #include "link/status/LinkStatus.h"
+#include "support/FifoGuard.h"
 
 namespace qarn::link {
 namespace {
@@ -157,19 +159,26 @@ TEST_F(LogWriterTest, FolderAsPathCannotOpen) {
   EXPECT_FALSE(log.IsOpen());
 }
 
-// Nobody reads the FIFO and /dev/null is a device: both are refused at once
-// instead of holding the open or the writes, by both writers.
+// A FIFO, read by nobody or by someone, and /dev/null, a device, are refused
+// at once instead of holding the open or the writes, by both writers.
 TEST_F(LogWriterTest, FifoAndDeviceAreRefused) {
   const fs::path fifo = dir_ / "pipe.log";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   LogWriter log;
   SelfTestLogWriter selfTestLog;
-  for (const std::string& path : {fifo.string(), std::string("/dev/null")}) {
-    for (const char* mode : {"w", "a"}) {
-      EXPECT_EQ(log.OpenLog(path, mode), kCannotOpen) << path << " " << mode;
-      EXPECT_EQ(selfTestLog.OpenLog(path, mode), kCannotOpen) << path << " " << mode;
+  const auto openAll = [&] {
+    for (const std::string& path : {fifo.string(), std::string("/dev/null")}) {
+      for (const char* mode : {"w", "a"}) {
+        EXPECT_EQ(log.OpenLog(path, mode), kCannotOpen) << path << " " << mode;
+        EXPECT_EQ(selfTestLog.OpenLog(path, mode), kCannotOpen) << path << " " << mode;
+      }
     }
-  }
+  };
+  test::WithoutWaitingOn(fifo, openAll);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  test::WithoutWaitingOn(fifo, openAll);
+  ::close(reader);
   EXPECT_FALSE(log.IsOpen());
   EXPECT_FALSE(selfTestLog.IsOpen());
 }

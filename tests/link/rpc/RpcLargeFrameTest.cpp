@@ -155,6 +155,20 @@ TEST_F(RpcLargeFrameTest, BufferedRequestAndMixedLargeRequestLeaveTogetherInOrde
   EXPECT_EQ(peer->Receive(expected.size()), expected);
 }
 
+// An empty array may come without memory at all: only its count goes out,
+// also from a frame too large for the buffer.
+TEST_F(RpcLargeFrameTest, EmptyArrayWithoutMemoryInALargeFrameSendsItsCount) {
+  Open({6});
+  const std::vector<std::uint8_t> bytes = Pattern<std::uint8_t>(5000);
+  const std::uint8_t* bytesData = bytes.data();
+  const std::uint8_t* noData = nullptr;
+  const std::int32_t bytesCount = 5000;
+  const std::int32_t none = 0;
+  ASSERT_EQ(RpcCall(handle.get(), 0, kWrite, "%a1 %a1", &bytesCount, &bytesData, &none, &noData), 4);
+  const Bytes expected = Request(kWrite, Join({Be32(5000), bytes, Be32(0)}));
+  EXPECT_EQ(peer->Receive(expected.size()), expected);
+}
+
 TEST_F(RpcLargeFrameTest, HeaderFrameThatDoesNotFitSendsTheBufferFirst) {
   Open({6});
   const std::int32_t value = 1;
