@@ -144,7 +144,7 @@ TEST_F(TraceThroughDriver, AFifoIsRefusedWithoutWaiting) {
   Trace().traceName = fifo.string();
   const auto start = [&] {
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-    const HRESULT hr = Trace().InitTrace(*driver_);
+    const HRESULT hr = Trace().InitTrace(driver_->Identity().identifier);
     CoUninitialize();
     return hr;
   };
