@@ -184,7 +184,10 @@ std::filesystem::path HiveFile::LockFile() const { return std::filesystem::path(
 
 std::filesystem::path HiveFile::TempFile() const {
   // Only the lock holder writes it, so one name per hive is enough.
-  return file_.parent_path() / ("." + file_.filename().string() + ".tmp");
+  std::string name = ".";
+  name += file_.filename().string();
+  name += ".tmp";
+  return file_.parent_path() / name;
 }
 
 }  // namespace qarn::compat
