@@ -3,6 +3,9 @@
 # The driver class's override of every operation: declared in the class from
 # HEADER, defined in SOURCE as a call of the member's row in the member table,
 # so the operations stay one table and no per-member code is written by hand.
+
+cmake_minimum_required(VERSION 3.25)
+
 file(STRINGS ${INPUT} lines REGEX "virtual HRESULT [A-Za-z0-9_]+\\(")
 set(declarations "")
 set(definitions "")

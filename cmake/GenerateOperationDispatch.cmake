@@ -1,6 +1,9 @@
 # cmake -DINPUT=<QARNFgenOperations.h> -DOUTPUT=<OperationDispatch.h> -P GenerateOperationDispatch.cmake
 # Pairs every member's table row with the driver-class operation of the same
 # name, so that the member wrapper calls operations without per-member code.
+
+cmake_minimum_required(VERSION 3.25)
+
 file(STRINGS ${INPUT} lines REGEX "virtual HRESULT [A-Za-z0-9_]+\\(")
 set(rows "")
 set(count 0)

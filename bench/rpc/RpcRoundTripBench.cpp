@@ -236,9 +236,11 @@ MinimalClient MinimalSmall(Waits waits) {
 }
 
 MinimalClient MinimalLarge(Waits waits) {
+  // The array count, then filler up to the largest frame.
   Bytes data;
   PutBig(data, kLargePayload - 4, 4);
-  data.resize(kLargePayload, 0x5A);
+  const Bytes filler(kLargePayload - 4, 0x5A);
+  data.insert(data.end(), filler.begin(), filler.end());
   return {waits, address, SharedPeer().Port(), 1, kFunction, data, 21, PeerAnswered};
 }
 

@@ -1,5 +1,6 @@
 #include "emulator/wire/Frame.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "emulator/wire/ByteOrder.h"
@@ -15,9 +16,9 @@ void WriteFrameHeader(std::span<std::uint8_t> out, std::uint8_t channel, std::si
 }
 
 std::vector<std::uint8_t> EncodeFrame(std::uint8_t channel, std::span<const std::uint8_t> payload) {
-  std::vector<std::uint8_t> bytes(kFrameHeaderSize);
+  std::vector<std::uint8_t> bytes(kFrameHeaderSize + payload.size());
   WriteFrameHeader(bytes, channel, payload.size());
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
+  std::copy(payload.begin(), payload.end(), bytes.begin() + kFrameHeaderSize);
   return bytes;
 }
 

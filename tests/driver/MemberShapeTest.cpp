@@ -83,7 +83,7 @@ struct Sample<BSTR*> {
   BSTR* Arg() { return &value; }
   std::string Now() const {
     if (value == sentinel.Get()) return kSentinel;
-    return value == nullptr ? "null" : "'" + compat::Utf8FromBstr(value) + "'";
+    return value == nullptr ? std::string("null") : std::string("'").append(compat::Utf8FromBstr(value)).append("'");
   }
   static constexpr const char* kSentinel = "sentinel";
   static constexpr const char* kWritten = "'text'";

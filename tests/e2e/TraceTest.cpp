@@ -18,7 +18,7 @@ constexpr LONG kPassword = 987654;
 
 // The text of an attribute of the tag that starts at `at`.
 std::string Attribute(const std::string& text, std::size_t at, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
+  const std::string key = std::string(" ").append(name).append("=\"");
   const std::size_t begin = text.find(key, at) + key.size();
   return text.substr(begin, text.find('"', begin) - begin);
 }

@@ -47,6 +47,10 @@ std::string ForwardedMethodText(std::string_view interfaceName, std::string_view
   return "Configure " + std::string(Words(interfaceName, memberName));
 }
 
-std::string ParameterPositionText(std::size_t position) { return "#" + std::to_string(position); }
+std::string ParameterPositionText(std::size_t position) {
+  std::string text = "#";
+  text += std::to_string(position);
+  return text;
+}
 
 }  // namespace qarn::comface

@@ -37,4 +37,17 @@ LONG Win32ErrorFromErrno(int error) noexcept {
   }
   return ERROR_GEN_FAILURE;
 }
+
+int ErrnoFromWin32Error(LONG error) noexcept {
+  // Also what every unmapped errno value becomes, so it names no reason.
+  if (error == ERROR_GEN_FAILURE) {
+    return 0;
+  }
+  for (const auto& [errnoValue, win32] : kErrnoToWin32) {
+    if (win32 == error) {
+      return errnoValue;
+    }
+  }
+  return 0;
+}
 }  // namespace qarn::compat

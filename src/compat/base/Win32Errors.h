@@ -46,4 +46,7 @@ namespace qarn::compat {
 // The nearest Win32 error for a C library errno value (ERROR_GEN_FAILURE
 // when there is none), so file failures read like the platform's.
 QARN_COMPAT_API LONG Win32ErrorFromErrno(int error) noexcept;
+// The errno value a Win32 error stands for (the first that maps to it), 0
+// when none does, so that a tool can give the system's own words for it.
+QARN_COMPAT_API int ErrnoFromWin32Error(LONG error) noexcept;
 }  // namespace qarn::compat

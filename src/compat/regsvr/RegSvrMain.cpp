@@ -1,7 +1,8 @@
 // qarn-regsvr: loads a COM server module and calls its registration entry
 // points, as the platform's registration tool does. Exit codes: 0 success,
 // 1 bad command line, 2 COM could not be started, 3 the module did not load,
-// 4 an entry point is missing, 5 an entry point failed.
+// 4 an entry point is missing, 5 an entry point failed. /?, -h and --help
+// print the usage and exit 0.
 
 #include <dlfcn.h>
 
@@ -13,6 +14,7 @@
 
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
+#include "compat/regsvr/RegSvrMessages.h"
 #include "compat/regsvr/RegSvrOptions.h"
 #include "compat/text/TextConversion.h"
 
@@ -22,11 +24,6 @@ enum ExitCode { kSuccess = 0, kBadArguments = 1, kComFailed = 2, kLoadFailed = 3
 
 using ServerFunction = HRESULT (*)();
 using InstallFunction = HRESULT (*)(BOOL install, LPCOLESTR commandLine);
-
-constexpr const char* kUsage =
-    "usage: qarn-regsvr [/u] [/s] [/n] [/i[:CMDLINE]] MODULE\n"
-    "  /u  unregister   /s  silent   /n  do not call DllRegisterServer (with /i)\n"
-    "  /i  call DllInstall, passing CMDLINE (\"user\": per-user registration)\n";
 
 // One entry point to call and how.
 struct Step {
@@ -79,49 +76,36 @@ bool IsLoadable(const std::string& module) {
   return !std::filesystem::exists(found) || std::filesystem::is_regular_file(found);
 }
 
-class Reporter {
- public:
-  explicit Reporter(bool silent) : silent_(silent) {}
+// Always said, /s or not: a silent run that fails still tells why.
+void Failure(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
-  void Say(std::FILE* stream, const std::string& text) const {
-    if (!silent_) {
-      std::fprintf(stream, "%s\n", text.c_str());
-    }
-  }
-
- private:
-  bool silent_;
-};
-
-int RunSteps(void* module, const std::string& name, const std::vector<Step>& steps, const Reporter& reporter) {
+int RunSteps(void* module, const std::string& name, const std::vector<Step>& steps, bool silent) {
   for (const Step& step : steps) {
     void* symbol = ::dlsym(module, step.entry);
     if (symbol == nullptr) {
-      reporter.Say(stderr,
-                   "The module \"" + name + "\" was loaded but the entry-point " + step.entry + " was not found.");
+      Failure("The module \"" + name + "\" was loaded but the entry-point " + step.entry + " was not found.");
       return kEntryMissing;
     }
     const HRESULT hr = step.call(symbol);
     if (FAILED(hr)) {
-      char code[16];
-      std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-      reporter.Say(stderr, std::string(step.entry) + " in " + name + " failed.\nReturn code was: " + code);
+      Failure(std::string(step.entry) + " in " + name + " failed.\n" + qarn::compat::RegSvrFailureDetails(hr));
       return kCallFailed;
     }
-    reporter.Say(stdout, std::string(step.entry) + " in " + name + " succeeded.");
+    if (!silent) {
+      std::printf("%s in %s succeeded.\n", step.entry, name.c_str());
+    }
   }
   return kSuccess;
 }
 
 int Run(const qarn::compat::RegSvrOptions& options) {
-  const Reporter reporter(options.silent);
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-    reporter.Say(stderr, "COM could not be started.");
+    Failure("COM could not be started.");
     return kComFailed;
   }
   // A FIFO or a device named as the module would hold dlopen forever.
   if (!IsLoadable(options.module)) {
-    reporter.Say(stderr, "The module \"" + options.module + "\" failed to load.\nIt is not a regular file.");
+    Failure("The module \"" + options.module + "\" failed to load.\nIt is not a regular file.");
     CoUninitialize();
     return kLoadFailed;
   }
@@ -130,10 +114,10 @@ int Run(const qarn::compat::RegSvrOptions& options) {
   int result = kLoadFailed;
   if (module == nullptr) {
     const char* why = ::dlerror();
-    reporter.Say(stderr, "The module \"" + options.module + "\" failed to load.\n" + (why ? why : ""));
+    Failure("The module \"" + options.module + "\" failed to load.\n" + (why ? why : ""));
   } else {
     const std::u16string commandLine = qarn::compat::Utf8ToUtf16(options.install.value_or(""));
-    result = RunSteps(module, options.module, PlanSteps(options, commandLine), reporter);
+    result = RunSteps(module, options.module, PlanSteps(options, commandLine), options.silent);
   }
   CoUninitialize();
   return result;
@@ -145,8 +129,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::optional<qarn::compat::RegSvrOptions> options = qarn::compat::ParseRegSvrOptions(arguments);
   if (!options) {
-    std::fputs(kUsage, stderr);
+    std::fputs(qarn::compat::RegSvrUsage().c_str(), stderr);
     return kBadArguments;
+  }
+  if (options->help) {
+    std::fputs(qarn::compat::RegSvrUsage().c_str(), stdout);
+    return kSuccess;
   }
   try {
     return Run(*options);

@@ -7,7 +7,8 @@ namespace {
 
 bool IsKnownOption(std::string_view option) {
   const auto is = [&](std::string_view name) { return AsciiEqualNoCase(option, name); };
-  return is("u") || is("s") || is("n") || is("i") || (option.size() > 2 && AsciiEqualNoCase(option.substr(0, 2), "i:"));
+  return is("u") || is("s") || is("n") || is("i") || is("?") ||
+         (option.size() > 2 && AsciiEqualNoCase(option.substr(0, 2), "i:"));
 }
 
 // '-' always starts an option; '/' only a known one, because absolute paths
@@ -18,7 +19,9 @@ bool IsOption(std::string_view argument) {
 
 // Applies one option; false when it is unknown.
 bool ApplyOption(std::string_view option, RegSvrOptions& options) {
-  if (AsciiEqualNoCase(option, "u")) {
+  if (option == "?" || AsciiEqualNoCase(option, "h") || AsciiEqualNoCase(option, "-help")) {
+    options.help = true;
+  } else if (AsciiEqualNoCase(option, "u")) {
     options.unregister = true;
   } else if (AsciiEqualNoCase(option, "s")) {
     options.silent = true;
@@ -50,6 +53,9 @@ std::optional<RegSvrOptions> ParseRegSvrOptions(const std::vector<std::string>& 
     } else {
       return std::nullopt;
     }
+  }
+  if (options.help) {
+    return options;
   }
   if (!haveModule || (options.skipServerCall && !options.install)) {
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of qarn-regsvr:
 //   qarn-regsvr [/u] [/s] [/n] [/i[:CMDLINE]] MODULE
+//   qarn-regsvr /? | -h | --help
 // Options start with '/' or '-', in any letter case and any position; an
 // argument starting with '/' that is no known option is a path.
 
@@ -12,7 +13,8 @@ namespace qarn::compat {
 
 struct RegSvrOptions {
   bool unregister = false;             // /u: DllUnregisterServer (and DllInstall(FALSE) with /i)
-  bool silent = false;                 // /s: no messages, the exit code tells
+  bool help = false;                   // /?, -h, --help: the usage and nothing else
+  bool silent = false;                 // /s: no message on success; failures still tell why
   bool skipServerCall = false;         // /n: no Dll(Un)RegisterServer; needs /i
   std::optional<std::string> install;  // /i[:CMDLINE]: DllInstall with CMDLINE
   std::string module;

@@ -14,7 +14,10 @@ namespace {
 std::string DimensionSizes(const SAFEARRAY& array) {
   std::string sizes;
   for (USHORT d = 0; d < array.cDims; ++d) {
-    sizes += (d == 0 ? "" : ",") + std::to_string(static_cast<int32_t>(array.rgsabound[d].cElements));
+    if (d != 0) {
+      sizes += ',';
+    }
+    sizes += std::to_string(static_cast<int32_t>(array.rgsabound[d].cElements));
   }
   return sizes;
 }

@@ -80,8 +80,9 @@ void TraceContext::SendPendingTraceText() {
   if (listeners.empty()) {
     return;
   }
-  const std::string text = std::move(pendingText);
-  pendingText.clear();
+  // Taken out first: a listener that calls back into the driver may add more.
+  std::string text;
+  text.swap(pendingText);
   if (const std::size_t start = text.find('<'); start != std::string::npos) {
     FireTraceEvent(kTraceEventRecord, std::string_view(text).substr(start));
   }

@@ -267,11 +267,15 @@ class Arg<M, I, SAFEARRAY**> {
 // The mock's name of the operation a member calls: its group and its name.
 inline std::string MockName(const MemberInfo& member) {
   constexpr std::string_view prefix = "IQARNFgen";
-  std::string group(member.interfaceName.substr(prefix.size()));
+  constexpr std::string_view arbitrary = "Arbitrary";
+  const std::string_view group = member.interfaceName.substr(prefix.size());
+  std::string name;
   if (group == "ArbitraryWaveform" || group == "ArbitrarySequence") {
-    group.insert(std::string_view("Arbitrary").size(), ".");
+    name.append(arbitrary).append(".").append(group.substr(arbitrary.size()));
+  } else {
+    name.append(group);
   }
-  return group + "." + std::string(member.name);
+  return name.append(".").append(member.name);
 }
 
 inline std::string ExpectedLine(const MemberInfo& member, const std::vector<std::optional<std::string>>& inputs) {

@@ -79,7 +79,10 @@ void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.traceName; }
 
 std::string Name(const ::testing::TestParamInfo<RefusalCase>& info) {
   std::string name = info.param.traceName;
-  return name.replace(name.find("::"), 2, "_");
+  const std::size_t colons = name.find("::");
+  name.erase(colons, 1);
+  name[colons] = '_';
+  return name;
 }
 
 class RefusedSimulated : public testing::Simulated, public ::testing::WithParamInterface<RefusalCase> {};

@@ -286,7 +286,7 @@ TEST_F(TraceRecords, TheFirstTwentyFiveParametersBeforeANullAreTraced) {
   Start();
   std::vector<CTraceParameter*> many;
   for (int32_t i = 0; i < 30; ++i) {
-    many.push_back(new CTraceParameter("p" + std::to_string(i), i));
+    many.push_back(new CTraceParameter(std::string("p").append(std::to_string(i)), i));
   }
   {
     HRESULT hr = S_OK;

@@ -7,8 +7,8 @@
 3. A simulated session: every function called once with its expected
    status, and a value of each type set and read back.
 
-Step 3 needs the driver class registered; without it the check skips
-(exit 77) and says so.
+Step 3 registers the driver class in a temporary registry; a failed
+registration or open fails the check.
 
   check_ctypes.py HEADER LIBRARY REGSVR
 """
@@ -18,8 +18,6 @@ import re
 import subprocess
 import sys
 import tempfile
-
-SKIP = 77
 
 # Parameter codes: S ViSession, i ViInt32 (and ViStatus), h ViInt16,
 # b ViBoolean, d ViReal64, s ViConstString, a ViAttr, B ViChar buffer,
@@ -304,8 +302,8 @@ def run_session(functions, regsvr, library_path):
         os.environ["QARN_REGISTRY_DIR"] = registry
         registered = subprocess.run([regsvr, library_path], capture_output=True, text=True)
         if registered.returncode != 0:
-            print(f"SKIP session part: {regsvr} could not register {library_path}: {registered.stderr.strip()}")
-            return SKIP
+            print(f"FAIL {regsvr} could not register {library_path}: {registered.stderr.strip()}")
+            return 1
         vi = ctypes.c_uint32(0)
         status = functions["InitWithOptions"](b"TCPIP0::127.0.113.9::inst0::INSTR", 0, 0,
                                               b"Simulate=True, DriverSetup=Slots=(2=mq5400_7108)",
@@ -314,8 +312,8 @@ def run_session(functions, regsvr, library_path):
             text = ctypes.create_string_buffer(512)
             code = ctypes.c_int32(0)
             functions["GetError"](0, ctypes.byref(code), 512, text)
-            print(f"SKIP session part: no simulated session (0x{status & 0xFFFFFFFF:08X}: {text.value.decode()})")
-            return SKIP
+            print(f"FAIL no simulated session (0x{status & 0xFFFFFFFF:08X}: {text.value.decode()})")
+            return 1
         try:
             return check_calls(functions, vi.value)
         finally:

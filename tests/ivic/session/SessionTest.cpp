@@ -167,7 +167,7 @@ TEST_F(Sessions, ThreadsOpenUseAndCloseSessionsOfTheirOwnAtOnce) {
   for (int t = 0; t < 6; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 10; ++round) {
-        const std::string name = "t" + std::to_string(t);
+        const std::string name = std::string("t").append(std::to_string(t));
         ViSession own = 0;
         ASSERT_EQ(Open(name.c_str(), &own), VI_SUCCESS);
         EXPECT_EQ(NameOf(own), name + "|0|0|");

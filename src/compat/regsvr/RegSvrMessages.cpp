@@ -1,0 +1,60 @@
+#include "compat/regsvr/RegSvrMessages.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "compat/base/HResults.h"
+#include "compat/base/Win32Errors.h"
+#include "compat/registry/RegistryDirectory.h"
+
+namespace qarn::compat {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qarn-regsvr [/u] [/s] [/n] [/i[:CMDLINE]] MODULE\n"
+    "Calls the registration entry points of the COM server MODULE.\n"
+    "  /u  unregister\n"
+    "  /s  silent: no message on success (a failure is still reported)\n"
+    "  /n  do not call DllRegisterServer (with /i)\n"
+    "  /i  call DllInstall, passing CMDLINE (\"user\": per-user registration)\n"
+    "  /?, -h, --help  this text\n"
+    "Options start with / or -, in any case. The registry is the folder\n"
+    "QARN_REGISTRY_DIR names, else $XDG_CONFIG_HOME/qarn/registry, else\n"
+    "~/.config/qarn/registry.\n";
+
+std::string RegistryFolderLine() {
+  const std::filesystem::path folder = RegistryDirectory();
+  if (folder.empty()) {
+    return "No registry folder: neither QARN_REGISTRY_DIR nor a home folder is set.";
+  }
+  return "Registry folder: " + folder.string();
+}
+
+// The system's words for a failure that came from a file or directory call.
+std::string Reason(HRESULT hr) {
+  if (HRESULT_FACILITY(hr) == FACILITY_WIN32) {
+    if (const int error = ErrnoFromWin32Error(static_cast<LONG>(HRESULT_CODE(hr))); error != 0) {
+      return " (" + std::generic_category().message(error) + ")";
+    }
+  }
+  if (hr == HRESULT_FROM_WIN32(ERROR_BADDB)) {
+    return " (a file in the registry folder is no valid registry file)";
+  }
+  if (hr == HRESULT_FROM_WIN32(ERROR_CANTWRITE)) {
+    return " (a registry file would grow beyond its size limit)";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string RegSvrUsage() { return kUsage + RegistryFolderLine() + "\n"; }
+
+std::string RegSvrFailureDetails(HRESULT hr) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+  return "Return code was: " + std::string(code) + Reason(hr) + ".\n" + RegistryFolderLine();
+}
+
+}  // namespace qarn::compat
