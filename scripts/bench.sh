@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Run every benchmark of a build and print its summary lines (each benchmark
-# measures the driver beside a minimal hand-written client in the same run).
+# measures the driver beside a minimal hand-written client in the same run,
+# and prints every target beside its figure), with the time each took.
 #   scripts/bench.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 cmake --build "$build" --parallel
+start=$(date +%s)
 find "$build/bench" -type f -perm -u+x -name 'qarn_*_bench' | sort | while read -r bench; do
+  begun=$(date +%s)
   echo "-- $(basename "$bench")"
   # The tables go to the log; the summary after them is what matters.
   "$bench" --benchmark_color=false >"$bench.log" 2>&1
   sed 's/\x1b\[[0-9;]*m//g' "$bench.log" | sed -n '/^ratio\|against\|^pinned\|^cached\|samples, \|^Create\|^Retrieve/p'
+  echo "   ($(( $(date +%s) - begun )) s)"
 done
+echo "-- benchmarks took $(( $(date +%s) - start )) s"
