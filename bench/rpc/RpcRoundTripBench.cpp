@@ -18,17 +18,12 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -43,14 +38,20 @@
 #include "link/rpc/Rpc.h"
 #include "link/session/LinkSession.h"
 #include "support/AllocationCount.h"
-#include "support/OneCpu.h"
-#include "support/PollCounter.h"
-#include "support/SocketCallCounter.h"
+#include "support/BenchMain.h"
+#include "support/MinimalFrames.h"
+#include "support/PairedRounds.h"
+#include "support/PreparedClient.h"
 
 namespace {
 
 using namespace qarn::link;
-using Bytes = std::vector<std::uint8_t>;
+using qarn::bench::AppendFrame;
+using qarn::bench::Bytes;
+using qarn::bench::HeaderPayload;
+using qarn::bench::PreparedClient;
+using qarn::bench::PutBig;
+using qarn::bench::Waits;
 
 constexpr std::uint32_t kFunction = 0x60010;
 constexpr std::int32_t kLargePayload = 32767;
@@ -61,49 +62,6 @@ std::string address = "127.41.0.1";
 std::string NextAddress(const std::string& host) {
   const std::size_t dot = host.rfind('.');
   return host.substr(0, dot + 1) + std::to_string(std::stoi(host.substr(dot + 1)) % 250 + 1);
-}
-
-void PutBig(Bytes& out, std::uint64_t value, int size) {
-  for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void AppendFrame(Bytes& out, std::uint8_t channel, const Bytes& payload) {
-  out.push_back(0xB6);
-  out.push_back(channel);
-  PutBig(out, payload.size(), 2);
-  out.insert(out.end(), payload.begin(), payload.end());
-}
-
-Bytes HeaderPayload(std::uint32_t frameCount, std::uint32_t functionId) {
-  Bytes payload;
-  PutBig(payload, (frameCount & 0xFFFF) ^ kRpcSequenceMask, 2);
-  PutBig(payload, 1, 2);
-  PutBig(payload, functionId, 4);
-  return payload;
-}
-
-bool ReadAll(int fd, std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t got = ::recv(fd, data, size, MSG_WAITALL);
-    if (got <= 0) return false;
-    data += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-void WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (put <= 0) return;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
-
-void NoDelay(int fd) {
-  const int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 // Answers every request (header frame and data frame) with status 0 and 0xFF.
@@ -135,7 +93,7 @@ class Peer {
     for (;;) {
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) return;
-      NoDelay(fd);
+      qarn::bench::NoDelay(fd);
       connections_.emplace_back([fd] {
         ServeConnection(fd);
         ::close(fd);
@@ -149,14 +107,14 @@ class Peer {
       std::uint8_t header[4];
       std::uint8_t channel = 0;
       for (int frame = 0; frame < 2; ++frame) {
-        if (!ReadAll(fd, header, sizeof header)) return;
+        if (!qarn::bench::ReadAll(fd, header, sizeof header)) return;
         channel = header[1];
-        if (!ReadAll(fd, payload.data(), static_cast<std::size_t>((header[2] << 8) | header[3]))) return;
+        if (!qarn::bench::ReadAll(fd, payload.data(), static_cast<std::size_t>((header[2] << 8) | header[3]))) return;
       }
       Bytes reply;
       AppendFrame(reply, channel, HeaderPayload(sent, ~kFunction));
-      AppendFrame(reply, channel, {0, 0, 0, 0, 0xFF});
-      WriteAll(fd, reply.data(), reply.size());
+      AppendFrame(reply, channel, Bytes{0, 0, 0, 0, 0xFF});
+      qarn::bench::WriteAll(fd, reply.data(), reply.size());
     }
   }
 
@@ -171,71 +129,13 @@ Peer& SharedPeer() {
   return peer;
 }
 
-int ConnectTo(const std::string& host, int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  NoDelay(fd);
-  sockaddr_in remote{};
-  remote.sin_family = AF_INET;
-  remote.sin_port = htons(static_cast<std::uint16_t>(port));
-  ::inet_pton(AF_INET, host.c_str(), &remote.sin_addr);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
-    ::close(fd);
-    throw std::runtime_error("cannot connect to " + host);
-  }
-  return fd;
-}
-
-// How a minimal client waits: as long as it takes, or the way the driver
-// must, in bounded steps (a 0.25 s receive and send time-out, which costs the
-// kernel a timer per wait).
-enum class Waits { kUnbounded, kBounded };
-
-// The minimal client: one prepared request after another on its own
-// connection, each followed by its reply of `replyBytes`; `check` looks at
-// the reply.
-class MinimalClient {
- public:
-  using Check = bool (*)(const Bytes& reply);
-  MinimalClient(Waits waits, const std::string& host, int port, std::uint8_t channel, std::uint32_t functionId,
-                const Bytes& data, std::size_t replyBytes, Check check)
-      : fd_(ConnectTo(host, port)), reply_(replyBytes), check_(check) {
-    if (waits == Waits::kBounded) {
-      const timeval step{0, 250'000};
-      ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &step, sizeof step);
-      ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &step, sizeof step);
-    }
-    AppendFrame(request_, channel, HeaderPayload(0, functionId));
-    AppendFrame(request_, channel, data);
-  }
-  MinimalClient(const MinimalClient&) = delete;
-  MinimalClient& operator=(const MinimalClient&) = delete;
-  ~MinimalClient() { ::close(fd_); }
-  int Socket() const { return fd_; }
-
-  bool Call() {
-    const auto sequence = static_cast<std::uint16_t>((frames_ & 0xFFFF) ^ kRpcSequenceMask);
-    request_[4] = static_cast<std::uint8_t>(sequence >> 8);
-    request_[5] = static_cast<std::uint8_t>(sequence);
-    WriteAll(fd_, request_.data(), request_.size());
-    frames_ += 2;
-    return ReadAll(fd_, reply_.data(), reply_.size()) && check_(reply_);
-  }
-
- private:
-  int fd_;
-  Bytes request_;
-  Bytes reply_;
-  Check check_;
-  std::uint32_t frames_ = 0;
-};
-
 bool PeerAnswered(const Bytes& reply) { return reply[20] == 0xFF; }
 
-MinimalClient MinimalSmall(Waits waits) {
+PreparedClient MinimalSmall(Waits waits) {
   return {waits, address, SharedPeer().Port(), 1, kFunction, {0, 0, 0, 1}, 21, PeerAnswered};
 }
 
-MinimalClient MinimalLarge(Waits waits) {
+PreparedClient MinimalLarge(Waits waits) {
   // The array count, then filler up to the largest frame.
   Bytes data;
   PutBig(data, kLargePayload - 4, 4);
@@ -304,106 +204,23 @@ class DriverRange {
 };
 
 // Channel 1 as the request; the reply: header frame, then status and a double.
-MinimalClient MinimalRange(Waits waits, const DriverRange& driver) {
+PreparedClient MinimalRange(Waits waits, const DriverRange& driver) {
   return {waits,     driver.Host(), 7117,    kCardSlot,
           kGetRange, {0, 0, 0, 1},  12 + 16, [](const Bytes& reply) { return reply[16] == 0 && reply[19] == 0; }};
 }
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// One batch of calls by one client: its times, system calls on its socket
-// and the allocations made meanwhile.
-struct Batch {
-  double wall = 0;
-  double cpu = 0;
-  double syscalls = 0;
-  double allocations = 0;
-};
-
-template <class Client>
-Batch RunBatch(Client& client, int calls) {
-  const qarn::test::SocketCallCounter counted(client.Socket());
-  const qarn::test::PollCounter polls(client.Socket());
-  const std::int64_t allocated = qarn::test::Allocations();
-  const double cpu = ThreadCpuSeconds();
-  const double wall = WallSeconds();
-  for (int i = 0; i < calls; ++i) {
-    if (!client.Call()) throw std::runtime_error("a call failed");
-  }
-  Batch batch{WallSeconds() - wall, ThreadCpuSeconds() - cpu, 0, 0};
-  batch.syscalls = static_cast<double>(counted.Sends() + counted.Receives() + polls.Count()) / calls;
-  batch.allocations = static_cast<double>(qarn::test::Allocations() - allocated) / calls;
-  return batch;
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
 int rounds = 300;
-constexpr double kWallTarget = 1.05;
-constexpr double kCpuTarget = 1.10;
+constexpr qarn::bench::Targets kTargets{1.05, 1.10};
 
-const char* Verdict(double value, double target) { return value <= target ? "within" : "ABOVE"; }
-
-// Rounds of one batch per client (the order reversing every round); prints
-// the medians of the rounds' ratios and of the per-call figures. The targets
-// compare the driver with the minimal client that waits in bounded steps as
-// the driver does; the ratio to the unbounded one is printed beside it.
+// Rounds of one batch per client of about two milliseconds each; prints
+// the driver's medians beside the bounded and the unbounded minimal client.
 template <class Driver>
-void MeasurePair(const char* name, Driver& driver, MinimalClient& bounded, MinimalClient& unbounded) {
-  // Warm up, and size a batch to about two milliseconds of calls.
-  RunBatch(driver, 200);
-  RunBatch(unbounded, 200);
-  const Batch probe = RunBatch(bounded, 200);
-  const int calls = std::clamp(static_cast<int>(2e-3 / (probe.wall / 200)), 20, 5000);
-  std::vector<double> wall;
-  std::vector<double> cpu;
-  std::vector<double> wallUnbounded;
-  std::vector<double> cpuUnbounded;
-  std::vector<double> driverCall;
-  std::vector<double> minimalCall;
-  Batch driverBatch;
-  Batch boundedBatch;
-  Batch unboundedBatch;
-  for (int round = 0; round < rounds; ++round) {
-    if (round % 2 == 0) {
-      driverBatch = RunBatch(driver, calls);
-      boundedBatch = RunBatch(bounded, calls);
-      unboundedBatch = RunBatch(unbounded, calls);
-    } else {
-      unboundedBatch = RunBatch(unbounded, calls);
-      boundedBatch = RunBatch(bounded, calls);
-      driverBatch = RunBatch(driver, calls);
-    }
-    wall.push_back(driverBatch.wall / boundedBatch.wall);
-    cpu.push_back(driverBatch.cpu / boundedBatch.cpu);
-    wallUnbounded.push_back(driverBatch.wall / unboundedBatch.wall);
-    cpuUnbounded.push_back(driverBatch.cpu / unboundedBatch.cpu);
-    driverCall.push_back(driverBatch.wall / calls);
-    minimalCall.push_back(boundedBatch.wall / calls);
-  }
-  const double wallRatio = Median(wall);
-  const double cpuRatio = Median(cpu);
-  std::printf(
-      "ratio driver/minimal %-5s wall %.3f (%s %.2f) cpu %.3f (%s %.2f)  per call driver %.0f ns minimal %.0f ns  "
-      "syscalls/call driver %.2f minimal %.2f  driver allocs/call %.2f  (%d rounds of %d calls)\n"
-      "      against a minimal client whose waits are unbounded: wall %.3f cpu %.3f\n",
-      name, wallRatio, Verdict(wallRatio, kWallTarget), kWallTarget, cpuRatio, Verdict(cpuRatio, kCpuTarget),
-      kCpuTarget, Median(driverCall) * 1e9, Median(minimalCall) * 1e9, driverBatch.syscalls, boundedBatch.syscalls,
-      driverBatch.allocations, rounds, calls, Median(wallUnbounded), Median(cpuUnbounded));
-  std::fflush(stdout);
+void MeasurePair(const char* name, Driver& driver, PreparedClient& bounded, PreparedClient& unbounded) {
+  std::vector<qarn::bench::Contender> contenders{
+      {"bounded", bounded}, {"unbounded", unbounded}, {name, driver, kTargets}};
+  const int calls = qarn::bench::CallsPerBatch(contenders, 200, 2e-3, 20, 5000);
+  const auto figures = qarn::bench::MeasureRounds(contenders, rounds, calls);
+  qarn::bench::PrintRatios(contenders, figures, rounds, calls);
 }
 
 // Which pairs run: all, or the one --pair names.
@@ -414,20 +231,20 @@ bool Runs(std::string_view pair) { return onlyPair.empty() || onlyPair == pair; 
 void MeasurePairs() {
   if (Runs("Small")) {
     DriverExchange driver(false);
-    MinimalClient bounded = MinimalSmall(Waits::kBounded);
-    MinimalClient unbounded = MinimalSmall(Waits::kUnbounded);
+    PreparedClient bounded = MinimalSmall(Waits::kBounded);
+    PreparedClient unbounded = MinimalSmall(Waits::kUnbounded);
     MeasurePair("Small", driver, bounded, unbounded);
   }
   if (Runs("Large")) {
     DriverExchange driver(true);
-    MinimalClient bounded = MinimalLarge(Waits::kBounded);
-    MinimalClient unbounded = MinimalLarge(Waits::kUnbounded);
+    PreparedClient bounded = MinimalLarge(Waits::kBounded);
+    PreparedClient unbounded = MinimalLarge(Waits::kUnbounded);
     MeasurePair("Large", driver, bounded, unbounded);
   }
   if (Runs("Range")) {
     DriverRange driver;
-    MinimalClient bounded = MinimalRange(Waits::kBounded, driver);
-    MinimalClient unbounded = MinimalRange(Waits::kUnbounded, driver);
+    PreparedClient bounded = MinimalRange(Waits::kBounded, driver);
+    PreparedClient unbounded = MinimalRange(Waits::kUnbounded, driver);
     MeasurePair("Range", driver, bounded, unbounded);
   }
 }
@@ -506,26 +323,21 @@ int main(int argc, char** argv) {
   std::vector<char*> args;
   args.push_back(argv[0]);
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--address=")) {
-      address = std::string(arg.substr(10));
-    } else if (arg.starts_with("--pair=")) {
-      onlyPair = std::string(arg.substr(7));
-    } else if (arg.starts_with("--rounds=")) {
-      rounds = std::max(1, std::atoi(argv[i] + 9));
+    using qarn::bench::FlagValue;
+    if (const auto value = FlagValue(argv[i], "address")) {
+      address = *value;
+    } else if (const auto pair = FlagValue(argv[i], "pair")) {
+      onlyPair = *pair;
+    } else if (const auto count = FlagValue(argv[i], "rounds")) {
+      rounds = std::max(1, std::atoi(count->data()));
     } else {
       args.push_back(argv[i]);
     }
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  // Before any thread or the emulator starts, so that they all share it.
-  const int cpu = qarn::test::PinToOneCpu();
-  std::printf(cpu >= 0 ? "pinned to processor %d\n" : "not pinned (%d)\n", cpu);
-  try {
-    MeasurePairs();
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "qarn_rpc_bench: %s\n", failure.what());
+  // The cached getter's benchmarks stay on the processor the pairs ran on.
+  if (qarn::bench::RunPinned("qarn_rpc_bench", MeasurePairs) != 0) {
     return 1;
   }
   CachedReporter reporter;

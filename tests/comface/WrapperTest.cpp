@@ -157,10 +157,13 @@ TEST_F(WrapperTest, CallContextIsPoppedOnEveryPath) {
   EXPECT_TRUE(Object().CallContexts().IsEmpty());
 }
 
-// Memory running out while the trace records are made: the member answers
-// E_OUTOFMEMORY, its context is popped and the lock is free again.
+// Memory running out while the trace records are made (they are made only
+// while the trace records): the member answers E_OUTOFMEMORY, its context is
+// popped and the lock is free again.
 TEST_F(WrapperTest, OutOfMemoryInTheTraceRecordsGivesEverythingBack) {
   Initialize();
+  const TempWorkingDir dir;
+  StartTrace("memory");
   const ComPtr<IQARNFgenOutput> output = Get<IQARNFgenOutput>();
   VARIANT_BOOL enabled = 0;
   ASSERT_EQ(output->get_Enabled(channel_.Get(), &enabled), S_OK);  // descriptor and stack made
@@ -175,6 +178,7 @@ TEST_F(WrapperTest, OutOfMemoryInTheTraceRecordsGivesEverythingBack) {
   EXPECT_TRUE(Object().CallContexts().IsEmpty());
   std::thread other([&] { EXPECT_EQ(output->get_Enabled(channel_.Get(), &enabled), S_OK); });
   other.join();
+  StopTrace();
 }
 
 // No exception leaves a member: out of memory is E_OUTOFMEMORY, any other

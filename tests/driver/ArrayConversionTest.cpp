@@ -11,6 +11,7 @@
 #include "compat/debug/DebugCounters.h"
 #include "compat/text/Bstr.h"
 #include "driver/arrays/SafeArrayConversion.h"
+#include "driver/arrays/SafeArraySampleSink.h"
 #include "driver/support/DriverFixture.h"
 #include "framework/support/ErrorInfoReader.h"
 
@@ -143,6 +144,81 @@ TEST_F(VectorToSafeArrayTest, StoreFailureDestroysTheArrayAndNullsTheOutput) {
   // Doubles cannot be stored into a VT_I4 array.
   EXPECT_EQ(VectorToSafeArray<double>(Driver(), {1.0}, VT_I4, &out), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
+}
+
+// Samples put straight into a new array, in runs as they arrive.
+class SampleSinkTest : public MockDriverTest {
+ protected:
+  // Writes the run's samples: the next numbers from 1 on.
+  void Run(driver::SafeArraySampleSink& sink, std::int32_t count) {
+    double* room = sink.Extend(count);
+    for (std::int32_t i = 0; i < count; ++i) room[i] = ++next_;
+  }
+  std::vector<double> Stored(driver::SafeArraySampleSink& sink) {
+    SAFEARRAY* out = reinterpret_cast<SAFEARRAY*>(0x1);
+    EXPECT_EQ(sink.Store(Driver(), &out), S_OK);
+    const ArrayOwner made{out};
+    LONG lower = -1;
+    VARTYPE type = VT_EMPTY;
+    EXPECT_EQ(SafeArrayGetLBound(out, 1, &lower), S_OK);
+    EXPECT_EQ(SafeArrayGetVartype(out, &type), S_OK);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(type, VT_R8);
+    return SafeArrayToVector<double>(out).list;
+  }
+  double next_ = 0;
+};
+
+TEST_F(SampleSinkTest, RunsFillTheArrayInOrder) {
+  const auto before = compat::debug::TakeLiveCounts();
+  driver::SafeArraySampleSink sink;
+  sink.Start(3);
+  Run(sink, 2);
+  Run(sink, 1);
+  Run(sink, 0);
+  EXPECT_EQ(Stored(sink), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
+}
+
+TEST_F(SampleSinkTest, MoreThanExpectedGrowsFewerIsCut) {
+  driver::SafeArraySampleSink more;
+  more.Start(2);
+  Run(more, 2);
+  Run(more, 3);
+  Run(more, 1);
+  EXPECT_EQ(Stored(more), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  next_ = 0;
+  driver::SafeArraySampleSink fewer;
+  fewer.Start(8);
+  Run(fewer, 3);
+  EXPECT_EQ(Stored(fewer), (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(SampleSinkTest, ACutRunIsNotKept) {
+  driver::SafeArraySampleSink sink;
+  sink.Start(4);
+  Run(sink, 2);
+  const std::size_t kept = sink.Size();
+  Run(sink, 2);
+  sink.Cut(kept);
+  EXPECT_EQ(sink.Size(), 2u);
+  Run(sink, 1);
+  EXPECT_EQ(Stored(sink), (std::vector<double>{1, 2, 5}));
+}
+
+TEST_F(SampleSinkTest, NothingReceivedIsAnArrayOfNoElementsAndAnUnstoredArrayGoes) {
+  const auto before = compat::debug::TakeLiveCounts();
+  driver::SafeArraySampleSink neverStarted;
+  EXPECT_TRUE(Stored(neverStarted).empty());
+  driver::SafeArraySampleSink none;
+  none.Start(0);
+  EXPECT_TRUE(Stored(none).empty());
+  {
+    driver::SafeArraySampleSink dropped;
+    dropped.Start(5);
+    Run(dropped, 5);
+  }
   EXPECT_EQ(compat::debug::TakeLiveCounts(), before);
 }
 

@@ -4,13 +4,16 @@
 // refused arrays unsent).
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "compat/automation/SafeArray.h"
 #include "compat/debug/DebugCounters.h"
 #include "compat/text/Bstr.h"
+#include "emulator/card/CardState.h"
 #include "framework/support/ErrorInfoReader.h"
+#include "support/CardSamples.h"
 #include "support/RegisteredDriver.h"
 
 namespace qarn::test {
@@ -186,6 +189,48 @@ TEST_F(CapabilityTest, WaveformFromAOneBasedArrayReadsBackInOrder) {
   SafeArrayDestroy(variable);
   SafeArrayDestroy(old);
 }
+
+// Counts around the eight-at-a-time conversions' edges, and a megasample.
+class WaveformSamplesThroughCom : public CapabilityTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(WaveformSamplesThroughCom, ReachTheCardAndComeBackToTheByte) {
+  const std::size_t count = GetParam();
+  const std::vector<double> samples = AwkwardSamples(count);
+  // From a caller's array of lower bound 3: read from its first element on.
+  SAFEARRAY* data = SafeArrayCreateVector(VT_R8, 3, static_cast<ULONG>(count));
+  if (count > 0) {
+    std::memcpy(data->pvData, samples.data(), count * sizeof(double));
+  }
+  const LONG handle = CreateWaveform(data);
+  SafeArrayDestroy(data);
+  const std::vector<std::int16_t> stored = mainframe_.WithCard(kSlot, [&](emu::CardState& card) {
+    const std::vector<std::int16_t>* item = card.waveforms.Find(handle);
+    return item != nullptr ? *item : std::vector<std::int16_t>{-1};
+  });
+  EXPECT_TRUE(stored == CardSamples(samples));
+
+  // Retrieve puts a new array of lower bound 0 in the variable; the
+  // caller's array stays alive, unread, and the caller's to release.
+  SAFEARRAY* old = MakeArray(VT_R8, 5, std::vector<double>{9.0});
+  SAFEARRAY* variable = old;
+  const std::int64_t before = compat::debug::LiveSafeArrayCount();
+  ASSERT_EQ(Get<IQARNFgenArbitraryWaveform>()->Retrieve(handle, &variable), S_OK);
+  ASSERT_NE(variable, nullptr);
+  ASSERT_NE(variable, old);
+  EXPECT_EQ(compat::debug::LiveSafeArrayCount(), before + 1);
+  EXPECT_EQ(LowerBound(variable), 0);
+  VARTYPE type = VT_EMPTY;
+  EXPECT_EQ(SafeArrayGetVartype(variable, &type), S_OK);
+  EXPECT_EQ(type, VT_R8);
+  ASSERT_EQ(variable->rgsabound[0].cElements, count);
+  const std::vector<double> expected = ReadBackSamples(CardSamples(samples));
+  EXPECT_TRUE(count == 0 || std::memcmp(variable->pvData, expected.data(), count * sizeof(double)) == 0);
+  EXPECT_EQ(Contents<double>(old), std::vector<double>{9.0});
+  SafeArrayDestroy(variable);
+  SafeArrayDestroy(old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WaveformSamplesThroughCom, ::testing::Values(0, 1, 7, 8, 9, 1'000'000));
 
 TEST_F(CapabilityTest, EmptyCardListsNoWaveformsAndNoSequences) {
   SAFEARRAY* handles = nullptr;

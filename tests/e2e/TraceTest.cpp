@@ -1,11 +1,13 @@
 // The method trace of the registered driver: ResetWithDefaults' fourteen
-// nested records, a class-compliant call's two, and no calibration password
-// in the clear.
+// nested records, a class-compliant call's two, no calibration password in
+// the clear, and a whole session's file as it has always been written.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "compat/automation/SafeArray.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "framework/trace/TraceTestSupport.h"
@@ -82,6 +84,129 @@ TEST_F(TraceTest, CalibrationPasswordIsMasked) {
   EXPECT_EQ(CloseAndRead().size(), 3u) << text_;
   EXPECT_EQ(text_.find(std::to_string(kPassword)), std::string::npos) << text_;
   EXPECT_NE(text_.find("Password"), std::string::npos);
+}
+
+// The file of TracedSessionFileIsUnchanged as the driver wrote it before
+// the parameter records were left unmade for a trace that does not record.
+constexpr std::string_view kTracedSession = R"xml(<?xml version="1.0"?>
+<TraceRecords>
+	<Method Name="put_Impedance" Interface="IQARNFgenOutput" StartTime="*" Thread="*" Timestamp="*">
+		<Parameter Name="ChannelName" Direction="In" Value="CH1" DataType="String"/>
+		<Parameter Name="val" Direction="In" Value="75" DataType="Double"/>
+		<HRESULT Value="0x00000000"/>
+		<Execution ExecutionTime="*"/>
+	</Method>
+	<Method Name="get_Impedance" Interface="IQARNFgenOutput" StartTime="*" Thread="*" Timestamp="*">
+		<Parameter Name="ChannelName" Direction="In" Value="CH1" DataType="String"/>
+		<Parameter Name="val" Direction="Out" Value="75" DataType="Double"/>
+		<HRESULT Value="0x00000000"/>
+		<Execution ExecutionTime="*"/>
+	</Method>
+	<Method Name="get_Impedance" Interface="IQARNFgenOutput" StartTime="*" Thread="*" Timestamp="*">
+		<Parameter Name="ChannelName" Direction="In" Value="CH9" DataType="String"/>
+		<Parameter Name="val" Direction="Out" Value="0" DataType="Double"/>
+		<HRESULT Value="0x80047020" Message="QARNFgen: Unknown channel name."/>
+		<Execution ExecutionTime="*"/>
+	</Method>
+	<Method Name="get_OutputMode" Interface="IIviFgenOutput" StartTime="*" Thread="*" Timestamp="*">
+		<Method Name="get_OutputMode" Interface="IQARNFgenOutput" StartTime="*" Thread="*" Timestamp="*">
+			<Parameter Name="val" Direction="Out" Value="0" DataType="Int32"/>
+			<HRESULT Value="0x00000000"/>
+			<Execution ExecutionTime="*"/>
+		</Method>
+		<Parameter Name="val" Direction="Out" Value="0" DataType="Int32"/>
+		<HRESULT Value="0x00000000"/>
+		<Execution ExecutionTime="*"/>
+	</Method>
+	<Method Name="get_Description" Interface="IIviComponentIdentity" StartTime="*" Thread="*" Timestamp="*">
+		<Parameter Name="val" Direction="Out" Value="Software driver for Kelvane FGEN instruments" DataType="String"/>
+		<HRESULT Value="0x00000000"/>
+		<Execution ExecutionTime="*"/>
+	</Method>
+	<Method Name="Create" Interface="IQARNFgenArbitraryWaveform" StartTime="*" Thread="*" Timestamp="*">
+		<Parameter Name="*Data" Direction="In" NumDims="1" DimSizes="9" DataType="Double[]">
+			<Element Value="0.5" DataType="Double"/>
+			<Element Value="-0.5" DataType="Double"/>
+			<Element Value="0.25" DataType="Double"/>
+			<Element Value="1" DataType="Double"/>
+		</Parameter>
+		<Parameter Name="val" Direction="Out" Value="2" DataType="Int32"/>
+		<HRESULT Value="0x00000000"/>
+		<Execution ExecutionTime="*"/>
+	</Method>
+	<Method Name="Retrieve" Interface="IQARNFgenArbitraryWaveform" StartTime="*" Thread="*" Timestamp="*">
+		<Parameter Name="Handle" Direction="In" Value="2" DataType="Int32"/>
+		<Parameter Name="Data" Direction="Out" NumDims="1" DimSizes="9" DataType="Double[]">
+			<Element Value="0.5" DataType="Double"/>
+			<Element Value="-0.5" DataType="Double"/>
+			<Element Value="0.25" DataType="Double"/>
+			<Element Value="0.999969482421875" DataType="Double"/>
+		</Parameter>
+		<HRESULT Value="0x00000000"/>
+		<Execution ExecutionTime="*"/>
+	</Method>
+	<Method Name="Close" Interface="IIviDriver" StartTime="*" Thread="*" Timestamp="*">
+		<HRESULT Value="0x00000000"/>
+		<Execution ExecutionTime="*"/>
+	</Method>
+</TraceRecords>
+)xml";
+
+// The file with what changes from run to run (times, thread, the card's
+// address) written as "*", and plain line ends.
+std::string Normalised(std::string text, const std::string& host) {
+  for (const std::string_view name : {"StartTime", "Thread", "Timestamp", "ExecutionTime"}) {
+    const std::string key = " " + std::string(name) + "=\"";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size())) {
+      const std::size_t value = at + key.size();
+      text.replace(value, text.find('"', value) - value, "*");
+    }
+  }
+  for (std::size_t at = text.find(host); at != std::string::npos; at = text.find(host, at)) {
+    text.replace(at, host.size(), "*");
+  }
+  std::erase(text, '\r');
+  return text;
+}
+
+// A session through every kind of parameter: texts in and out, numbers,
+// an enumeration through a class-compliant member, an input array, an
+// in-out array replacing the caller's, a refused call. Its file must stay
+// as the driver has always written it: the records are built only while
+// the trace records, and that must change nothing.
+TEST_F(DriverTest, TracedSessionFileIsUnchanged) {
+  const TempWorkingDir dir;
+  ASSERT_EQ(Open("", ", Trace=true, TraceName=session, TraceSaveInterval=0, TraceArray=true, TraceArraySizeMax=4"),
+            S_OK);
+  const compat::Bstr channel(u"CH1");
+  const compat::Bstr unknown(u"CH9");
+  const auto output = Get<IQARNFgenOutput>();
+  double impedance = 0;
+  EXPECT_EQ(output->put_Impedance(channel.Get(), 75.0), S_OK);
+  EXPECT_EQ(output->get_Impedance(channel.Get(), &impedance), S_OK);
+  EXPECT_NE(output->get_Impedance(unknown.Get(), &impedance), S_OK);
+  IviFgenOutputModeEnum mode{};
+  EXPECT_EQ(Get<IIviFgenOutput>()->get_OutputMode(&mode), S_OK);
+  BSTR description = nullptr;
+  EXPECT_EQ(Get<IIviDriverIdentity>()->get_Description(&description), S_OK);
+  SysFreeString(description);
+
+  const double samples[] = {0.5, -0.5, 0.25, 1.0, -1.0, 0.0, 0.125, 0.75, -0.25};
+  SAFEARRAY* data = SafeArrayCreateVector(VT_R8, 0, 9);
+  std::memcpy(data->pvData, samples, sizeof samples);
+  const auto waveform = Get<IQARNFgenArbitraryWaveform>();
+  LONG handle = 0;
+  EXPECT_EQ(waveform->Create(&data, &handle), S_OK);
+  SafeArrayDestroy(data);
+  SAFEARRAY* callers = SafeArrayCreateVector(VT_R8, 0, 1);
+  SAFEARRAY* variable = callers;
+  EXPECT_EQ(waveform->Retrieve(handle, &variable), S_OK);
+  SafeArrayDestroy(variable);
+  SafeArrayDestroy(callers);
+  EXPECT_EQ(driver_->Close(), S_OK);
+
+  const std::string text = Normalised(ReadFile(dir.Dir() / "session.xml"), mainframe_.Host());
+  EXPECT_EQ(text, kTracedSession) << text;
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ int PollCounter::Count() const { return polls; }
 
 }  // namespace qarn::test
 
-extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs) {
+// Exported, so that shared libraries of the program (the driver module) call it too.
+extern "C" [[gnu::visibility("default")]] int poll(pollfd* fds, nfds_t count, int timeoutMs) {
   for (nfds_t i = 0; i < count; ++i) {
     if (fds[i].fd == qarn::test::watchedFd) {
       ++qarn::test::polls;

@@ -33,17 +33,18 @@ int SocketCallCounter::Receives() const { return receives; }
 
 }  // namespace qarn::test
 
-extern "C" ssize_t send(int fd, const void* buffer, size_t length, int flags) {
+// Exported, so that shared libraries of the program (the driver module) call them too.
+extern "C" [[gnu::visibility("default")]] ssize_t send(int fd, const void* buffer, size_t length, int flags) {
   qarn::test::Count(fd, qarn::test::sends);
   return static_cast<ssize_t>(::syscall(SYS_sendto, fd, buffer, length, flags, nullptr, 0));
 }
 
-extern "C" ssize_t sendmsg(int fd, const msghdr* message, int flags) {
+extern "C" [[gnu::visibility("default")]] ssize_t sendmsg(int fd, const msghdr* message, int flags) {
   qarn::test::Count(fd, qarn::test::sends);
   return static_cast<ssize_t>(::syscall(SYS_sendmsg, fd, message, flags));
 }
 
-extern "C" ssize_t recv(int fd, void* buffer, size_t length, int flags) {
+extern "C" [[gnu::visibility("default")]] ssize_t recv(int fd, void* buffer, size_t length, int flags) {
   qarn::test::Count(fd, qarn::test::receives);
   return static_cast<ssize_t>(::syscall(SYS_recvfrom, fd, buffer, length, flags, nullptr, nullptr));
 }

@@ -5,7 +5,9 @@
 // initialised check, thread's error information cleared, pointer checks in
 // declaration order, [out,retval] values cleared, trace record,
 // implementation, trace end, context popped, lock released. A refused call
-// touches no output and writes no trace record.
+// touches no output and writes no trace record. The trace record's
+// parameter records are made only while the trace is recording: they are
+// written nowhere else.
 
 #include <array>
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include "compat/automation/ErrorInfo.h"
 #include "compat/base/HResults.h"
 #include "framework/trace/CMethodTrace.h"
+#include "framework/trace/TraceContext.h"
 #include "interfaces/MemberInfo.h"
 #include "interfaces/QARNFgenMembers.h"
 
@@ -109,14 +112,21 @@ HRESULT RunMember(D* object, Args... args) {
     return ReportNullPointer(object, Member.name, *missing);
   }
   ClearOutputs<Member>(indices, args...);
-  auto owned = MakeTraceParameters<Member>(indices, args...);
+  framework::TraceContext* const traceContext = TraceContextOf(object);
+  // The parameter records are made only for a trace that will write them: a
+  // record made when the trace is not recording writes nothing.
   std::array<framework::CTraceParameter*, sizeof...(Args)> records{};
-  for (std::size_t i = 0; i < owned.size(); ++i) {
-    records[i] = owned[i].release();
+  std::size_t made = 0;
+  if (traceContext != nullptr && traceContext->IsRecording()) {
+    auto owned = MakeTraceParameters<Member>(indices, args...);
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+      records[i] = owned[i].release();
+    }
+    made = owned.size();
   }
   HRESULT result = S_OK;
-  const framework::CMethodTrace trace(TraceContextOf(object), Member.interfaceName, Member.name, &result,
-                                      std::span<framework::CTraceParameter* const>(records));
+  const framework::CMethodTrace trace(traceContext, Member.interfaceName, Member.name, &result,
+                                      std::span<framework::CTraceParameter* const>(records.data(), made));
   try {
     result = ImplementWithCache<Member>(object, args...);
   } catch (...) {

@@ -168,7 +168,8 @@ HRESULT StoreElement(VARTYPE vt, void* element, void* value) noexcept {
   return S_OK;
 }
 
-SAFEARRAY* Allocate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabound) noexcept {
+// Elements that own nothing may start unset, for a caller that writes them all.
+SAFEARRAY* Allocate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabound, bool zeroed = true) noexcept {
   const std::size_t elementSize = ValueSizeOf(vt);
   uint64_t count = 0;
   if (cDims == 0 || cDims > UINT16_MAX || rgsabound == nullptr || elementSize == 0 ||
@@ -177,7 +178,7 @@ SAFEARRAY* Allocate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabound) noe
   }
   const std::size_t descriptorSize = offsetof(SAFEARRAY, rgsabound) + cDims * sizeof(SAFEARRAYBOUND);
   auto* block = static_cast<char*>(std::calloc(1, sizeof(Header) + descriptorSize));
-  void* data = count == 0 ? nullptr : std::calloc(count, elementSize);
+  void* data = count == 0 ? nullptr : zeroed ? std::calloc(count, elementSize) : std::malloc(count * elementSize);
   if (block == nullptr || (count != 0 && data == nullptr)) {
     std::free(block);
     std::free(data);
@@ -230,6 +231,26 @@ HRESULT CopyAll(SAFEARRAY* source, SAFEARRAY* target) noexcept {
 }
 
 }  // namespace
+
+SAFEARRAY* SafeArrayCreateVectorUnset(VARTYPE vt, LONG lLbound, ULONG cElements) noexcept {
+  if (OwnsResources(vt)) {
+    return nullptr;
+  }
+  const SAFEARRAYBOUND bound = {cElements, lLbound};
+  return Allocate(vt, 1, &bound, false);
+}
+
+SAFEARRAY* SafeArrayCreateVectorCopy(VARTYPE vt, LONG lLbound, ULONG cElements, const void* elements) noexcept {
+  if (cElements != 0 && elements == nullptr) {
+    return nullptr;
+  }
+  SAFEARRAY* psa = SafeArrayCreateVectorUnset(vt, lLbound, cElements);
+  if (psa != nullptr && cElements != 0) {
+    std::memcpy(psa->pvData, elements, std::size_t{cElements} * psa->cbElements);
+  }
+  return psa;
+}
+
 }  // namespace qarn::compat
 
 using namespace qarn::compat;
@@ -276,6 +297,52 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) noexcept {
     return hr;
   }
   *ppsaOut = copy;
+  return S_OK;
+}
+
+HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) noexcept {
+  if (psa == nullptr || psaboundNew == nullptr) {
+    return E_INVALIDARG;
+  }
+  if (psa->cLocks > 0) {
+    return DISP_E_ARRAYISLOCKED;
+  }
+  // Dimension 1 is the last in the descriptor; its elements lie furthest
+  // apart, so the others keep their places.
+  SAFEARRAYBOUND& first = Bounds(psa)[psa->cDims - 1];
+  uint64_t slice = 1;
+  for (USHORT k = 0; k + 1 < psa->cDims; ++k) {
+    slice *= Bounds(psa)[k].cElements;
+  }
+  const int64_t upper = int64_t{psaboundNew->lLbound} + psaboundNew->cElements - 1;
+  const uint64_t count = slice * psaboundNew->cElements;
+  if (upper > INT32_MAX || upper < INT32_MIN || count > kMaxDataBytes / psa->cbElements) {
+    return E_INVALIDARG;
+  }
+  const VARTYPE vt = HeaderOf(psa)->vt;
+  const uint64_t before = slice * first.cElements;
+  char* data = static_cast<char*>(psa->pvData);
+  if (count < before && OwnsResources(vt)) {
+    for (uint64_t i = count; i < before; ++i) {
+      ClearElement(vt, data + i * psa->cbElements);
+    }
+  }
+  if (count == 0) {
+    std::free(data);
+    data = nullptr;
+  } else if (count != before) {
+    void* moved = std::realloc(data, count * psa->cbElements);
+    if (moved == nullptr && count > before) {
+      return E_OUTOFMEMORY;
+    }
+    // A smaller block that could not be had: the larger one serves.
+    data = moved != nullptr ? static_cast<char*>(moved) : data;
+    if (count > before) {
+      std::memset(data + before * psa->cbElements, 0, (count - before) * psa->cbElements);
+    }
+  }
+  psa->pvData = data;
+  first = *psaboundNew;
   return S_OK;
 }
 

@@ -46,6 +46,11 @@ QARN_COMPAT_API SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG
 // Frees the elements (strings, references, VARIANTs) and the array. S_OK
 // for null; DISP_E_ARRAYISLOCKED while the data is accessed.
 QARN_COMPAT_API HRESULT SafeArrayDestroy(SAFEARRAY* psa) noexcept;
+// Changes the bounds of dimension 1, whose elements lie furthest apart, so
+// that every element kept stays where it is: new elements start zeroed,
+// dropped ones are freed. E_INVALIDARG for bounds SafeArrayCreate would
+// refuse, DISP_E_ARRAYISLOCKED while the data is accessed.
+QARN_COMPAT_API HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) noexcept;
 // A deep copy with the same type and bounds.
 QARN_COMPAT_API HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) noexcept;
 
@@ -73,6 +78,17 @@ QARN_COMPAT_API HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData) noex
 QARN_COMPAT_API HRESULT SafeArrayUnaccessData(SAFEARRAY* psa) noexcept;
 
 namespace qarn::compat {
+
+// One-dimensional arrays of an element type that owns nothing (numbers,
+// dates, booleans; not texts, interfaces or VARIANTs), made without zeroing
+// their data first; null for the other types and wherever
+// SafeArrayCreateVector gives null. Unset: the maker writes every element
+// (or cuts the array with SafeArrayRedim) before anyone reads it. Copy: the
+// `count` elements at `elements` (which may be null only for none), in one
+// copy.
+QARN_COMPAT_API SAFEARRAY* SafeArrayCreateVectorUnset(VARTYPE vt, LONG lLbound, ULONG cElements) noexcept;
+QARN_COMPAT_API SAFEARRAY* SafeArrayCreateVectorCopy(VARTYPE vt, LONG lLbound, ULONG cElements,
+                                                     const void* elements) noexcept;
 
 // Whether the array's element type may be read into or written from T:
 // the tags whose values have T's C++ type. (VARIANT_BOOL and SHORT are one

@@ -110,9 +110,26 @@ int DeliverConverted(const std::basic_string<Char>& converted, Char* destination
   return static_cast<int>(needed);
 }
 
+// Plain ASCII, the common case of names and options, converts one unit to
+// one unit.
+template <class Char>
+bool IsAscii(std::basic_string_view<Char> text) noexcept {
+  return std::all_of(text.begin(), text.end(), [](Char c) { return static_cast<char32_t>(c) < 0x80; });
+}
+
+template <class To, class From>
+std::basic_string<To> UnitForUnit(std::basic_string_view<From> text) {
+  std::basic_string<To> out(text.size(), To{});
+  std::transform(text.begin(), text.end(), out.begin(), [](From c) { return static_cast<To>(c); });
+  return out;
+}
+
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
+  if (IsAscii(text)) {
+    return UnitForUnit<char16_t>(text);
+  }
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
@@ -122,6 +139,9 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
+  if (IsAscii(text)) {
+    return UnitForUnit<char>(text);
+  }
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -5,12 +5,18 @@
 // lists and turn each filled list into a new array, in parameter order,
 // stopping at the first that cannot be built (nothing is built after a
 // throw). An input array present but not one-dimensional of the member's
-// element type is refused before anything is called.
+// element type is refused before anything is called. Waveform samples are
+// not copied into lists: Create hands the operation the caller's array as it
+// is, Retrieve has the samples put straight into the new array.
 
 #include <cstdint>
+#include <new>
+#include <span>
 #include <vector>
 
+#include "driver/arrays/SafeArraySampleSink.h"
 #include "driver/members/ArrayMember.h"
+#include "framework/errors/Messages.h"
 
 namespace qarn::driver::procedures {
 
@@ -23,9 +29,11 @@ struct CreateWaveform {
       return E_INVALIDARG;
     }
     return WithRecord<Row>(driver, [&](auto& group) {
-      // A read that fails part-way goes down as far as it got.
-      const ArrayReading<double> samples = SafeArrayToVector<double>(*data);
-      *val = (group.*Row::kOperation)(samples.list);
+      // The samples are read where they lie, held for the call; an array
+      // whose data cannot be had goes down as no samples.
+      const SafeArrayElements<double> samples(*data);
+      const std::size_t count = SUCCEEDED(samples.Status()) ? (*data)->rgsabound[0].cElements : 0;
+      *val = group.CreateFrom(std::span<const double>(samples.Data(), count));
       return S_OK;
     });
   }
@@ -56,9 +64,14 @@ struct RetrieveWaveform {
   template <class Row, class D>
   static HRESULT Run(D& driver, LONG handle, SAFEARRAY** data) {
     return WithRecord<Row>(driver, [&](auto& group) {
-      std::vector<double> samples;
-      (group.*Row::kOperation)(handle, samples);
-      return BuildArray(driver, samples, data);
+      SafeArraySampleSink samples;
+      try {
+        group.RetrieveInto(handle, samples);
+      } catch (const std::bad_alloc&) {
+        // The array could not be made or grown: as when it cannot be built.
+        return driver.ReportError(framework::messages::kOutOfMemory);
+      }
+      return samples.Store(driver, data);
     });
   }
 };

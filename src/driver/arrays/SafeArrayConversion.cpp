@@ -18,39 +18,37 @@ ArrayReading<T> SafeArrayToVector(SAFEARRAY* array) {
     return reading;
   }
   VARTYPE type = VT_EMPTY;
-  if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type)) || !compat::ElementTypeFits<T>(type)) {
+  if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type)) || !compat::ElementTypeFits<T>(type) ||
+      SafeArrayGetElemsize(array) != sizeof(T)) {
     reading.status = E_INVALIDARG;
     return reading;
   }
   // In 64 bits: the bounds may lie anywhere in the LONG range.
-  for (int64_t index = lower; index <= static_cast<int64_t>(upper); ++index) {
-    const LONG at = static_cast<LONG>(index);
-    T value{};
-    reading.status = compat::SafeArrayGetElementOf(array, &at, &value);
-    if (FAILED(reading.status)) {
-      return reading;
-    }
-    reading.list.push_back(value);
+  const int64_t count = int64_t{upper} - lower + 1;
+  const SafeArrayElements<T> elements(array);
+  reading.status = elements.Status();
+  if (SUCCEEDED(reading.status) && count > 0) {
+    reading.list.assign(elements.Data(), elements.Data() + count);
   }
   return reading;
 }
 
 template <class T>
 HRESULT VectorToSafeArray(framework::CNode& node, const std::vector<T>& list, VARTYPE type, SAFEARRAY** out) {
-  SAFEARRAY* made =
-      list.size() <= UINT32_MAX ? SafeArrayCreateVector(type, 0, static_cast<ULONG>(list.size())) : nullptr;
+  // Elements are copied in one go only into an array that holds T.
+  const bool fits = compat::ElementTypeFits<T>(type);
+  const auto count = static_cast<ULONG>(list.size());
+  SAFEARRAY* made = list.size() > UINT32_MAX ? nullptr
+                    : fits                   ? compat::SafeArrayCreateVectorCopy(type, 0, count, list.data())
+                                             : SafeArrayCreateVector(type, 0, count);
   *out = made;
   if (made == nullptr) {
     return node.ReportError(framework::messages::kOutOfMemory);
   }
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const LONG at = static_cast<LONG>(i);
-    const HRESULT hr = compat::SafeArrayPutElementOf(made, &at, list[i]);
-    if (FAILED(hr)) {
-      SafeArrayDestroy(made);
-      *out = nullptr;
-      return hr;
-    }
+  if (!fits && !list.empty()) {
+    SafeArrayDestroy(made);
+    *out = nullptr;
+    return DISP_E_TYPEMISMATCH;
   }
   return S_OK;
 }

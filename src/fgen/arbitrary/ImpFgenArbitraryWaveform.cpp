@@ -5,6 +5,7 @@
 #include <span>
 
 #include "fgen/arbitrary/ArbitraryMemory.h"
+#include "fgen/arbitrary/VectorSampleSink.h"
 #include "fgen/arbitrary/WaveformSamples.h"
 #include "fgen/member/ReceivedArray.h"
 #include "fgen/member/StatusReport.h"
@@ -35,7 +36,9 @@ constexpr CardMember<std::int32_t> kGetSizeMin{"ImpFgenArbitraryWaveform::get_Si
 ImpFgenArbitraryWaveform::ImpFgenArbitraryWaveform(link::LinkSession& session, ImpFgenState& state)
     : CardAccess(session, state) {}
 
-std::int32_t ImpFgenArbitraryWaveform::Create(const std::vector<double>& samples) {
+std::int32_t ImpFgenArbitraryWaveform::Create(const std::vector<double>& samples) { return CreateFrom(samples); }
+
+std::int32_t ImpFgenArbitraryWaveform::CreateFrom(std::span<const double> samples) {
   Trace("ImpFgenArbitraryWaveform::Create");
   CheckInitialized();
   // The whole waveform is checked before anything is sent.
@@ -51,22 +54,24 @@ std::int32_t ImpFgenArbitraryWaveform::Create(const std::vector<double>& samples
 }
 
 LinkStatus ImpFgenArbitraryWaveform::Retrieve(std::int32_t handle, std::vector<double>& samples) {
+  VectorSampleSink sink(samples);
+  return RetrieveInto(handle, sink);
+}
+
+LinkStatus ImpFgenArbitraryWaveform::RetrieveInto(std::int32_t handle, LibSampleSink& samples) {
   Trace("ImpFgenArbitraryWaveform::Retrieve", Arg("WfmHandle", handle));
   CheckInitialized();
   return RetrieveStored(
       *this, kReadBack, handle, kSamplesPerChunk,
-      [&](std::int32_t length) {
-        samples.clear();
-        ReserveFor(samples, length);
-      },
+      [&](std::int32_t length) { samples.Start(std::clamp(length, 0, kReservedEntriesMax)); },
       [&] {
-        // Decoded straight from the input buffer into the caller's samples;
-        // a failed chunk adds nothing.
-        const std::size_t before = samples.size();
+        // Decoded straight from the input buffer into the caller's storage;
+        // a failed chunk keeps nothing.
+        const std::size_t before = samples.Size();
         link::RpcElementCodec wire = SamplesFromWire(samples);
         std::int32_t received = 0;
         const LinkStatus status = Receive(kReadBack.read, "%4 %a2", &received, &wire);
-        if (status < 0) samples.resize(before);
+        if (status < 0) samples.Cut(before);
         ReportFailure(status);
         return status;
       });

@@ -22,6 +22,8 @@ class ImpFgenArbitraryWaveform final : public LibFgenArbitraryWaveform, protecte
   LinkStatus get_SizeMin(std::int32_t* val) override;
   LinkStatus get_Handle(ChannelName channel, std::int32_t* val) override;
   LinkStatus GetList(std::vector<std::int32_t>& handles) override;
+  std::int32_t CreateFrom(std::span<const double> samples) override;
+  LinkStatus RetrieveInto(std::int32_t handle, LibSampleSink& samples) override;
 };
 
 }  // namespace qarn::fgen

@@ -19,8 +19,9 @@ constexpr std::int16_t kLowest = -32768;
 bool OutsideRange(double x) { return x < -1.0 || x > 1.0; }
 
 // A megasample waveform is read twice before it leaves (the check, then the
-// conversion), so both passes go eight samples at a time where the processor
-// allows; the scalar loops finish the rest and give the same results.
+// conversion), so both passes, and the conversion of what comes back, go
+// eight samples at a time where the processor allows; the scalar loops
+// finish the rest and give the same results.
 #if defined(__SSE2__)
 constexpr std::size_t kBlock = 8;
 
@@ -43,6 +44,20 @@ void PutBlock(const double* samples, std::uint8_t* out) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), swapped);
 }
 
+// Eight wire samples (big-endian 16-bit) as doubles at `out`.
+void GetBlock(const std::uint8_t* wire, double* out) {
+  const __m128i big = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wire));
+  const __m128i values = _mm_or_si128(_mm_slli_epi16(big, 8), _mm_srli_epi16(big, 8));
+  // Each 16-bit value beside itself, shifted down: sign-extended to 32 bits.
+  const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(values, values), 16);
+  const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(values, values), 16);
+  const __m128d step = _mm_set1_pd(kStep);
+  _mm_storeu_pd(out, _mm_mul_pd(_mm_cvtepi32_pd(low), step));
+  _mm_storeu_pd(out + 2, _mm_mul_pd(_mm_cvtepi32_pd(_mm_srli_si128(low, 8)), step));
+  _mm_storeu_pd(out + 4, _mm_mul_pd(_mm_cvtepi32_pd(high), step));
+  _mm_storeu_pd(out + 6, _mm_mul_pd(_mm_cvtepi32_pd(_mm_srli_si128(high, 8)), step));
+}
+
 bool BlockInRange(const double* samples) {
   const __m128d low = _mm_set1_pd(-1.0);
   const __m128d high = _mm_set1_pd(1.0);
@@ -56,6 +71,7 @@ bool BlockInRange(const double* samples) {
 #else
 constexpr std::size_t kBlock = 1;
 void PutBlock(const double*, std::uint8_t*) {}
+void GetBlock(const std::uint8_t*, double*) {}
 bool BlockInRange(const double*) { return true; }
 #endif
 
@@ -85,6 +101,14 @@ void PutSamples(const double* samples, std::int32_t count, std::uint8_t* out) {
   for (; i < count; ++i) PutSample(samples[i], out + 2 * i);
 }
 
+void GetSamples(const std::uint8_t* wire, std::int32_t count, double* out) {
+  std::int32_t i = 0;
+  if constexpr (kBlock > 1) {
+    for (; i + static_cast<std::int32_t>(kBlock) <= count; i += kBlock) GetBlock(wire + 2 * i, out + i);
+  }
+  for (; i < count; ++i) out[i] = SampleFromWire(static_cast<std::int16_t>((wire[2 * i] << 8) | wire[2 * i + 1]));
+}
+
 std::int16_t SampleToWire(double sample) {
   // Converting a NaN or a value outside the 16-bit range to an integer is
   // undefined, so those never reach the cast; it truncates towards zero.
@@ -106,18 +130,12 @@ link::RpcElementCodec SamplesToWire(const double* first) {
   return codec;
 }
 
-link::RpcElementCodec SamplesFromWire(std::vector<double>& samples) {
+link::RpcElementCodec SamplesFromWire(LibSampleSink& samples) {
   link::RpcElementCodec codec;
   codec.wireSize = 2;
   codec.context = &samples;
   codec.take = [](void* context, const std::uint8_t* wire, std::int32_t count) {
-    auto& into = *static_cast<std::vector<double>*>(context);
-    const std::size_t at = into.size();
-    into.resize(at + static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
-      const auto value = static_cast<std::int16_t>((wire[2 * i] << 8) | wire[2 * i + 1]);
-      into[at + static_cast<std::size_t>(i)] = SampleFromWire(value);
-    }
+    GetSamples(wire, count, static_cast<LibSampleSink*>(context)->Extend(count));
   };
   return codec;
 }

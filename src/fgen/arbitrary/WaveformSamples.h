@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "fgen/interfaces/LibSampleSink.h"
 #include "link/rpc/RpcArg.h"
 
 namespace qarn::fgen {
@@ -23,11 +23,13 @@ std::int16_t SampleToWire(double sample);
 double SampleFromWire(std::int16_t sample);
 // SampleToWire of `count` samples, in wire order (big-endian) at `out`.
 void PutSamples(const double* samples, std::int32_t count, std::uint8_t* out);
+// SampleFromWire of `count` samples in wire order at `wire`, into `out`.
+void GetSamples(const std::uint8_t* wire, std::int32_t count, double* out);
 
 // Samples converted straight into a request's frame ("%a2"), from `first`
 // on: the elements of a chunk are first[0], first[1], ...
 link::RpcElementCodec SamplesToWire(const double* first);
-// Received samples appended straight to `samples`.
-link::RpcElementCodec SamplesFromWire(std::vector<double>& samples);
+// Received samples converted straight into the sink's room.
+link::RpcElementCodec SamplesFromWire(LibSampleSink& samples);
 
 }  // namespace qarn::fgen

@@ -1,6 +1,10 @@
 #pragma once
 // Waveforms in the card's memory.
 
+#include <span>
+#include <vector>
+
+#include "fgen/interfaces/LibSampleSink.h"
 #include "fgen/interfaces/LibTypes.h"
 
 namespace qarn::fgen {
@@ -21,6 +25,19 @@ class LibFgenArbitraryWaveform {
   virtual LinkStatus get_SizeMin(std::int32_t* val) = 0;
   virtual LinkStatus get_Handle(ChannelName channel, std::int32_t* val) = 0;
   virtual LinkStatus GetList(std::vector<std::int32_t>& handles) = 0;
+  // Create and Retrieve for samples kept outside a vector (a COM array):
+  // the same operations, reading the samples where they are and putting
+  // those read back straight into the caller's storage. Without an
+  // implementation of their own they go through Create and Retrieve.
+  virtual std::int32_t CreateFrom(std::span<const double> samples) {
+    return Create(std::vector<double>(samples.begin(), samples.end()));
+  }
+  virtual LinkStatus RetrieveInto(std::int32_t handle, LibSampleSink& samples) {
+    std::vector<double> list;
+    const LinkStatus status = Retrieve(handle, list);
+    samples.Take(list);
+    return status;
+  }
 
   using Self = LibFgenArbitraryWaveform;
   LibPropertyGet<Self, std::int32_t> NumberWaveformsMax{this, &Self::get_NumberWaveformsMax};

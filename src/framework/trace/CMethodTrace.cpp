@@ -62,11 +62,19 @@ std::optional<std::string> ErrorDescription() {
 
 CMethodTrace::CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName,
                            HRESULT* result, std::span<CTraceParameter* const> parameters)
-    : trace_(trace), result_(result) {
+    : started_(trace != nullptr && trace->IsRecording()), trace_(trace), result_(result) {
+  // A record that is not written keeps nothing of what it was given.
+  if (!started_) {
+    for (CTraceParameter* parameter : parameters) {
+      delete parameter;
+    }
+    return;
+  }
   // Owned first, so nothing given leaks when a copy below fails.
   try {
     parameters_.reserve(parameters.size());
   } catch (...) {
+    started_ = false;
     for (CTraceParameter* parameter : parameters) {
       delete parameter;
     }
@@ -82,13 +90,10 @@ CMethodTrace::CMethodTrace(TraceContext* trace, std::string_view interfaceName, 
   }
   interfaceName_ = interfaceName;
   memberName_ = memberName;
-  if (trace_ != nullptr && trace_->IsRecording()) {
-    started_ = true;
-    try {
-      WriteStartRecord();
-    } catch (...) {
-      // Started stays set: the end record still closes what was opened.
-    }
+  try {
+    WriteStartRecord();
+  } catch (...) {
+    // Started stays set: the end record still closes what was opened.
   }
 }
 

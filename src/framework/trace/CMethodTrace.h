@@ -26,7 +26,8 @@ class CMethodTrace {
   // Takes ownership of every parameter record given. The list ends at the
   // first null entry (an allocation that failed); of the records before it
   // the first 25 are traced. When the trace context exists and is
-  // recording, the start record is written at once.
+  // recording, the start record is written at once; otherwise the record
+  // never writes, and keeps neither the parameters nor the names.
   CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName, HRESULT* result,
                std::span<CTraceParameter* const> parameters);
   CMethodTrace(TraceContext* trace, std::string_view interfaceName, std::string_view memberName, HRESULT* result,

@@ -115,8 +115,10 @@ requires std::is_same_v<T, ViInt32> || std::is_same_v<T, ViReal64> ArrayIn<T> Ar
   return {{}, count, data, countName};
 }
 
-ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* data, std::size_t elementSize,
-                        const char* countName, SAFEARRAY** made) noexcept;
+// The elements of `data` are of the C type of `type` (ViReal64 for VT_R8,
+// ViInt32 for VT_I4).
+ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* data, const char* countName,
+                        SAFEARRAY** made) noexcept;
 
 template <class T>
 class Bound<ArrayIn<T>, SAFEARRAY**> : public BoundBase {
@@ -127,7 +129,7 @@ class Bound<ArrayIn<T>, SAFEARRAY**> : public BoundBase {
   Bound& operator=(const Bound&) = delete;
   ViStatus Prepare(ViSession vi) noexcept {
     constexpr VARTYPE type = std::is_same_v<T, ViReal64> ? VT_R8 : VT_I4;
-    return MakeInputArray(vi, type, in_.count, in_.data, sizeof(T), in_.countName, &array_);
+    return MakeInputArray(vi, type, in_.count, in_.data, in_.countName, &array_);
   }
   SAFEARRAY** Arg() { return &array_; }
 

@@ -1,12 +1,11 @@
-#include <cstring>
 #include <string>
 
 #include "ivic/exports/Adapters.h"
 
 namespace qarn::ivic::exports {
 
-ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* data, std::size_t elementSize,
-                        const char* countName, SAFEARRAY** made) noexcept {
+ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* data, const char* countName,
+                        SAFEARRAY** made) noexcept {
   *made = nullptr;
   if (data == nullptr) {
     return VI_SUCCESS;
@@ -19,20 +18,11 @@ ViStatus MakeInputArray(ViSession vi, VARTYPE type, ViInt32 count, const void* d
       return SetIviCError(vi, kStatusInvalidValue, nullptr);
     }
   }
-  SAFEARRAY* array = SafeArrayCreateVector(type, 0, static_cast<ULONG>(count));
+  // One copy, into data that is not zeroed first (none at all for no elements).
+  SAFEARRAY* array = compat::SafeArrayCreateVectorCopy(type, 0, static_cast<ULONG>(count), data);
   if (array == nullptr) {
     return ReportStatus(vi, kStatusOutOfMemory);
   }
-  void* elements = nullptr;
-  if (FAILED(SafeArrayAccessData(array, &elements))) {
-    (void)SafeArrayDestroy(array);
-    return ReportStatus(vi, kStatusOutOfMemory);
-  }
-  if (count > 0) {
-    // An empty array may have no element storage at all.
-    std::memcpy(elements, data, static_cast<std::size_t>(count) * elementSize);
-  }
-  (void)SafeArrayUnaccessData(array);
   *made = array;
   return VI_SUCCESS;
 }

@@ -7,6 +7,8 @@
 
 namespace {
 
+using qarn::compat::SafeArrayCreateVectorCopy;
+using qarn::compat::SafeArrayCreateVectorUnset;
 using qarn::compat::SafeArrayGetElementOf;
 using qarn::compat::SafeArrayPutElementOf;
 
@@ -168,6 +170,112 @@ TEST(SafeArray, UnusableShapesAreRefused) {
   EXPECT_EQ(SafeArrayGetElement(empty.array, &index, &value), DISP_E_BADINDEX);
   EXPECT_EQ(SafeArrayGetElement(nullptr, &index, &value), E_INVALIDARG);
   EXPECT_EQ(SafeArrayGetElement(empty.array, nullptr, &value), E_INVALIDARG);
+}
+
+// The elements of a one-dimensional array, from its lower bound on.
+template <class T>
+std::vector<T> Elements(SAFEARRAY* array) {
+  LONG lower = 0;
+  LONG upper = -1;
+  EXPECT_EQ(SafeArrayGetLBound(array, 1, &lower), S_OK);
+  EXPECT_EQ(SafeArrayGetUBound(array, 1, &upper), S_OK);
+  std::vector<T> values;
+  for (LONG i = lower; i <= upper; ++i) {
+    T value{};
+    EXPECT_EQ(SafeArrayGetElementOf(array, &i, &value), S_OK);
+    values.push_back(value);
+  }
+  return values;
+}
+
+TEST(SafeArray, CopiedVectorHoldsTheElementsGiven) {
+  LiveCountCheck check;
+  const double values[] = {0.5, -1.5, 2.25};
+  ArrayHolder held{SafeArrayCreateVectorCopy(VT_R8, 2, 3, values)};
+  ASSERT_NE(held.array, nullptr);
+  LONG lower = 0;
+  ASSERT_EQ(SafeArrayGetLBound(held.array, 1, &lower), S_OK);
+  EXPECT_EQ(lower, 2);
+  EXPECT_EQ(Elements<double>(held.array), (std::vector<double>{0.5, -1.5, 2.25}));
+
+  // No elements need no source; elements need one.
+  ArrayHolder empty{SafeArrayCreateVectorCopy(VT_I4, 0, 0, nullptr)};
+  ASSERT_NE(empty.array, nullptr);
+  EXPECT_TRUE(Elements<LONG>(empty.array).empty());
+  EXPECT_EQ(SafeArrayCreateVectorCopy(VT_I4, 0, 1, nullptr), nullptr);
+  // Elements that own something are never copied as bytes, nor left unset.
+  const BSTR texts[] = {nullptr};
+  for (const VARTYPE owning : {VT_BSTR, VT_VARIANT, VT_UNKNOWN, VT_DISPATCH}) {
+    EXPECT_EQ(SafeArrayCreateVectorCopy(owning, 0, 1, texts), nullptr) << owning;
+    EXPECT_EQ(SafeArrayCreateVectorUnset(owning, 0, 1), nullptr) << owning;
+  }
+  EXPECT_EQ(SafeArrayCreateVectorUnset(VT_EMPTY, 0, 1), nullptr);
+  EXPECT_EQ(SafeArrayCreateVectorUnset(VT_R8, INT32_MAX, 2), nullptr);
+}
+
+TEST(SafeArray, RedimKeepsTheElementsThatStayAndZeroesNewOnes) {
+  LiveCountCheck check;
+  const LONG values[] = {1, 2, 3};
+  ArrayHolder held{SafeArrayCreateVectorCopy(VT_I4, 0, 3, values)};
+  SAFEARRAYBOUND bound{5, 1};
+  ASSERT_EQ(SafeArrayRedim(held.array, &bound), S_OK);
+  EXPECT_EQ(Elements<LONG>(held.array), (std::vector<LONG>{1, 2, 3, 0, 0}));
+  LONG lower = 0;
+  ASSERT_EQ(SafeArrayGetLBound(held.array, 1, &lower), S_OK);
+  EXPECT_EQ(lower, 1);
+  bound = {2, 0};
+  ASSERT_EQ(SafeArrayRedim(held.array, &bound), S_OK);
+  EXPECT_EQ(Elements<LONG>(held.array), (std::vector<LONG>{1, 2}));
+  bound = {0, 0};
+  ASSERT_EQ(SafeArrayRedim(held.array, &bound), S_OK);
+  EXPECT_TRUE(Elements<LONG>(held.array).empty());
+  bound = {1, 0};
+  ASSERT_EQ(SafeArrayRedim(held.array, &bound), S_OK);
+  EXPECT_EQ(Elements<LONG>(held.array), std::vector<LONG>{0});
+}
+
+TEST(SafeArray, RedimFreesDroppedTextsAndRefusesWhatCreateWould) {
+  LiveCountCheck check;
+  ArrayHolder held{SafeArrayCreateVector(VT_BSTR, 0, 3)};
+  const BSTR text = SysAllocString(u"text");
+  for (LONG i = 0; i < 3; ++i) {
+    ASSERT_EQ(SafeArrayPutElement(held.array, &i, text), S_OK);
+  }
+  SysFreeString(text);
+  SAFEARRAYBOUND bound{1, 0};
+  ASSERT_EQ(SafeArrayRedim(held.array, &bound), S_OK);  // the live-count check sees two strings go
+
+  SAFEARRAYBOUND beyond{2, INT32_MAX};
+  EXPECT_EQ(SafeArrayRedim(held.array, &beyond), E_INVALIDARG);
+  SAFEARRAYBOUND tooMuch{0xFFFFFFFFu, 0};
+  EXPECT_EQ(SafeArrayRedim(held.array, &tooMuch), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayRedim(held.array, nullptr), E_INVALIDARG);
+  EXPECT_EQ(SafeArrayRedim(nullptr, &bound), E_INVALIDARG);
+  void* data = nullptr;
+  ASSERT_EQ(SafeArrayAccessData(held.array, &data), S_OK);
+  EXPECT_EQ(SafeArrayRedim(held.array, &bound), DISP_E_ARRAYISLOCKED);
+  EXPECT_EQ(SafeArrayUnaccessData(held.array), S_OK);
+}
+
+TEST(SafeArray, RedimOfTwoDimensionsChangesDimensionOne) {
+  LiveCountCheck check;
+  const SAFEARRAYBOUND bounds[] = {{2, 0}, {3, 10}};
+  ArrayHolder held{SafeArrayCreate(VT_I2, 2, bounds)};
+  const LONG corner[] = {12, 1};
+  ASSERT_EQ(SafeArrayPutElementOf(held.array, corner, SHORT{112}), S_OK);
+  SAFEARRAYBOUND rows{3, 0};
+  ASSERT_EQ(SafeArrayRedim(held.array, &rows), S_OK);
+  SHORT value = 0;
+  ASSERT_EQ(SafeArrayGetElementOf(held.array, corner, &value), S_OK);
+  EXPECT_EQ(value, 112);
+  const LONG added[] = {12, 2};
+  ASSERT_EQ(SafeArrayGetElementOf(held.array, added, &value), S_OK);
+  EXPECT_EQ(value, 0);
+  LONG upper = 0;
+  ASSERT_EQ(SafeArrayGetUBound(held.array, 1, &upper), S_OK);
+  EXPECT_EQ(upper, 2);
+  ASSERT_EQ(SafeArrayGetUBound(held.array, 2, &upper), S_OK);
+  EXPECT_EQ(upper, 12);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #pragma once
 // Points the registry at a fresh temporary folder for the life of the object
-// and removes the folder afterwards.
-
-#include <gtest/gtest.h>
+// and removes the folder afterwards (tests and benchmarks).
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace qarn::test {
@@ -17,8 +16,9 @@ class TempRegistry {
  public:
   TempRegistry() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qarn-registry-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a registry folder");
+    }
     dir_ = pattern;
     if (const char* before = std::getenv("QARN_REGISTRY_DIR")) {
       previous_ = before;

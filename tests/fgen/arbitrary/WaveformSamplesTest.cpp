@@ -79,6 +79,28 @@ TEST(SampleBlocks, ConvertEachSampleAsAloneAtEveryPosition) {
   }
 }
 
+// Read back the same way: every wire value at every position of a block and
+// of the tail gives what it gives alone.
+TEST(SampleBlocks, ReadEachWireValueAsAloneAtEveryPosition) {
+  for (const std::int16_t value : {std::int16_t{0}, std::int16_t{1}, std::int16_t{-1}, std::int16_t{32767},
+                                   std::int16_t{-32768}, std::int16_t{0x0180}, std::int16_t{-0x0180}}) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::vector<std::int16_t> values(19, 0x1234);
+      values[at] = value;
+      std::vector<std::uint8_t> wire;
+      for (const std::int16_t v : values) {
+        wire.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
+        wire.push_back(static_cast<std::uint8_t>(v));
+      }
+      std::vector<double> samples(values.size(), -9.0);
+      GetSamples(wire.data(), static_cast<std::int32_t>(values.size()), samples.data());
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(samples[i], SampleFromWire(values[i])) << value << " at " << at << ", sample " << i;
+      }
+    }
+  }
+}
+
 struct Plan {
   std::int32_t count;
   std::vector<std::pair<std::int32_t, std::int32_t>> chunks;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "QarnFgen.h"
+#include "emulator/card/CardState.h"
 #include "ivic/support/RegisteredDriver.h"
+#include "support/CardSamples.h"
 
 namespace {
 
@@ -118,6 +120,37 @@ TEST_F(EmulatedExports, WaveformsAndSequencesComeBackAsTheyWereMade) {
   EXPECT_NE(std::find(listed, listed + 2, sequence), listed + 2);
   EXPECT_NE(std::find(listed, listed + 2, classSequence), listed + 2);
 }
+
+// Counts around the eight-at-a-time conversions' edges, and a megasample.
+class WaveformSamplesThroughC : public EmulatedExports, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(WaveformSamplesThroughC, ReachTheCardAndComeBackToTheByte) {
+  const std::size_t count = GetParam();
+  std::vector<ViReal64> samples = qarn::test::AwkwardSamples(count);
+  // A C array is never null here, not even for no samples.
+  samples.reserve(1);
+  ViInt32 handle = -1;
+  ASSERT_EQ(QarnFgen_CreateWaveform(vi_, static_cast<ViInt32>(count), samples.data(), &handle), VI_SUCCESS)
+      << ErrorText(vi_);
+  const std::vector<std::int16_t> stored = mainframe_.WithCard(2, [&](qarn::emu::CardState& card) {
+    const std::vector<std::int16_t>* item = card.waveforms.Find(handle);
+    return item != nullptr ? *item : std::vector<std::int16_t>{-1};
+  });
+  EXPECT_TRUE(stored == qarn::test::CardSamples(samples));
+
+  // Two more places than samples: they stay as they were.
+  std::vector<ViReal64> back(count + 2, -9.0);
+  ViInt32 actual = -1;
+  ASSERT_EQ(QarnFgen_RetrieveWaveform(vi_, handle, static_cast<ViInt32>(count + 2), back.data(), &actual), VI_SUCCESS)
+      << ErrorText(vi_);
+  EXPECT_EQ(actual, static_cast<ViInt32>(count));
+  const std::vector<double> expected = qarn::test::ReadBackSamples(qarn::test::CardSamples(samples));
+  EXPECT_TRUE(count == 0 || std::memcmp(back.data(), expected.data(), count * sizeof(double)) == 0);
+  EXPECT_EQ(back[count], -9.0);
+  EXPECT_EQ(back[count + 1], -9.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WaveformSamplesThroughC, ::testing::Values(0, 1, 7, 8, 9, 1'000'000));
 
 TEST_F(EmulatedExports, LinearFitCopiesTwoCoefficientsAndReportsAll) {
   double dac[] = {0, 1000, 2000, 3000, 4000, 5000};
