@@ -154,19 +154,34 @@ constexpr std::string_view kTracedSession = R"xml(<?xml version="1.0"?>
 
 // The file with what changes from run to run (times, thread, the card's
 // address) written as "*", and plain line ends.
-std::string Normalised(std::string text, const std::string& host) {
-  for (const std::string_view name : {"StartTime", "Thread", "Timestamp", "ExecutionTime"}) {
-    const std::string key = " " + std::string(name) + "=\"";
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size())) {
-      const std::size_t value = at + key.size();
-      text.replace(value, text.find('"', value) - value, "*");
+std::string Normalised(const std::string& text, const std::string& host) {
+  // Built by appending: GCC 12 at -O3 misreads in-place replaces as
+  // overlapping copies.
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!host.empty() && text.compare(at, host.size(), host) == 0) {
+      out += '*';
+      at += host.size();
+      continue;
     }
+    bool masked = false;
+    for (const std::string_view key : {" StartTime=\"", " Thread=\"", " Timestamp=\"", " ExecutionTime=\""}) {
+      if (text.compare(at, key.size(), key) != 0) continue;
+      const std::size_t end = text.find('"', at + key.size());
+      if (end == std::string::npos) break;
+      out += key;
+      out += '*';
+      at = end;
+      masked = true;
+      break;
+    }
+    if (masked) continue;
+    if (text[at] != '\r') out += text[at];
+    ++at;
   }
-  for (std::size_t at = text.find(host); at != std::string::npos; at = text.find(host, at)) {
-    text.replace(at, host.size(), "*");
-  }
-  std::erase(text, '\r');
-  return text;
+  return out;
 }
 
 // A session through every kind of parameter: texts in and out, numbers,
