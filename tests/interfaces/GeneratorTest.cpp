@@ -76,7 +76,10 @@ class Generator : public ::testing::Test {
 TEST_F(Generator, TheDescriptionGenerates) {
   const GeneratorRun run = Generate(ReadDescription());
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "QARNFgenShims.h"));
+  for (const char* file :
+       {"interfaces/QARNFgenShims.h", "comface/OperationDispatch.h", "driver/QARNFgenOverrides.cpp"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
+  }
 }
 
 TEST_F(Generator, RefusesADuplicateId) {

@@ -28,6 +28,19 @@ std::string Quote(const std::string& text);
 // The members' table name, e.g. "IQARNFgenOutput_get_Enabled".
 std::string OperationName(const Interface& iface, const Member& member);
 
+// Calls visit(iface, member) for every driver-class operation, in
+// interface and slot order.
+template <class Visit>
+void ForEachOperation(const Description& description, Visit visit) {
+  for (const Interface& iface : description.interfaces) {
+    for (const Member& member : iface.members) {
+      if (member.resolvedImpl == Impl::Operation) {
+        visit(iface, member);
+      }
+    }
+  }
+}
+
 // Replaces the file only when its content changes, so dependants do not rebuild.
 void WriteIfChanged(const std::filesystem::path& path, const std::string& content);
 

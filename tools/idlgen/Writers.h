@@ -8,11 +8,16 @@
 
 namespace qarn::idlgen {
 
+// The COM face, into interfaces/.
 void WriteEnums(const Description& description, const std::filesystem::path& dir);
 void WriteInterfaces(const Description& description, const std::filesystem::path& dir);
 void WriteMembers(const Description& description, const std::filesystem::path& dir);
 void WriteOperations(const Description& description, const std::filesystem::path& dir);
 void WriteShims(const Description& description, const std::filesystem::path& dir);
 void WriteTypeLibrary(const Description& description, const std::filesystem::path& dir);
+// The member wrapper's dispatch, into comface/.
+void WriteOperationDispatch(const Description& description, const std::filesystem::path& dir);
+// The driver class's overrides, into driver/.
+void WriteDriverOverrides(const Description& description, const std::filesystem::path& dir);
 
 }  // namespace qarn::idlgen

@@ -1,5 +1,7 @@
 // qarn-idlgen DESCRIPTION OUTPUT_DIR: reads the interface description and
-// writes the generated headers and the type library into OUTPUT_DIR.
+// writes every file made from it below OUTPUT_DIR: interfaces/ (the COM
+// interfaces, member table and type library), comface/ (the member
+// wrapper's dispatch) and driver/ (the driver class's overrides).
 // Exit status 1 with "file:line: message" when the description is faulty.
 
 #include <exception>
@@ -12,13 +14,28 @@
 #include "Resolve.h"
 #include "Writers.h"
 
+namespace {
+
+void WriteAll(const qarn::idlgen::Description& description, const std::filesystem::path& root) {
+  using namespace qarn::idlgen;
+  const std::filesystem::path interfaces = root / "interfaces";
+  WriteEnums(description, interfaces);
+  WriteInterfaces(description, interfaces);
+  WriteMembers(description, interfaces);
+  WriteOperations(description, interfaces);
+  WriteShims(description, interfaces);
+  WriteTypeLibrary(description, interfaces);
+  WriteOperationDispatch(description, root / "comface");
+  WriteDriverOverrides(description, root / "driver");
+}
+
+}  // namespace
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: qarn-idlgen DESCRIPTION OUTPUT_DIR\n";
     return 2;
   }
   const std::string file = argv[1];
-  const std::filesystem::path dir = argv[2];
   try {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -29,12 +46,7 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     qarn::idlgen::Description description = qarn::idlgen::Parse(text.str(), file);
     qarn::idlgen::Resolve(description);
-    qarn::idlgen::WriteEnums(description, dir);
-    qarn::idlgen::WriteInterfaces(description, dir);
-    qarn::idlgen::WriteMembers(description, dir);
-    qarn::idlgen::WriteOperations(description, dir);
-    qarn::idlgen::WriteShims(description, dir);
-    qarn::idlgen::WriteTypeLibrary(description, dir);
+    WriteAll(description, argv[2]);
   } catch (const qarn::idlgen::DescriptionError& error) {
     std::cerr << file << ":" << error.Line() << ": error: " << error.what() << "\n";
     return 1;
