@@ -152,4 +152,19 @@ TEST_F(Generator, RefusesMalformedStatements) {
   }
 }
 
+// A member whose interface names no implementation group has no row by the
+// rule: it is marked handrow or the description is refused.
+TEST_F(Generator, RefusesAnOperationWithoutARow) {
+  std::string text = ReadDescription();
+  Replace(text, " group=Marker ", " ");
+  const int line = Replace(text, "  get Enabled(retval VARIANT_BOOL* Val) \"Whether the marker output is enabled.\"",
+                           "  get Enabled(retval VARIANT_BOOL* Val) \"Whether the marker output is enabled.\"");
+  ExpectRefused(text, line,
+                "IQARNFgenMarker_get_Enabled has no driver row: its interface names no group= and it is not handrow");
+  std::string marked = ReadDescription();
+  const int forwarder = Replace(marked, "put Enabled(in BSTR ChannelName, in VARIANT_BOOL) \"Switches the channel's",
+                                "put Enabled(in BSTR ChannelName, in VARIANT_BOOL) handrow \"Switches the channel's");
+  ExpectRefused(marked, forwarder, "handrow on a member that is no driver-class operation");
+}
+
 }  // namespace

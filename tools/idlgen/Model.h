@@ -55,6 +55,7 @@ struct Member {
   bool serialCache = false;
   std::optional<Impl> impl;  // explicit in the source
   std::string help;
+  bool handRow = false;  // the driver row is written by hand
   // Derived.
   std::string name;  // with accessor prefix
   int slot = 0;
@@ -75,6 +76,8 @@ struct Interface {
   std::string twin;
   bool forwards = false;
   std::string help;
+  std::string group;          // the implementation group of its driver rows
+  bool storedStatus = false;  // its driver rows keep the operation's status
   std::vector<Member> members;
   // Derived.
   int firstSlot = 3;

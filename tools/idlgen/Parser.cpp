@@ -299,6 +299,14 @@ class Parser {
         iface.dispatchBase = Number(cursor, AttributeValue(cursor));
       } else if (word == "twin") {
         iface.twin = AttributeValue(cursor);
+      } else if (word == "group") {
+        iface.group = AttributeValue(cursor);
+      } else if (word == "status") {
+        const std::string status = AttributeValue(cursor);
+        if (status != "stored" && status != "dropped") {
+          cursor.Fail("status= is stored or dropped");
+        }
+        iface.storedStatus = status == "stored";
       } else {
         cursor.Fail("unknown interface attribute '" + word + "'");
       }
@@ -343,6 +351,8 @@ class Parser {
         member.impl = Impl::Forward;
       } else if (flag == "face") {
         member.impl = Impl::Face;
+      } else if (flag == "handrow") {
+        member.handRow = true;
       } else {
         cursor.Fail("unknown member flag '" + flag + "'");
       }

@@ -17,7 +17,8 @@ void WriteShims(const Description& description, const std::filesystem::path& dir
 void WriteTypeLibrary(const Description& description, const std::filesystem::path& dir);
 // The member wrapper's dispatch, into comface/.
 void WriteOperationDispatch(const Description& description, const std::filesystem::path& dir);
-// The driver class's overrides, into driver/.
+// The driver class's overrides and rows, into driver/.
 void WriteDriverOverrides(const Description& description, const std::filesystem::path& dir);
+void WriteDriverRows(const Description& description, const std::filesystem::path& dir);
 
 }  // namespace qarn::idlgen

@@ -1,7 +1,7 @@
 // qarn-idlgen DESCRIPTION OUTPUT_DIR: reads the interface description and
 // writes every file made from it below OUTPUT_DIR: interfaces/ (the COM
 // interfaces, member table and type library), comface/ (the member
-// wrapper's dispatch) and driver/ (the driver class's overrides).
+// wrapper's dispatch) and driver/ (the driver class's overrides and rows).
 // Exit status 1 with "file:line: message" when the description is faulty.
 
 #include <exception>
@@ -12,12 +12,14 @@
 #include "Error.h"
 #include "Parser.h"
 #include "Resolve.h"
+#include "Rows.h"
 #include "Writers.h"
 
 namespace {
 
 void WriteAll(const qarn::idlgen::Description& description, const std::filesystem::path& root) {
   using namespace qarn::idlgen;
+  CheckRows(description);
   const std::filesystem::path interfaces = root / "interfaces";
   WriteEnums(description, interfaces);
   WriteInterfaces(description, interfaces);
@@ -27,6 +29,7 @@ void WriteAll(const qarn::idlgen::Description& description, const std::filesyste
   WriteTypeLibrary(description, interfaces);
   WriteOperationDispatch(description, root / "comface");
   WriteDriverOverrides(description, root / "driver");
+  WriteDriverRows(description, root / "driver");
 }
 
 }  // namespace
