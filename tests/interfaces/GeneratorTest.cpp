@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -26,6 +27,13 @@ int LineOf(const std::string& text, std::size_t offset) {
 struct GeneratorRun {
   int status;
   std::string output;
+};
+
+// A change of the description and the fault the tool must name.
+struct Case {
+  std::string from;
+  std::string to;
+  std::string message;
 };
 
 class Generator : public ::testing::Test {
@@ -70,6 +78,23 @@ class Generator : public ::testing::Test {
     EXPECT_NE(run.output.find(At(line) + message), std::string::npos) << run.output;
   }
 
+  // Each change refused at the line it changes.
+  void ExpectRefusedWhereChanged(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+      std::string text = ReadDescription();
+      ExpectRefused(text, Replace(text, c.from, c.to), c.message);
+    }
+  }
+
+  // Each change refused at the expectations' line.
+  void ExpectRefusedAtExpectations(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+      std::string text = ReadDescription();
+      Replace(text, c.from, c.to);
+      ExpectRefused(text, LineOf(text, text.find("\nexpect members=") + 1), c.message);
+    }
+  }
+
   std::filesystem::path dir_;
 };
 
@@ -77,7 +102,9 @@ TEST_F(Generator, TheDescriptionGenerates) {
   const GeneratorRun run = Generate(ReadDescription());
   EXPECT_EQ(run.status, 0) << run.output;
   for (const char* file :
-       {"interfaces/QARNFgenShims.h", "comface/OperationDispatch.h", "driver/QARNFgenOverrides.cpp"}) {
+       {"interfaces/QARNFgenShims.h", "comface/OperationDispatch.h", "driver/QARNFgenOverrides.cpp",
+        "driver/QARNFgenInherentRows.h", "driver/QARNFgenInstrumentRows.h", "ivic/QarnFgen.h",
+        "ivic/QarnFgenExports.cpp", "ivic/AttributeTable.cpp", "ivic/StatusTable.cpp", "docs/Attributes.md"}) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
   }
 }
@@ -102,54 +129,66 @@ TEST_F(Generator, RefusesAWrongMemberCount) {
 }
 
 TEST_F(Generator, RefusesCountsOtherThanExpected) {
-  struct Case {
-    std::string from;
-    std::string to;
-    std::string message;
-  };
   const Case cases[] = {
       {"members=290", "members=291", "members: the description has 290, expected 291"},
       {"get Identifier(retval BSTR* Val) noinit", "get Identifier(retval BSTR* Val)",
        "members without the initialised check: the description has 34, expected 35"},
-      {"method SendSoftwareTrigger() \"Sends a software trigger.\"",
-       "method SendSoftwareTrigger() op \"Sends a software trigger.\"",
+      {"method SendSoftwareTrigger() c=SendSoftwareTrigger \"Sends a software trigger.\"",
+       "method SendSoftwareTrigger() op c=SendSoftwareTrigger \"Sends a software trigger.\"",
        "plain forwarders: the description has 57, expected 58"},
+      {"cfunctions=154", "cfunctions=155", "C functions: the description has 154, expected 155"},
+      {" c=ClearArbMemory ", " ", "C functions: the description has 153, expected 154"},
+      {"attributes=91", "attributes=90", "attributes: the description has 91, expected 90"},
+      {" attr=MARKER_ENABLED=1150091 ", " ", "attributes: the description has 90, expected 91"},
+      {"statuses=57", "statuses=58", "statuses: the description has 57, expected 58"},
   };
-  for (const Case& c : cases) {
-    std::string text = ReadDescription();
-    Replace(text, c.from, c.to);
-    ExpectRefused(text, LineOf(text, text.find("\nexpect members=") + 1), c.message);
-  }
+  ExpectRefusedAtExpectations(cases);
 }
 
 TEST_F(Generator, RefusesAForwarderWhoseTwinDiffers) {
   std::string text = ReadDescription();
-  const int line = Replace(text, "  get Count(retval long* Val) \"Number of output channels.\"",
-                           "  get Count(retval double* Val) \"Number of output channels.\"");
+  const int line =
+      Replace(text, "  get Count(retval long* Val) attr=CHANNEL_COUNT=1050203 \"Number of output channels.\"",
+              "  get Count(retval double* Val) attr=CHANNEL_COUNT=1050203 \"Number of output channels.\"");
   ExpectRefused(text, line, "parameter differs from IQARNFgenOutput::get_Count");
 }
 
 TEST_F(Generator, RefusesMalformedStatements) {
-  struct Case {
-    std::string from;
-    std::string to;
-    std::string message;
-  };
   const Case cases[] = {
-      {"  get Count(retval long* Val) \"Number of stored configurations.\"",
-       "  get Count(retval long2* Val) \"Number of stored configurations.\"", "unknown type 'long2'"},
-      {"  get Count(retval long* Val) \"Number of stored configurations.\"",
-       "  get Count(in long* Val) \"Number of stored configurations.\"", "wrong number of '*'"},
+      {"  get Count(retval long* Val) attr=CONFIGURATION_COUNT",
+       "  get Count(retval long2* Val) attr=CONFIGURATION_COUNT", "unknown type 'long2'"},
+      {"  get Count(retval long* Val) attr=CONFIGURATION_COUNT", "  get Count(in long* Val) attr=CONFIGURATION_COUNT",
+       "wrong number of '*'"},
       {"  put Width(in double) \"Sets the width of the marker pulse.\"",
        "  put Width(in double Width) \"Sets the width of the marker pulse.\"", "a put's value has no name"},
-      {"  method DeleteAll() \"Deletes every stored configuration.\"",
-       "  method DeleteAll() \"Deletes every stored configuration.", "unterminated text"},
+      {"  method DeleteAll() c=DeleteAllConfigurations \"Deletes every stored configuration.\"",
+       "  method DeleteAll() c=DeleteAllConfigurations \"Deletes every stored configuration.", "unterminated text"},
       {"  default IQARNFgen\n", "  default IQARNFgenX\n", "unknown interface 'IQARNFgenX'"},
   };
-  for (const Case& c : cases) {
-    std::string text = ReadDescription();
-    ExpectRefused(text, Replace(text, c.from, c.to), c.message);
-  }
+  ExpectRefusedWhereChanged(cases);
+}
+
+// The C face: each fault names the line it is on.
+TEST_F(Generator, RefusesAFaultyCFace) {
+  const Case cases[] = {
+      {"calls=IIviDriverUtility.SelfTest", "calls=IIviDriverUtility.SelfTests",
+       "QarnFgen_self_test names no member IIviDriverUtility.SelfTests"},
+      {"calls=IIviComponentIdentity.get_Revision,", "calls=IIviComponentIdentity.Revision,",
+       "QarnFgen_revision_query names no member IIviComponentIdentity.Revision"},
+      {"attr=SIMULATE=1050005", "attr=SIMULATE=1050004", "duplicate attribute id 1050004"},
+      {"attr=OUTPUT_MODE_EX=1150075", "attr=OUTPUT_MODE=1150075", "duplicate attribute 'OUTPUT_MODE'"},
+      {"c=GetActualRange", "c=GetOutputValue", "duplicate C function 'GetOutputValue'"},
+      {"status 0xBFFA0065 hr=0x80047065", "status 0xBFFA0064 hr=0x80047065", "duplicate status"},
+      {"c=SetOutputImpedance", "c=SetOutputImpedance attr=IMPEDANCE_EX=1150099", "attr= belongs on a getter"},
+      {"get Output(retval IQARNFgenOutput** Val) noinit", "get Output(retval IQARNFgenOutput** Val) noinit c=GetOutput",
+       "an interface getter has no C function"},
+      {"method SendSoftwareTrigger() c=SendSoftwareTriggerEx", "method SendSoftwareTrigger() creserved",
+       "creserved, cout= and clength= shape the member's c= function"},
+      {"ViChar TestMessage[]", "ViChar TestMessage[", "expected ']'"},
+      {"section=inherent calls=IIviDriverUtility.ErrorQuery", "section=utility calls=IIviDriverUtility.ErrorQuery",
+       "unknown C section 'utility'"},
+  };
+  ExpectRefusedWhereChanged(cases);
 }
 
 // A member whose interface names no implementation group has no row by the
@@ -157,13 +196,13 @@ TEST_F(Generator, RefusesMalformedStatements) {
 TEST_F(Generator, RefusesAnOperationWithoutARow) {
   std::string text = ReadDescription();
   Replace(text, " group=Marker ", " ");
-  const int line = Replace(text, "  get Enabled(retval VARIANT_BOOL* Val) \"Whether the marker output is enabled.\"",
-                           "  get Enabled(retval VARIANT_BOOL* Val) \"Whether the marker output is enabled.\"");
+  const int line = Replace(text, "  get Enabled(retval VARIANT_BOOL* Val) attr=MARKER_ENABLED",
+                           "  get Enabled(retval VARIANT_BOOL* Val) attr=MARKER_ENABLED");
   ExpectRefused(text, line,
                 "IQARNFgenMarker_get_Enabled has no driver row: its interface names no group= and it is not handrow");
   std::string marked = ReadDescription();
-  const int forwarder = Replace(marked, "put Enabled(in BSTR ChannelName, in VARIANT_BOOL) \"Switches the channel's",
-                                "put Enabled(in BSTR ChannelName, in VARIANT_BOOL) handrow \"Switches the channel's");
+  const int forwarder = Replace(marked, "put Enabled(in BSTR ChannelName, in VARIANT_BOOL) c=ConfigureOutputEnabled",
+                                "put Enabled(in BSTR ChannelName, in VARIANT_BOOL) handrow c=ConfigureOutputEnabled");
   ExpectRefused(marked, forwarder, "handrow on a member that is no driver-class operation");
 }
 

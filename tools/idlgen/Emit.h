@@ -23,6 +23,10 @@ std::string CppArguments(const Member& member);
 
 // A GUID as a brace initialiser of the GUID struct.
 std::string GuidInitializer(const Guid& guid);
+// The text in ASCII capitals.
+std::string Upper(std::string text);
+// 0x1234ABCD
+std::string Hex(uint32_t bits);
 // A C++ string literal.
 std::string Quote(const std::string& text);
 // The members' table name, e.g. "IQARNFgenOutput_get_Enabled".

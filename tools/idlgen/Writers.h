@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "CFace.h"
 #include "Model.h"
 
 namespace qarn::idlgen {
@@ -20,5 +21,11 @@ void WriteOperationDispatch(const Description& description, const std::filesyste
 // The driver class's overrides and rows, into driver/.
 void WriteDriverOverrides(const Description& description, const std::filesystem::path& dir);
 void WriteDriverRows(const Description& description, const std::filesystem::path& dir);
+// The C face, into ivic/, and its reference, into docs/.
+void WriteCHeader(const CFace& face, const std::filesystem::path& dir);
+void WriteCExports(const CFace& face, const std::filesystem::path& dir);
+void WriteAttributeTable(const CFace& face, const std::filesystem::path& dir);
+void WriteStatusTable(const Description& description, const std::filesystem::path& dir);
+void WriteAttributesDoc(const Description& description, const CFace& face, const std::filesystem::path& dir);
 
 }  // namespace qarn::idlgen

@@ -1,7 +1,9 @@
 // qarn-idlgen DESCRIPTION OUTPUT_DIR: reads the interface description and
 // writes every file made from it below OUTPUT_DIR: interfaces/ (the COM
 // interfaces, member table and type library), comface/ (the member
-// wrapper's dispatch) and driver/ (the driver class's overrides and rows).
+// wrapper's dispatch), driver/ (the driver class's overrides and rows),
+// ivic/ (the C header, exports, attribute and status tables) and docs/
+// (the C face's reference).
 // Exit status 1 with "file:line: message" when the description is faulty.
 
 #include <exception>
@@ -9,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "CFace.h"
 #include "Error.h"
 #include "Parser.h"
 #include "Resolve.h"
@@ -20,6 +23,7 @@ namespace {
 void WriteAll(const qarn::idlgen::Description& description, const std::filesystem::path& root) {
   using namespace qarn::idlgen;
   CheckRows(description);
+  const CFace face = ResolveCFace(description);
   const std::filesystem::path interfaces = root / "interfaces";
   WriteEnums(description, interfaces);
   WriteInterfaces(description, interfaces);
@@ -30,9 +34,15 @@ void WriteAll(const qarn::idlgen::Description& description, const std::filesyste
   WriteOperationDispatch(description, root / "comface");
   WriteDriverOverrides(description, root / "driver");
   WriteDriverRows(description, root / "driver");
+  WriteCHeader(face, root / "ivic");
+  WriteCExports(face, root / "ivic");
+  WriteAttributeTable(face, root / "ivic");
+  WriteStatusTable(description, root / "ivic");
+  WriteAttributesDoc(description, face, root / "docs");
 }
 
 }  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: qarn-idlgen DESCRIPTION OUTPUT_DIR\n";
