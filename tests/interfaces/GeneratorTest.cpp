@@ -20,6 +20,14 @@ std::string ReadDescription() {
   return text.str();
 }
 
+// The number after `key` on the line that starts at `at`.
+int NumberAfter(const std::string& text, std::size_t at, const std::string& key) {
+  const std::size_t end = text.find('\n', at + 1);
+  const std::size_t found = text.find(key, at);
+  EXPECT_LT(found, end) << key;
+  return std::atoi(text.c_str() + found + key.size());
+}
+
 int LineOf(const std::string& text, std::size_t offset) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
@@ -124,23 +132,42 @@ TEST_F(Generator, RefusesADuplicateMemberName) {
 
 TEST_F(Generator, RefusesAWrongMemberCount) {
   std::string text = ReadDescription();
-  const int line = Replace(text, "members=24", "members=25");
-  ExpectRefused(text, line, "IQARNFgenOutput has 24 members, not 25");
+  const std::size_t at = text.find("interface IQARNFgenOutput ");
+  const int count = NumberAfter(text, at, "members=");
+  const std::string stated = "members=" + std::to_string(count);
+  text.replace(text.find(stated, at), stated.size(), "members=" + std::to_string(count + 1));
+  ExpectRefused(text, LineOf(text, at),
+                "IQARNFgenOutput has " + std::to_string(count) + " members, not " + std::to_string(count + 1));
 }
 
+// The counts come from the description itself, so that it can grow.
 TEST_F(Generator, RefusesCountsOtherThanExpected) {
+  const std::string text = ReadDescription();
+  const std::size_t at = text.find("\nexpect ");
+  const auto expected = [&](const char* key) { return NumberAfter(text, at, key); };
+  const auto has = [](const char* what, int have, int want) {
+    return std::string(what) + ": the description has " + std::to_string(have) + ", expected " + std::to_string(want);
+  };
+  // "key=N" with N the expected count plus `by`.
+  const auto setting = [&](const char* key, int by) { return std::string(key) + std::to_string(expected(key) + by); };
+  const int members = expected("members=");
+  const int exempt = expected("exempt=");
+  const int plain = expected("plain=");
+  const int functions = expected("cfunctions=");
+  const int attributes = expected("attributes=");
+  const int statuses = expected("statuses=");
   const Case cases[] = {
-      {"members=290", "members=291", "members: the description has 290, expected 291"},
+      {setting("members=", 0), setting("members=", 1), has("members", members, members + 1)},
       {"get Identifier(retval BSTR* Val) noinit", "get Identifier(retval BSTR* Val)",
-       "members without the initialised check: the description has 34, expected 35"},
+       has("members without the initialised check", exempt - 1, exempt)},
       {"method SendSoftwareTrigger() c=SendSoftwareTrigger \"Sends a software trigger.\"",
        "method SendSoftwareTrigger() op c=SendSoftwareTrigger \"Sends a software trigger.\"",
-       "plain forwarders: the description has 57, expected 58"},
-      {"cfunctions=154", "cfunctions=155", "C functions: the description has 154, expected 155"},
-      {" c=ClearArbMemory ", " ", "C functions: the description has 153, expected 154"},
-      {"attributes=91", "attributes=90", "attributes: the description has 91, expected 90"},
-      {" attr=MARKER_ENABLED=1150091 ", " ", "attributes: the description has 90, expected 91"},
-      {"statuses=57", "statuses=58", "statuses: the description has 57, expected 58"},
+       has("plain forwarders", plain - 1, plain)},
+      {setting("cfunctions=", 0), setting("cfunctions=", 1), has("C functions", functions, functions + 1)},
+      {" c=ClearArbMemory ", " ", has("C functions", functions - 1, functions)},
+      {setting("attributes=", 0), setting("attributes=", -1), has("attributes", attributes, attributes - 1)},
+      {" attr=MARKER_ENABLED=1150091 ", " ", has("attributes", attributes - 1, attributes)},
+      {setting("statuses=", 0), setting("statuses=", 1), has("statuses", statuses, statuses + 1)},
   };
   ExpectRefusedAtExpectations(cases);
 }
