@@ -61,15 +61,21 @@ static void ShowIdentity(Session* session) {
 }
 
 static void ConfigureOutputs(Session* session) {
+  /* The class function takes the class's standard waveforms: IviFgenWaveformSine
+   * of IviFgenWaveformEnum, whose values docs/Attributes.md lists. */
+  const ViInt32 sine = 1;
+  const ViReal64 amplitude = 1.0;    /* volts */
+  const ViReal64 dcOffset = 0.0;     /* volts */
+  const ViReal64 frequency = 1000.0; /* hertz */
+  const ViReal64 startPhase = 0.0;   /* degrees */
   const ViSession vi = session->vi;
   ViBoolean enabled = VI_FALSE;
   Report(session, "ConfigureOutputEnabled CH1", QarnFgen_ConfigureOutputEnabled(vi, "CH1", VI_TRUE));
   if (!Report(session, "GetOutputEnabled CH1", QarnFgen_GetOutputEnabled(vi, "CH1", &enabled))) {
     printf("  CH1 enabled: %s\n", enabled ? "yes" : "no");
   }
-  /* A 1 kHz sine of 1 V amplitude. */
   Report(session, "ConfigureStandardWaveform CH1",
-         QarnFgen_ConfigureStandardWaveform(vi, "CH1", 1, 1.0, 0.0, 1000.0, 0.0));
+         QarnFgen_ConfigureStandardWaveform(vi, "CH1", sine, amplitude, dcOffset, frequency, startPhase));
 }
 
 /* A ramp of 64 samples downloaded, read back and compared. The card keeps
@@ -79,6 +85,8 @@ static void ArbitraryWaveform(Session* session) {
   enum { kSamples = 64 };
   ViReal64 data[kSamples];
   ViReal64 back[kSamples];
+  const ViReal64 gain = 1.0;
+  const ViReal64 offset = 0.0; /* volts */
   ViInt32 handle = 0;
   ViInt32 actual = 0;
   int i;
@@ -99,7 +107,7 @@ static void ArbitraryWaveform(Session* session) {
     printf("  %ld samples read back, largest difference %g%s\n", (long)actual, largest,
            actual == kSamples && largest <= step ? " (within one 16-bit step)" : " (DIFFERS)");
   }
-  Report(session, "ConfigureArbWaveform CH2", QarnFgen_ConfigureArbWaveform(vi, "CH2", handle, 1.0, 0.0));
+  Report(session, "ConfigureArbWaveform CH2", QarnFgen_ConfigureArbWaveform(vi, "CH2", handle, gain, offset));
 }
 
 static void Generate(Session* session) {

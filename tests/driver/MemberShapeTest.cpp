@@ -241,8 +241,8 @@ TEST_P(BridgeRowTest, ReturnedWarningSucceedsWithTheOutputs) {
 INSTANTIATE_TEST_SUITE_P(Rows, BridgeRowTest, ::testing::ValuesIn(BridgeCases()),
                          [](const auto& info) { return info.param.name; });
 
-// The table: every inherent member once, in the order of the operations'
-// groups, and exactly these rows keep the returned status.
+// The table: every inherent member once, in the order of the interface
+// description, and exactly these rows keep the returned status.
 TEST(MemberTable, HoldsTheInherentMembersWithTheirShapes) {
   const auto& rows = driver::TableInfo<DriverMemberTable>::kRows;
   EXPECT_EQ(rows.size(), 64u);
@@ -265,9 +265,9 @@ TEST(MemberTable, HoldsTheInherentMembersWithTheirShapes) {
   EXPECT_EQ(bridges, 37);
   EXPECT_EQ(children, 22);
   EXPECT_EQ(framework, 5);
-  EXPECT_EQ(dropped, (std::vector<std::string>{"IIviDriverOperation_get_Simulate", "IIviDriverUtility_ErrorQuery",
-                                               "IIviDriverUtility_SelfTest", "IIviDriverUtility_Disable",
-                                               "IIviDriverUtility_Reset", "IQARNFgen_AbortGeneration",
+  EXPECT_EQ(dropped, (std::vector<std::string>{"IIviDriverOperation_get_Simulate", "IIviDriverUtility_Reset",
+                                               "IIviDriverUtility_Disable", "IIviDriverUtility_SelfTest",
+                                               "IIviDriverUtility_ErrorQuery", "IQARNFgen_AbortGeneration",
                                                "IQARNFgen_InitiateGeneration"}));
 }
 

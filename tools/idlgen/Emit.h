@@ -23,10 +23,27 @@ std::string CppArguments(const Member& member);
 
 // A GUID as a brace initialiser of the GUID struct.
 std::string GuidInitializer(const Guid& guid);
+// The text in ASCII capitals.
+std::string Upper(std::string text);
+// 0x1234ABCD
+std::string Hex(uint32_t bits);
 // A C++ string literal.
 std::string Quote(const std::string& text);
 // The members' table name, e.g. "IQARNFgenOutput_get_Enabled".
 std::string OperationName(const Interface& iface, const Member& member);
+
+// Calls visit(iface, member) for every driver-class operation, in
+// interface and slot order.
+template <class Visit>
+void ForEachOperation(const Description& description, Visit visit) {
+  for (const Interface& iface : description.interfaces) {
+    for (const Member& member : iface.members) {
+      if (member.resolvedImpl == Impl::Operation) {
+        visit(iface, member);
+      }
+    }
+  }
+}
 
 // Replaces the file only when its content changes, so dependants do not rebuild.
 void WriteIfChanged(const std::filesystem::path& path, const std::string& content);

@@ -46,6 +46,22 @@ struct Param {
   std::string traceName;
 };
 
+// The C function of a member: its name, and how its parameters depart from
+// the rule that makes them from the member's.
+struct MemberCFunction {
+  std::string name;       // without the face's prefix; empty: none
+  bool reserved = false;  // a leading ViInt32 Reserved that is never read
+  std::string outName;    // the C name of the [out,retval] value, else its own
+  std::string length;     // one count for every input array, of this name
+};
+
+// The C attribute of a getter (and its put, if the interface has one).
+struct MemberAttribute {
+  std::string name;  // without the face's prefix; empty: none
+  int64_t id = 0;
+  bool sessionless = false;  // also answers on session 0, from a new object
+};
+
 struct Member {
   int line = 0;
   Kind kind = Kind::Method;
@@ -55,6 +71,9 @@ struct Member {
   bool serialCache = false;
   std::optional<Impl> impl;  // explicit in the source
   std::string help;
+  MemberCFunction cFunction;
+  MemberAttribute attribute;
+  bool handRow = false;  // the driver row is written by hand
   // Derived.
   std::string name;  // with accessor prefix
   int slot = 0;
@@ -75,6 +94,10 @@ struct Interface {
   std::string twin;
   bool forwards = false;
   std::string help;
+  std::string cSection;       // the C header section of its members' functions
+  std::string cVia;           // the interface the C face reaches its members through
+  std::string group;          // the implementation group of its driver rows
+  bool storedStatus = false;  // its driver rows keep the operation's status
   std::vector<Member> members;
   // Derived.
   int firstSlot = 3;
@@ -125,6 +148,57 @@ struct Expectations {
   int plain = 0;
   int mapping = 0;
   int operations = 0;
+  int cFunctions = 0;
+  int attributes = 0;
+  int statuses = 0;
+};
+
+// ---- the C face ----
+
+struct CSection {
+  int line = 0;
+  std::string key;
+  std::string text;
+};
+
+// A parameter of a C function as the header declares it.
+struct CParam {
+  std::string type;  // "ViInt32", "ViConstString", "ViReal64*"
+  std::string name;
+  bool array = false;  // declared NAME[]
+};
+
+// A C function whose body is written by hand; the header's declaration is
+// made from this statement.
+struct CFunctionStatement {
+  int line = 0;
+  std::string name;
+  std::string section;
+  std::vector<CParam> params;
+  std::vector<std::string> calls;  // "Interface.member", in the order it calls them
+};
+
+// An attribute that no member carries: a fixed text or a refusal.
+struct AttributeStatement {
+  int line = 0;
+  std::string name;
+  int64_t id = 0;
+  std::string fixedText;        // fixed=
+  std::string unsupportedType;  // unsupported=long|double|VARIANT_BOOL|BSTR
+  std::string help;
+};
+
+struct AttributeSection {
+  int line = 0;
+  int64_t from = 0;
+  std::string text;
+};
+
+struct StatusStatement {
+  int line = 0;
+  uint32_t status = 0;
+  std::optional<uint32_t> hresult;  // none: the face's own status
+  std::string text;
 };
 
 struct Description {
@@ -140,6 +214,12 @@ struct Description {
   Guid appid;
   std::vector<Import> imports;
   Expectations expect;
+  std::string cFace;  // the C face's name, e.g. "QarnFgen"
+  std::vector<CSection> cSections;
+  std::vector<CFunctionStatement> cFunctions;
+  std::vector<AttributeStatement> attributes;
+  std::vector<AttributeSection> attributeSections;
+  std::vector<StatusStatement> statuses;
   std::vector<Enumeration> enums;
   std::vector<Interface> interfaces;
   std::optional<Coclass> coclass;

@@ -189,9 +189,125 @@ class Parser {
       InterfaceHeader(cursor);
     } else if (keyword == "coclass") {
       CoclassHeader(cursor);
+    } else if (keyword == "cface") {
+      description_.cFace = cursor.Word("the C face's name");
+      cursor.TrailingText();
+    } else if (keyword == "csection") {
+      CSectionLine(cursor);
+    } else if (keyword == "cfunction") {
+      CFunctionLine(cursor);
+    } else if (keyword == "attrsection") {
+      AttributeSectionLine(cursor);
+    } else if (keyword == "attribute") {
+      AttributeLine(cursor);
+    } else if (keyword == "status") {
+      StatusLine(cursor);
     } else {
       cursor.Fail("unknown statement '" + keyword + "'");
     }
+  }
+
+  void CSectionLine(Cursor& cursor) {
+    CSection section;
+    section.line = cursor.Line();
+    section.key = cursor.Word("the section's key");
+    section.text = cursor.TrailingText();
+    if (section.text.empty()) {
+      cursor.Fail("a section has its comment");
+    }
+    description_.cSections.push_back(std::move(section));
+  }
+
+  // cfunction NAME(TYPE NAME, TYPE* NAME, TYPE NAME[], ...) section=KEY [calls=I.m,I.m]
+  void CFunctionLine(Cursor& cursor) {
+    CFunctionStatement function;
+    function.line = cursor.Line();
+    function.name = cursor.Word("the function name");
+    cursor.Punct("(");
+    do {
+      CParam param;
+      param.type = cursor.Word("a C type");
+      while (cursor.TakePunct("*")) {
+        param.type += "*";
+      }
+      param.name = cursor.Word("a parameter name");
+      if (cursor.TakePunct("[")) {
+        cursor.Punct("]");
+        param.array = true;
+      }
+      function.params.push_back(std::move(param));
+    } while (cursor.TakePunct(","));
+    cursor.Punct(")");
+    while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      const std::string key = cursor.Word("an attribute");
+      if (key == "section") {
+        function.section = AttributeValue(cursor);
+      } else if (key == "calls") {
+        cursor.Punct("=");
+        do {
+          function.calls.push_back(cursor.Word("a member, Interface.member"));
+        } while (cursor.TakePunct(","));
+      } else {
+        cursor.Fail("unknown C function attribute '" + key + "'");
+      }
+    }
+    cursor.TrailingText();
+    description_.cFunctions.push_back(std::move(function));
+  }
+
+  void AttributeSectionLine(Cursor& cursor) {
+    AttributeSection section;
+    section.line = cursor.Line();
+    section.from = Number(cursor, cursor.Word("the section's first id"));
+    section.text = cursor.TrailingText();
+    description_.attributeSections.push_back(std::move(section));
+  }
+
+  // attribute NAME=ID fixed=TEXT|unsupported=TYPE "help"
+  void AttributeLine(Cursor& cursor) {
+    AttributeStatement attribute;
+    attribute.line = cursor.Line();
+    attribute.name = cursor.Word("the attribute's name");
+    attribute.id = Number(cursor, AttributeValue(cursor));
+    while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      const std::string key = cursor.Word("fixed= or unsupported=");
+      if (key == "fixed") {
+        attribute.fixedText = AttributeValue(cursor);
+      } else if (key == "unsupported") {
+        attribute.unsupportedType = AttributeValue(cursor);
+      } else {
+        cursor.Fail("unknown attribute setting '" + key + "'");
+      }
+    }
+    attribute.help = cursor.TrailingText();
+    if (attribute.fixedText.empty() == attribute.unsupportedType.empty()) {
+      cursor.Fail("an attribute without a member is fixed= or unsupported=");
+    }
+    description_.attributes.push_back(std::move(attribute));
+  }
+
+  // status 0xSTATUS [hr=0xHRESULT] "text"
+  void StatusLine(Cursor& cursor) {
+    StatusStatement status;
+    status.line = cursor.Line();
+    status.status = Bits(cursor, cursor.Word("the status"));
+    if (!cursor.AtEnd() && cursor.Peek().IsWord("hr")) {
+      cursor.Next();
+      status.hresult = Bits(cursor, AttributeValue(cursor));
+    }
+    if (cursor.AtEnd() || cursor.Peek().type != Token::Type::Text) {
+      cursor.Fail("a status has its text");
+    }
+    status.text = cursor.TrailingText();
+    description_.statuses.push_back(std::move(status));
+  }
+
+  static uint32_t Bits(const Cursor& cursor, const std::string& text) {
+    const int64_t value = Number(cursor, text);
+    if (value < 0 || value > static_cast<int64_t>(UINT32_MAX)) {
+      cursor.Fail("'" + text + "' is no 32-bit code");
+    }
+    return static_cast<uint32_t>(value);
   }
 
   void Library(Cursor& cursor) {
@@ -236,6 +352,12 @@ class Parser {
         expect.mapping = value;
       } else if (key == "operations") {
         expect.operations = value;
+      } else if (key == "cfunctions") {
+        expect.cFunctions = value;
+      } else if (key == "attributes") {
+        expect.attributes = value;
+      } else if (key == "statuses") {
+        expect.statuses = value;
       } else {
         cursor.Fail("unknown expectation '" + key + "'");
       }
@@ -299,6 +421,18 @@ class Parser {
         iface.dispatchBase = Number(cursor, AttributeValue(cursor));
       } else if (word == "twin") {
         iface.twin = AttributeValue(cursor);
+      } else if (word == "csection") {
+        iface.cSection = AttributeValue(cursor);
+      } else if (word == "cvia") {
+        iface.cVia = AttributeValue(cursor);
+      } else if (word == "group") {
+        iface.group = AttributeValue(cursor);
+      } else if (word == "status") {
+        const std::string status = AttributeValue(cursor);
+        if (status != "stored" && status != "dropped") {
+          cursor.Fail("status= is stored or dropped");
+        }
+        iface.storedStatus = status == "stored";
       } else {
         cursor.Fail("unknown interface attribute '" + word + "'");
       }
@@ -343,11 +477,33 @@ class Parser {
         member.impl = Impl::Forward;
       } else if (flag == "face") {
         member.impl = Impl::Face;
+      } else if (flag == "handrow") {
+        member.handRow = true;
+      } else if (flag == "c") {
+        member.cFunction.name = AttributeValue(cursor);
+      } else if (flag == "creserved") {
+        member.cFunction.reserved = true;
+      } else if (flag == "cout") {
+        member.cFunction.outName = AttributeValue(cursor);
+      } else if (flag == "clength") {
+        member.cFunction.length = AttributeValue(cursor);
+      } else if (flag == "attr") {
+        member.attribute.name = AttributeValue(cursor);
+        member.attribute.id = Number(cursor, AttributeValue(cursor));
+      } else if (flag == "sessionless") {
+        member.attribute.sessionless = true;
       } else {
         cursor.Fail("unknown member flag '" + flag + "'");
       }
     }
     member.help = cursor.TrailingText();
+    const MemberCFunction& c = member.cFunction;
+    if (c.name.empty() && (c.reserved || !c.outName.empty() || !c.length.empty())) {
+      cursor.Fail("creserved, cout= and clength= shape the member's c= function");
+    }
+    if (member.attribute.name.empty() && member.attribute.sessionless) {
+      cursor.Fail("sessionless belongs to an attr=");
+    }
     description_.interfaces.back().members.push_back(std::move(member));
   }
 

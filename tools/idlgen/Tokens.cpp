@@ -42,7 +42,7 @@ std::vector<Token> Tokenize(std::string_view line, int lineNumber) {
       }
       tokens.push_back({Token::Type::Word, std::string(line.substr(at, end - at + 1))});
       at = end + 1;
-    } else if (c == '(' || c == ')' || c == ',' || c == '=' || c == '*') {
+    } else if (c == '(' || c == ')' || c == ',' || c == '=' || c == '*' || c == '[' || c == ']') {
       tokens.push_back({Token::Type::Punct, std::string(1, c)});
       ++at;
     } else if (IsWordChar(c)) {

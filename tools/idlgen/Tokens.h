@@ -1,7 +1,7 @@
 #pragma once
 
 // Splits one line of the description into words, quoted texts and the
-// punctuation ( ) , = *.
+// punctuation ( ) , = * [ ].
 
 #include <string>
 #include <string_view>

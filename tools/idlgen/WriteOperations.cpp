@@ -6,17 +6,6 @@
 namespace qarn::idlgen {
 namespace {
 
-template <class Visit>
-void ForEachOperation(const Description& description, Visit visit) {
-  for (const Interface& iface : description.interfaces) {
-    for (const Member& member : iface.members) {
-      if (member.resolvedImpl == Impl::Operation) {
-        visit(iface, member);
-      }
-    }
-  }
-}
-
 std::string UnnamedSignature(const Description& description, const Member& member) {
   std::string text;
   for (const Param& param : member.params) {

@@ -1,5 +1,9 @@
 // qarn-idlgen DESCRIPTION OUTPUT_DIR: reads the interface description and
-// writes the generated headers and the type library into OUTPUT_DIR.
+// writes every file made from it below OUTPUT_DIR: interfaces/ (the COM
+// interfaces, member table and type library), comface/ (the member
+// wrapper's dispatch), driver/ (the driver class's overrides and rows),
+// ivic/ (the C header, exports, attribute and status tables) and docs/
+// (the C face's reference).
 // Exit status 1 with "file:line: message" when the description is faulty.
 
 #include <exception>
@@ -7,10 +11,37 @@
 #include <iostream>
 #include <sstream>
 
+#include "CFace.h"
 #include "Error.h"
 #include "Parser.h"
 #include "Resolve.h"
+#include "Rows.h"
 #include "Writers.h"
+
+namespace {
+
+void WriteAll(const qarn::idlgen::Description& description, const std::filesystem::path& root) {
+  using namespace qarn::idlgen;
+  CheckRows(description);
+  const CFace face = ResolveCFace(description);
+  const std::filesystem::path interfaces = root / "interfaces";
+  WriteEnums(description, interfaces);
+  WriteInterfaces(description, interfaces);
+  WriteMembers(description, interfaces);
+  WriteOperations(description, interfaces);
+  WriteShims(description, interfaces);
+  WriteTypeLibrary(description, interfaces);
+  WriteOperationDispatch(description, root / "comface");
+  WriteDriverOverrides(description, root / "driver");
+  WriteDriverRows(description, root / "driver");
+  WriteCHeader(face, root / "ivic");
+  WriteCExports(face, root / "ivic");
+  WriteAttributeTable(face, root / "ivic");
+  WriteStatusTable(description, root / "ivic");
+  WriteAttributesDoc(description, face, root / "docs");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -18,7 +49,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string file = argv[1];
-  const std::filesystem::path dir = argv[2];
   try {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -29,12 +59,7 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     qarn::idlgen::Description description = qarn::idlgen::Parse(text.str(), file);
     qarn::idlgen::Resolve(description);
-    qarn::idlgen::WriteEnums(description, dir);
-    qarn::idlgen::WriteInterfaces(description, dir);
-    qarn::idlgen::WriteMembers(description, dir);
-    qarn::idlgen::WriteOperations(description, dir);
-    qarn::idlgen::WriteShims(description, dir);
-    qarn::idlgen::WriteTypeLibrary(description, dir);
+    WriteAll(description, argv[2]);
   } catch (const qarn::idlgen::DescriptionError& error) {
     std::cerr << file << ":" << error.Line() << ": error: " << error.what() << "\n";
     return 1;

@@ -1,34 +1,21 @@
 #pragma once
-// IQARNFgenArbitrarySequence: one row per member, in the interface's order. Sequences of waveforms
-// with loop counts in the card's memory.
-
-#include <tuple>
+// IQARNFgenArbitrarySequence's rows that the rule does not make: the members
+// whose arrays need steps of their own.
 
 #include "driver/arbitrary/ArrayProcedures.h"
-#include "driver/members/MemberRowKinds.h"
-#include "fgen/interfaces/LibFgenArbitrarySequence.h"
+#include "driver/bridge/Groups.h"
+#include "driver/bridge/MemberRows.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver::capability::arbitrarySequence {
+namespace qarn::driver::rows {
 
-using Lib = fgen::LibFgenArbitrarySequence;
+using Sequence = groups::ArbitrarySequence;
 
-using Table = std::tuple<
-    ArrayRow<m::IQARNFgenArbitrarySequence_Create, groups::ArbitrarySequence, &Lib::Create, procedures::CreateSequence>,
-    BridgeRow<m::IQARNFgenArbitrarySequence_Clear, groups::ArbitrarySequence, &Lib::Clear, kDropped>,
-    BridgeRow<m::IQARNFgenArbitrarySequence_Configure, groups::ArbitrarySequence, &Lib::Configure, kDropped>,
-    ArrayRow<m::IQARNFgenArbitrarySequence_GetList, groups::ArbitrarySequence, &Lib::GetList, procedures::HandleList>,
-    ArrayRow<m::IQARNFgenArbitrarySequence_Retrieve, groups::ArbitrarySequence, &Lib::Retrieve,
-             procedures::RetrieveSequence>,
-    BridgeRow<m::IQARNFgenArbitrarySequence_get_LengthMax, groups::ArbitrarySequence, &Lib::get_LengthMax, kDropped>,
-    BridgeRow<m::IQARNFgenArbitrarySequence_get_LengthMin, groups::ArbitrarySequence, &Lib::get_LengthMin, kDropped>,
-    BridgeRow<m::IQARNFgenArbitrarySequence_get_LoopCountMax, groups::ArbitrarySequence, &Lib::get_LoopCountMax,
-              kDropped>,
-    BridgeRow<m::IQARNFgenArbitrarySequence_get_NumberSequencesMax, groups::ArbitrarySequence,
-              &Lib::get_NumberSequencesMax, kDropped>,
-    BridgeRow<m::IQARNFgenArbitrarySequence_get_AsyncAdvance, groups::ArbitrarySequence, &Lib::get_AsyncAdvance,
-              kDropped>,
-    BridgeRow<m::IQARNFgenArbitrarySequence_put_AsyncAdvance, groups::ArbitrarySequence, &Lib::put_AsyncAdvance,
-              kDropped>>;
+using IQARNFgenArbitrarySequence_Create = ArrayRow<interfaces::members::IQARNFgenArbitrarySequence_Create, Sequence,
+                                                   &Sequence::Type::Create, procedures::CreateSequence>;
+using IQARNFgenArbitrarySequence_GetList = ArrayRow<interfaces::members::IQARNFgenArbitrarySequence_GetList, Sequence,
+                                                    &Sequence::Type::GetList, procedures::HandleList>;
+using IQARNFgenArbitrarySequence_Retrieve = ArrayRow<interfaces::members::IQARNFgenArbitrarySequence_Retrieve, Sequence,
+                                                     &Sequence::Type::Retrieve, procedures::RetrieveSequence>;
 
-}  // namespace qarn::driver::capability::arbitrarySequence
+}  // namespace qarn::driver::rows

@@ -1,32 +1,21 @@
 #pragma once
-// IQARNFgenArbitraryWaveform: one row per member, in the interface's order. Waveforms in the
-// card's memory.
-
-#include <tuple>
+// IQARNFgenArbitraryWaveform's rows that the rule does not make: the members
+// whose arrays need steps of their own.
 
 #include "driver/arbitrary/ArrayProcedures.h"
-#include "driver/members/MemberRowKinds.h"
-#include "fgen/interfaces/LibFgenArbitraryWaveform.h"
+#include "driver/bridge/Groups.h"
+#include "driver/bridge/MemberRows.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver::capability::arbitraryWaveform {
+namespace qarn::driver::rows {
 
-using Lib = fgen::LibFgenArbitraryWaveform;
+using Waveform = groups::ArbitraryWaveform;
 
-using Table = std::tuple<
-    ArrayRow<m::IQARNFgenArbitraryWaveform_Create, groups::ArbitraryWaveform, &Lib::Create, procedures::CreateWaveform>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_Clear, groups::ArbitraryWaveform, &Lib::Clear, kDropped>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_Configure, groups::ArbitraryWaveform, &Lib::Configure, kDropped>,
-    ArrayRow<m::IQARNFgenArbitraryWaveform_Retrieve, groups::ArbitraryWaveform, &Lib::Retrieve,
-             procedures::RetrieveWaveform>,
-    ArrayRow<m::IQARNFgenArbitraryWaveform_GetList, groups::ArbitraryWaveform, &Lib::GetList, procedures::HandleList>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_get_Frequency, groups::ArbitraryWaveform, &Lib::get_Frequency, kDropped>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_put_Frequency, groups::ArbitraryWaveform, &Lib::put_Frequency, kDropped>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_get_NumberWaveformsMax, groups::ArbitraryWaveform,
-              &Lib::get_NumberWaveformsMax, kDropped>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_get_Quantum, groups::ArbitraryWaveform, &Lib::get_Quantum, kDropped>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_get_SizeMax, groups::ArbitraryWaveform, &Lib::get_SizeMax, kDropped>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_get_SizeMin, groups::ArbitraryWaveform, &Lib::get_SizeMin, kDropped>,
-    BridgeRow<m::IQARNFgenArbitraryWaveform_get_Handle, groups::ArbitraryWaveform, &Lib::get_Handle, kDropped>>;
+using IQARNFgenArbitraryWaveform_Create = ArrayRow<interfaces::members::IQARNFgenArbitraryWaveform_Create, Waveform,
+                                                   &Waveform::Type::Create, procedures::CreateWaveform>;
+using IQARNFgenArbitraryWaveform_Retrieve = ArrayRow<interfaces::members::IQARNFgenArbitraryWaveform_Retrieve, Waveform,
+                                                     &Waveform::Type::Retrieve, procedures::RetrieveWaveform>;
+using IQARNFgenArbitraryWaveform_GetList = ArrayRow<interfaces::members::IQARNFgenArbitraryWaveform_GetList, Waveform,
+                                                    &Waveform::Type::GetList, procedures::HandleList>;
 
-}  // namespace qarn::driver::capability::arbitraryWaveform
+}  // namespace qarn::driver::rows

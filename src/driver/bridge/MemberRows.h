@@ -2,8 +2,9 @@
 // The kinds of row of the driver's member table. Every implementation
 // operation of the driver class is one row: its member, its shape, and what
 // the shape needs (the implementation's group and operation and whether the
-// operation's status is kept; the framework's function; or the child
-// interface), and the member's own steps around the call, if any.
+// operation's status is kept; the framework's function; the child
+// interface; or the array procedure), and the member's own steps around the
+// call, if any.
 
 #include <array>
 #include <cstddef>
@@ -58,6 +59,18 @@ struct FrameworkRow {
   static constexpr Shape kShape = Shape::Framework;
   static constexpr auto kFunction = Function;
   using StepsType = Steps;
+};
+
+// A row whose arrays need steps of their own around the one operation
+// (Procedure::Run).
+template <const interfaces::MemberInfo& M, class Group, auto Operation, class Procedure>
+struct ArrayRow {
+  static constexpr const interfaces::MemberInfo& kMember = M;
+  static constexpr Shape kShape = Shape::Arrays;
+  using GroupType = Group;
+  static constexpr auto kOperation = Operation;
+  using ProcedureType = Procedure;
+  using StepsType = NoSteps;
 };
 
 template <const interfaces::MemberInfo& M, class Interface>

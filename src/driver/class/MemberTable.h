@@ -5,8 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "driver/class/InstrumentMembers.h"
 #include "driver/inherent/InherentMembers.h"
-#include "driver/members/InstrumentMembers.h"
 
 namespace qarn::driver {
 

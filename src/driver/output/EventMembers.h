@@ -1,25 +1,14 @@
 #pragma once
-// IQARNFgenEvent: one row per member, in the interface's order. The backplane event output.
-// get_SourceChannel is the one member whose returned status is its result.
+// IQARNFgenEvent's row that the rule does not make: get_SourceChannel is the
+// one member of the interface whose returned status is its result.
 
-#include <tuple>
-
-#include "driver/members/MemberRowKinds.h"
-#include "fgen/interfaces/LibFgenEvent.h"
+#include "driver/bridge/Groups.h"
+#include "driver/bridge/MemberRows.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::driver::capability::event {
+namespace qarn::driver::rows {
 
-using Lib = fgen::LibFgenEvent;
+using IQARNFgenEvent_get_SourceChannel = BridgeRow<interfaces::members::IQARNFgenEvent_get_SourceChannel, groups::Event,
+                                                   &groups::Event::Type::get_SourceChannel, Status::Stored>;
 
-using Table =
-    std::tuple<BridgeRow<m::IQARNFgenEvent_get_Source, groups::Event, &Lib::get_Source, kDropped>,
-               BridgeRow<m::IQARNFgenEvent_put_Source, groups::Event, &Lib::put_Source, kDropped>,
-               BridgeRow<m::IQARNFgenEvent_get_Destination, groups::Event, &Lib::get_Destination, kDropped>,
-               BridgeRow<m::IQARNFgenEvent_put_Destination, groups::Event, &Lib::put_Destination, kDropped>,
-               BridgeRow<m::IQARNFgenEvent_get_SourceChannel, groups::Event, &Lib::get_SourceChannel, kStored>,
-               BridgeRow<m::IQARNFgenEvent_put_SourceChannel, groups::Event, &Lib::put_SourceChannel, kDropped>,
-               BridgeRow<m::IQARNFgenEvent_get_Slope, groups::Event, &Lib::get_Slope, kDropped>,
-               BridgeRow<m::IQARNFgenEvent_put_Slope, groups::Event, &Lib::put_Slope, kDropped>>;
-
-}  // namespace qarn::driver::capability::event
+}  // namespace qarn::driver::rows

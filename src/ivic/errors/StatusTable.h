@@ -1,7 +1,7 @@
 #pragma once
 // The IVI-C face's status table: each status with the HRESULT it stands for
 // and its text. The texts are the face's own wording; their %1 to %3 are
-// never filled.
+// never filled. The rows come from the interface description.
 
 #include <array>
 #include <cstdint>
@@ -21,9 +21,7 @@ struct StatusRow {
   std::string_view text;
 };
 
-inline constexpr std::size_t kStatusRowCount = 57;
-
-// Every row, in the order of the status list.
-std::span<const StatusRow, kStatusRowCount> StatusRows() noexcept;
+// Every row, in the order of the description.
+std::span<const StatusRow> StatusRows() noexcept;
 
 }  // namespace qarn::ivic

@@ -1,15 +1,11 @@
-// The inherent utility and driver-operation functions.
+// The inherent utility functions whose outputs the rule does not make: the
+// self-test's 16-bit result, the error query's queue and the two revisions.
+// The others call one member each and come from the interface description.
 
 #include "QarnFgen.h"
 #include "ivic/exports/ExportCall.h"
 
 using namespace qarn::ivic::exports;
-
-ViStatus QarnFgen_reset(ViSession vi) { return CallMember<&IIviDriverUtility::Reset>(vi); }
-
-ViStatus QarnFgen_ResetWithDefaults(ViSession vi) { return CallMember<&IIviDriverUtility::ResetWithDefaults>(vi); }
-
-ViStatus QarnFgen_Disable(ViSession vi) { return CallMember<&IIviDriverUtility::Disable>(vi); }
 
 ViStatus QarnFgen_self_test(ViSession vi, ViInt16* TestResult, ViChar TestMessage[]) {
   return CallMember<&IIviDriverUtility::SelfTest>(vi, ::TestResult(TestResult, "TestResult"),
@@ -39,25 +35,4 @@ ViStatus QarnFgen_revision_query(ViSession vi, ViChar DriverRev[], ViChar InstrR
     return CallMemberOn<&IIviDriverIdentity::get_InstrumentFirmwareRevision>(vi, identity.Get(),
                                                                              FixedTextOut(InstrRev));
   });
-}
-
-ViStatus QarnFgen_InvalidateAllAttributes(ViSession vi) {
-  return CallMember<&IIviDriverOperation::InvalidateAllAttributes>(vi);
-}
-
-ViStatus QarnFgen_ClearInterchangeWarnings(ViSession vi) {
-  return CallMember<&IIviDriverOperation::ClearInterchangeWarnings>(vi);
-}
-
-ViStatus QarnFgen_ResetInterchangeCheck(ViSession vi) {
-  return CallMember<&IIviDriverOperation::ResetInterchangeCheck>(vi);
-}
-
-// The record is taken off its list even when the caller only asks its size.
-ViStatus QarnFgen_GetNextCoercionRecord(ViSession vi, ViInt32 BufferSize, ViChar Val[]) {
-  return CallMember<&IIviDriverOperation::GetNextCoercionRecord>(vi, TextOut(BufferSize, Val));
-}
-
-ViStatus QarnFgen_GetNextInterchangeWarning(ViSession vi, ViInt32 BufferSize, ViChar Val[]) {
-  return CallMember<&IIviDriverOperation::GetNextInterchangeWarning>(vi, TextOut(BufferSize, Val));
 }

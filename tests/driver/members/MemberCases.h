@@ -21,7 +21,7 @@
 #include "compat/automation/SafeArray.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
-#include "driver/members/InstrumentMembers.h"
+#include "driver/class/InstrumentMembers.h"
 #include "interfaces/QARNFgenMembers.h"
 
 namespace qarn::driver::testing {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The IVI-C face as a Python ctypes user meets it.
 
-1. One table of the 154 signatures, compared with the prototypes of
-   include/QarnFgen.h, so that neither drifts from the other.
+1. One table of the 154 signatures, written here, compared with the
+   prototypes of the header the interface description makes, so that
+   neither drifts from the other.
 2. Every function looked up in libqarnfgen.so with those types.
 3. A simulated session: every function called once with its expected
    status, and a value of each type set and read back.

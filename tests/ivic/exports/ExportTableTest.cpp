@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "QarnFgen.h"
 #include "compat/core/LiveCountCheck.h"
+#include "ivic/QarnFgenExportMembers.h"
 #include "ivic/support/FakeSession.h"
 #include "ivic/support/ShimmedSession.h"
 
@@ -584,5 +586,26 @@ std::string NameOf(const ::testing::TestParamInfo<Row>& info) { return info.para
 
 INSTANTIATE_TEST_SUITE_P(Exports, ExportTable, ::testing::ValuesIn(kRows), NameOf);
 INSTANTIATE_TEST_SUITE_P(Exports, CheckedOutputs, ::testing::ValuesIn(RowsWithCheckedOutputs()), NameOf);
+
+// The member column above, written by hand, against the interface
+// description: each row's first member is the one the description gives its
+// function, and every function made from the description has a row.
+TEST(ExportMembers, AreTheOnesTheDescriptionGives) {
+  std::map<std::string, std::string> written;
+  for (const Row& row : kRows) {
+    written.emplace(row.name, row.Operation());
+  }
+  for (const auto& described : qarn::ivic::generated::kExportMembers) {
+    const std::string function(described.function);
+    const auto found = written.find(function);
+    if (found != written.end()) {
+      EXPECT_EQ(found->second, described.member) << function;
+      written.erase(found);
+    } else {
+      EXPECT_TRUE(described.hand) << function << " is made from the description but has no row here";
+    }
+  }
+  EXPECT_TRUE(written.empty()) << written.begin()->first << " is no function of the description";
+}
 
 }  // namespace
