@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "QarnFgen.h"
 #include "compat/core/LiveCountCheck.h"
@@ -180,7 +181,7 @@ class AttributeRows : public ::testing::Test {
   }
 
   // The typed Set of the row's type; the value as the member sees it.
-  ViStatus Set(ViAttr id, std::string* passed) {
+  ViStatus Set(ViAttr id, std::string_view* passed) {
     switch (TypeOf(id)) {
       case AttributeType::Int32: *passed = "1000"; return QarnFgen_SetAttributeViInt32(vi_, "CH7", id, 1000);
       case AttributeType::Real64: *passed = "2.25"; return QarnFgen_SetAttributeViReal64(vi_, "CH7", id, 2.25);
@@ -223,14 +224,14 @@ TEST_F(AttributeRows, EachRowReachesItsOwnMember) {
     EXPECT_EQ(got, VI_SUCCESS);
     EXPECT_EQ(LastCall(), std::string(row.getter) + "(" + channel + "*)");
     EXPECT_EQ(answer, ExpectedAnswer(row, TypeOf(row.id)));
-    std::string passed;
+    std::string_view passed;
     const ViStatus set = Set(row.id, &passed);
     if (std::strlen(row.setter) == 0) {
       EXPECT_EQ(set, static_cast<ViStatus>(0xBFFA000Du));
       ++readOnly;
     } else {
       EXPECT_EQ(set, VI_SUCCESS);
-      EXPECT_EQ(LastCall(), std::string(row.setter) + "(" + channel + passed + ")");
+      EXPECT_EQ(LastCall(), std::string(row.setter) + "(" + channel + std::string(passed) + ")");
     }
   }
   EXPECT_EQ(readOnly, 35);  // with the fixed prefix, 36
