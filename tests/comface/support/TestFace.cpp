@@ -24,3 +24,5 @@ compat::ComPtr<TestFaceObject> CreateTestFace(std::shared_ptr<TestDriverHarness>
 }
 
 }  // namespace qarn::test
+
+template class qarn::compat::ComObject<qarn::test::TestFace, qarn::compat::ObjectPolicy::LocksModule>;

@@ -90,3 +90,6 @@ Interface* As(TestFaceObject* object) {
 }
 
 }  // namespace qarn::test
+
+// Every slot of the coclass is made once, in TestFace.cpp, not in each test.
+extern template class qarn::compat::ComObject<qarn::test::TestFace, qarn::compat::ObjectPolicy::LocksModule>;
