@@ -444,27 +444,27 @@ TEST_F(EmulatedExports, AsyncAdvanceIgnoresItsReservedParameter) {
   EXPECT_EQ(got, "1");
 }
 
-class SimulatedPairs : public SimulatedSessionSuite, public ::testing::WithParamInterface<Pair> {};
+// Each pair set and read back in a session of the Suite's kind.
+template <class Suite>
+class PairsIn : public Suite, public ::testing::WithParamInterface<Pair> {
+ protected:
+  void ExpectWhatWasSetBack() {
+    std::string got;
+    EXPECT_EQ(this->GetParam().roundTrip(this->vi_, &got), VI_SUCCESS) << Suite::ErrorText(this->vi_);
+    EXPECT_EQ(got, this->GetParam().expected);
+  }
+};
 
-TEST_P(SimulatedPairs, GiveBackWhatWasSet) {
-  std::string got;
-  EXPECT_EQ(GetParam().roundTrip(vi_, &got), VI_SUCCESS) << ErrorText(vi_);
-  EXPECT_EQ(got, GetParam().expected);
-}
+class SimulatedPairs : public PairsIn<SimulatedSessionSuite> {};
+class CardPairs : public PairsIn<EmulatedExports> {};
 
-INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPairs, ::testing::ValuesIn(kPairs),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_P(SimulatedPairs, GiveBackWhatWasSet) { ExpectWhatWasSetBack(); }
+TEST_P(CardPairs, GiveBackWhatWasSet) { ExpectWhatWasSetBack(); }
 
-class CardPairs : public EmulatedExports, public ::testing::WithParamInterface<Pair> {};
+std::string PairName(const ::testing::TestParamInfo<Pair>& info) { return info.param.name; }
 
-TEST_P(CardPairs, GiveBackWhatWasSet) {
-  std::string got;
-  EXPECT_EQ(GetParam().roundTrip(vi_, &got), VI_SUCCESS) << ErrorText(vi_);
-  EXPECT_EQ(got, GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pairs, CardPairs, ::testing::ValuesIn(kCardPairs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPairs, ::testing::ValuesIn(kPairs), PairName);
+INSTANTIATE_TEST_SUITE_P(Pairs, CardPairs, ::testing::ValuesIn(kCardPairs), PairName);
 
 }  // namespace roundtrip
 
