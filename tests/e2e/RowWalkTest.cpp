@@ -14,6 +14,7 @@
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "framework/support/ErrorInfoReader.h"
+#include "interfaces/QARNFgenCounts.h"
 #include "interfaces/QARNFgenMembers.h"
 #include "support/RegisteredDriver.h"
 
@@ -175,8 +176,8 @@ TEST_F(RowWalkTest, UninitialisedRowsRefuseWithTheirInterfaceOrReachTheirOperati
       }
     }
   }
-  EXPECT_EQ(refused, 255u);
-  EXPECT_EQ(reached + 1, 35u);  // Initialize is counted among the 35
+  EXPECT_EQ(refused, interfaces::counts::kMembers - interfaces::counts::kExempt);
+  EXPECT_EQ(reached + 1, interfaces::counts::kExempt);  // Initialize is counted among the exempt
   EXPECT_TRUE(mainframe_.FunctionIds().empty());
 }
 

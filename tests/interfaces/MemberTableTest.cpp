@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compat/base/Guid.h"
+#include "interfaces/QARNFgenCounts.h"
 #include "interfaces/QARNFgenMembers.h"
 #include "interfaces/QARNFgenRecordingOperations.h"
 
@@ -36,11 +37,11 @@ const MemberInfo* FirstByProperty(std::string_view iface, std::string_view prope
 }
 
 TEST(MemberTable, CountsOfTheFace) {
-  EXPECT_EQ(std::size(kMemberTable), 290u);
-  int exempt = 0;
-  int plain = 0;
-  int mapping = 0;
-  int operations = 0;
+  EXPECT_EQ(std::size(kMemberTable), counts::kMembers);
+  std::size_t exempt = 0;
+  std::size_t plain = 0;
+  std::size_t mapping = 0;
+  std::size_t operations = 0;
   int face = 0;
   for (const MemberInfo* row : kMemberTable) {
     exempt += row->initializedCheck ? 0 : 1;
@@ -49,35 +50,41 @@ TEST(MemberTable, CountsOfTheFace) {
     operations += row->implementation == Implementation::DriverOperation ? 1 : 0;
     face += row->implementation == Implementation::FaceOperation ? 1 : 0;
   }
-  EXPECT_EQ(exempt, 35);
-  EXPECT_EQ(plain, 58);
-  EXPECT_EQ(mapping, 21);
-  EXPECT_EQ(operations, 210);
+  EXPECT_EQ(exempt, counts::kExempt);
+  EXPECT_EQ(plain, counts::kPlainForwarders);
+  EXPECT_EQ(mapping, counts::kMappingForwarders);
+  EXPECT_EQ(operations, counts::kOperations);
   EXPECT_EQ(face, 1);
   EXPECT_EQ(Row("IIviDriverUtility", "ResetWithDefaults")->implementation, Implementation::FaceOperation);
 }
 
 TEST(MemberTable, DriverInterfacesHaveTheirMemberCounts) {
-  const std::map<std::string_view, std::size_t> expected = {{"IQARNFgen", 13},
-                                                            {"IQARNFgenOutput", 24},
-                                                            {"IQARNFgenTrigger", 11},
-                                                            {"IQARNFgenStandardWaveform", 13},
-                                                            {"IQARNFgenArbitrary", 11},
-                                                            {"IQARNFgenArbitrarySequence", 11},
-                                                            {"IQARNFgenArbitraryWaveform", 12},
-                                                            {"IQARNFgenAM", 11},
-                                                            {"IQARNFgenFM", 11},
-                                                            {"IQARNFgenMarker", 10},
-                                                            {"IQARNFgenCalibration", 13},
-                                                            {"IQARNFgenConfiguration", 7},
-                                                            {"IQARNFgenPlatform", 4},
-                                                            {"IQARNFgenEvent", 8}};
+  const std::set<std::string_view> names = {"IQARNFgen",
+                                            "IQARNFgenOutput",
+                                            "IQARNFgenTrigger",
+                                            "IQARNFgenStandardWaveform",
+                                            "IQARNFgenArbitrary",
+                                            "IQARNFgenArbitrarySequence",
+                                            "IQARNFgenArbitraryWaveform",
+                                            "IQARNFgenAM",
+                                            "IQARNFgenFM",
+                                            "IQARNFgenMarker",
+                                            "IQARNFgenCalibration",
+                                            "IQARNFgenConfiguration",
+                                            "IQARNFgenPlatform",
+                                            "IQARNFgenEvent"};
+  std::map<std::string_view, std::size_t> expected;
+  for (const counts::InterfaceCount& iface : counts::kOwnInterfaces) {
+    expected.emplace(iface.name, iface.members);
+  }
+  EXPECT_EQ(expected.size(), names.size());
   std::size_t own = 0;
   for (const InterfaceInfo& iface : kInterfaces) {
     if (!iface.driverOwn) {
       continue;
     }
     ++own;
+    ASSERT_TRUE(names.contains(iface.name)) << iface.name;
     ASSERT_TRUE(expected.contains(iface.name)) << iface.name;
     EXPECT_EQ(iface.members.size(), expected.at(iface.name)) << iface.name;
     EXPECT_EQ(iface.firstSlot, iface.name == "IQARNFgen" ? 9 : 3) << iface.name;

@@ -27,5 +27,7 @@ void WriteCExports(const CFace& face, const std::filesystem::path& dir);
 void WriteAttributeTable(const CFace& face, const std::filesystem::path& dir);
 void WriteStatusTable(const Description& description, const std::filesystem::path& dir);
 void WriteAttributesDoc(const Description& description, const CFace& face, const std::filesystem::path& dir);
+// The counts and get/put pairs the tests check tables against, into interfaces/.
+void WriteCounts(const Description& description, const CFace& face, const std::filesystem::path& dir);
 
 }  // namespace qarn::idlgen

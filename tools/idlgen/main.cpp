@@ -1,9 +1,9 @@
 // qarn-idlgen DESCRIPTION OUTPUT_DIR: reads the interface description and
 // writes every file made from it below OUTPUT_DIR: interfaces/ (the COM
-// interfaces, member table and type library), comface/ (the member
-// wrapper's dispatch), driver/ (the driver class's overrides and rows),
-// ivic/ (the C header, exports, attribute and status tables) and docs/
-// (the C face's reference).
+// interfaces, member table, type library and the counts tests hold tables
+// to), comface/ (the member wrapper's dispatch), driver/ (the driver
+// class's overrides and rows), ivic/ (the C header, exports, attribute and
+// status tables) and docs/ (the C face's reference).
 // Exit status 1 with "file:line: message" when the description is faulty.
 
 #include <exception>
@@ -30,6 +30,7 @@ void WriteAll(const qarn::idlgen::Description& description, const std::filesyste
   WriteMembers(description, interfaces);
   WriteOperations(description, interfaces);
   WriteShims(description, interfaces);
+  WriteCounts(description, face, interfaces);
   WriteTypeLibrary(description, interfaces);
   WriteOperationDispatch(description, root / "comface");
   WriteDriverOverrides(description, root / "driver");

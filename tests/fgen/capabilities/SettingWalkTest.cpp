@@ -6,10 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "CapabilityFixtures.h"
 #include "SettingTable.h"
+#include "interfaces/QARNFgenCounts.h"
 
 namespace qarn::fgen {
 namespace {
@@ -114,6 +117,56 @@ TEST_P(WalkSimulated, TheCacheAnswersAndTheCallLogNamesTheTracedArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, WalkSimulated, ::testing::ValuesIn(testing::SettingCases()), Name);
+
+// The get/put pairs of the driver's interfaces that this table does not
+// hold, and where they are tested instead.
+const std::set<std::string_view> kNotInTheTable = {
+    // Per waveform handle, not a card setting: MarkerEventTest.
+    "Marker.Position",
+    // tests/fgen/arbitrary.
+    "Arbitrary.Gain",
+    "Arbitrary.Offset",
+    "Arbitrary.SampleRate",
+    "Arbitrary.ChannelSampleRate",
+    "ArbitrarySequence.AsyncAdvance",
+    "ArbitraryWaveform.Frequency",
+    // Refused, never sent: ModulationRefusalTest.
+    "AM.Enabled",
+    "AM.Source",
+    "AM.InternalDepth",
+    "AM.InternalFrequency",
+    "AM.InternalWaveform",
+    "FM.Enabled",
+    "FM.Source",
+    "FM.InternalDeviation",
+    "FM.InternalFrequency",
+    "FM.InternalWaveform",
+    // tests/fgen/storage/CalibrationTest.cpp.
+    "Calibration.DacRaw",
+    "Calibration.OffsetDacRaw",
+    "Calibration.File",
+    "Calibration.RouteToInternalDmm",
+};
+
+// A new get/put pair of the description fails here until the table holds it.
+TEST(SettingTable, HoldsEveryGetPutPairOfTheDescriptionButTheListedOnes) {
+  std::set<std::string_view> rows;
+  for (const SettingCase& row : testing::SettingCases()) {
+    EXPECT_TRUE(rows.insert(row.key).second) << row.key << " is listed twice";
+    EXPECT_FALSE(kNotInTheTable.contains(row.key)) << row.key << " is in the table and listed as not";
+  }
+  std::set<std::string_view> pairs;
+  for (const std::string_view pair : interfaces::counts::kGetPutPairs) {
+    pairs.insert(pair);
+    EXPECT_TRUE(rows.contains(pair) || kNotInTheTable.contains(pair)) << pair << " has no row";
+  }
+  for (const std::string_view key : rows) {
+    EXPECT_TRUE(pairs.contains(key)) << key << " is no get/put pair of the description";
+  }
+  for (const std::string_view key : kNotInTheTable) {
+    EXPECT_TRUE(pairs.contains(key)) << key << " is no get/put pair of the description";
+  }
+}
 
 }  // namespace
 }  // namespace qarn::fgen

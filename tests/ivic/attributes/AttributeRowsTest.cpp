@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "QarnFgen.h"
 #include "compat/core/LiveCountCheck.h"
 #include "compat/object/ComObject.h"
+#include "interfaces/QARNFgenCounts.h"
 #include "interfaces/QARNFgenMembers.h"
 #include "ivic/attributes/AttributeMap.h"
 #include "ivic/session/ComStart.h"
@@ -125,6 +127,18 @@ const Expected kExpected[] = {
     {1250505, "IIviFgenFM_get_InternalFrequency", "IIviFgenFM_put_InternalFrequency", false},
 };
 
+// A new attribute fails here until kExpected names the members it reaches.
+TEST(AttributeRowsTable, NamesEveryRowOfTheAttributeTable) {
+  std::set<ViAttr> expected;
+  for (const Expected& row : kExpected) {
+    EXPECT_TRUE(expected.insert(row.id).second) << row.id << " is listed twice";
+  }
+  for (const AttributeEntry& row : DriverAttributeRows()) {
+    EXPECT_EQ(expected.erase(row.id), 1u) << row.id << " has no row in kExpected";
+  }
+  EXPECT_TRUE(expected.empty()) << expected.size() << " ids of kExpected are no attribute";
+}
+
 // What the stand-in answers for a member: 100 times its interface index
 // plus its slot.
 long CodeOf(std::string_view operation) {
@@ -209,7 +223,7 @@ std::string ExpectedAnswer(const Expected& row, AttributeType type) {
 }
 
 TEST_F(AttributeRows, EachRowReachesItsOwnMember) {
-  int readOnly = 0;
+  std::size_t readOnly = 0;
   for (const Expected& row : kExpected) {
     SCOPED_TRACE(row.id);
     const std::string channel = row.channel ? "CH7," : "";
@@ -234,7 +248,8 @@ TEST_F(AttributeRows, EachRowReachesItsOwnMember) {
       EXPECT_EQ(LastCall(), std::string(row.setter) + "(" + channel + std::string(passed) + ")");
     }
   }
-  EXPECT_EQ(readOnly, 35);  // with the fixed prefix, 36
+  // The fixed texts are read-only too, but call no member.
+  EXPECT_EQ(readOnly, qarn::interfaces::counts::kReadOnlyAttributes - qarn::interfaces::counts::kFixedAttributes);
 }
 
 TEST_F(AttributeRows, TheFixedPrefixAndTheUnsupportedHandlesCallNothing) {

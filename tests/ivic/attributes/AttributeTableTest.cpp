@@ -8,6 +8,7 @@
 
 #include "QarnFgen.h"
 #include "compat/platform/TempRegistry.h"
+#include "interfaces/QARNFgenCounts.h"
 #include "ivic/attributes/AttributeMap.h"
 #include "ivic/support/FakeSession.h"
 
@@ -138,23 +139,24 @@ ViStatus SetOfOwnType(ViSession vi, ViAttr id, AttributeType type) {
   }
 }
 
-TEST(AttributeTable, HoldsTheNinetyOneAttributesOfTheHeaderWithTheirTypes) {
-  std::map<AttributeType, int> types;
+TEST(AttributeTable, HoldsTheAttributesOfTheHeaderWithTheirTypes) {
+  namespace counts = qarn::interfaces::counts;
+  std::map<AttributeType, std::size_t> types;
   std::set<ViAttr> ids;
   for (const AttributeEntry& row : DriverAttributeRows()) {
     ids.insert(row.id);
     ++types[row.Type()];
   }
-  EXPECT_EQ(DriverAttributeRows().size(), 91u);
+  EXPECT_EQ(DriverAttributeRows().size(), counts::kAttributes);
   EXPECT_EQ(ids, kHeaderIds);
-  EXPECT_EQ(types[AttributeType::Int32], 43);
-  EXPECT_EQ(types[AttributeType::Real64], 22);
-  EXPECT_EQ(types[AttributeType::String], 16);
-  EXPECT_EQ(types[AttributeType::Boolean], 10);
+  EXPECT_EQ(types[AttributeType::Int32], counts::kInt32Attributes);
+  EXPECT_EQ(types[AttributeType::Real64], counts::kReal64Attributes);
+  EXPECT_EQ(types[AttributeType::String], counts::kStringAttributes);
+  EXPECT_EQ(types[AttributeType::Boolean], counts::kBooleanAttributes);
 }
 
 TEST(AttributeTable, EveryRowRefusesWhatItCannotDoWithoutASession) {
-  int readOnly = 0;
+  std::size_t readOnly = 0;
   for (const AttributeEntry& row : DriverAttributeRows()) {
     SCOPED_TRACE(row.id);
     const AttributeType type = row.Type();
@@ -173,7 +175,7 @@ TEST(AttributeTable, EveryRowRefusesWhatItCannotDoWithoutASession) {
       EXPECT_EQ(GetWithNullValue(kNoSession, row.id, type), St(0xBFFA0058));
     }
   }
-  EXPECT_EQ(readOnly, 36);
+  EXPECT_EQ(readOnly, qarn::interfaces::counts::kReadOnlyAttributes);
 }
 
 TEST(AttributeTable, UnknownIdsAreRecognisedByNoTypedFunction) {

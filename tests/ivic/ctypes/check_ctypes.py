@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The IVI-C face as a Python ctypes user meets it.
 
-1. One table of the 154 signatures, written here, compared with the
+1. One table of the signatures, written here, compared with the
    prototypes of the header the interface description makes, so that
-   neither drifts from the other.
+   neither drifts from the other; it holds as many as the description's
+   count of C functions (the generated counts header).
 2. Every function looked up in libqarnfgen.so with those types.
 3. A simulated session: every function called once with its expected
    status, and a value of each type set and read back.
@@ -11,7 +12,7 @@
 Step 3 registers the driver class in a temporary registry; a failed
 registration or open fails the check.
 
-  check_ctypes.py HEADER LIBRARY REGSVR
+  check_ctypes.py HEADER COUNTS LIBRARY REGSVR
 """
 import ctypes
 import os
@@ -223,12 +224,21 @@ def header_signatures(header):
     return found
 
 
-def compare_with_header(header):
+def generated_count(counts, name):
+    """A count of the generated counts header, e.g. kCFunctions."""
+    text = open(counts, encoding="utf-8").read()
+    found = re.search(rf"inline constexpr std::size_t {name} = (\d+);", text)
+    if not found:
+        raise SystemExit(f"{counts}: no count {name}")
+    return int(found.group(1))
+
+
+def compare_with_header(header, functions):
     table = dict(SIGNATURES)
     declared = header_signatures(header)
     problems = []
-    if len(table) != 154 or len(SIGNATURES) != 154:
-        problems.append(f"the table holds {len(SIGNATURES)} rows, not 154 distinct ones")
+    if len(table) != functions or len(SIGNATURES) != functions:
+        problems.append(f"the table holds {len(SIGNATURES)} rows, not {functions} distinct ones")
     for name in sorted(set(table) | set(declared)):
         if table.get(name) != declared.get(name):
             problems.append(f"QarnFgen_{name}: table {table.get(name)}, header {declared.get(name)}")
@@ -395,18 +405,19 @@ EXPECTED = {
 
 
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) != 5:
         print(__doc__)
         return 2
-    header, library_path, regsvr = argv[1:]
-    problems = compare_with_header(header)
+    header, counts, library_path, regsvr = argv[1:]
+    count = generated_count(counts, "kCFunctions")
+    problems = compare_with_header(header, count)
     for line in problems:
         print("FAIL", line)
     if problems:
         return 1
-    print("154 signatures agree with the header")
+    print(count, "signatures agree with the header")
     functions = bind(ctypes.CDLL(library_path))
-    print("154 functions found in", library_path)
+    print(len(functions), "functions found in", library_path)
     return run_session(functions, regsvr, library_path)
 
 

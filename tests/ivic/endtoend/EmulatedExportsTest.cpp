@@ -8,11 +8,14 @@
 #include <cmath>
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QarnFgen.h"
 #include "emulator/card/CardState.h"
+#include "ivic/QarnFgenExportMembers.h"
 #include "ivic/support/RegisteredDriver.h"
 #include "support/CardSamples.h"
 
@@ -359,27 +362,79 @@ const Pair kPairs[] = {
     {"OutputOperationMode", Channel<QarnFgen_SetOutputOperationMode, QarnFgen_GetOutputOperationMode, 1>, "1"},
     {"OutputFilterEnabled", Channel<QarnFgen_SetOutputFilterEnabled, QarnFgen_GetOutputFilterEnabled, kTrue>, "1"},
     {"ChannelOutputMode", Channel<QarnFgen_SetChannelOutputMode, QarnFgen_GetChannelOutputMode, 1>, "1"},
+    {"OutputDriveMode", Channel<QarnFgen_SetOutputDriveMode, QarnFgen_GetOutputDriveMode, 1001>, "1001"},
     {"OutputRange", Channel<QarnFgen_SetOutputRange, QarnFgen_GetOutputRange, 5.0>, "5.000000"},
     {"OutputSenseEnabled", Reserved<QarnFgen_SetOutputSenseEnabled, QarnFgen_GetOutputSenseEnabled, kTrue>, "1"},
     {"StandardWaveform", Channel<QarnFgen_SetStandardWaveform, QarnFgen_GetStandardWaveform, 2>, "2"},
-    {"Amplitude", Channel<QarnFgen_SetStandardWaveformAmplitude, QarnFgen_GetStandardWaveformAmplitude, 1.5>,
-     "1.500000"},
-    {"DCOffset", Channel<QarnFgen_SetStandardWaveformDCOffset, QarnFgen_GetStandardWaveformDCOffset, -0.25>,
-     "-0.250000"},
-    {"DutyCycleHigh",
+    {"StandardWaveformAmplitude",
+     Channel<QarnFgen_SetStandardWaveformAmplitude, QarnFgen_GetStandardWaveformAmplitude, 1.5>, "1.500000"},
+    {"StandardWaveformDCOffset",
+     Channel<QarnFgen_SetStandardWaveformDCOffset, QarnFgen_GetStandardWaveformDCOffset, -0.25>, "-0.250000"},
+    {"StandardWaveformDutyCycleHigh",
      Channel<QarnFgen_SetStandardWaveformDutyCycleHigh, QarnFgen_GetStandardWaveformDutyCycleHigh, 25.0>, "25.000000"},
-    {"Frequency", Channel<QarnFgen_SetStandardWaveformFrequency, QarnFgen_GetStandardWaveformFrequency, 2500.0>,
-     "2500.000000"},
-    {"StartPhase", Channel<QarnFgen_SetStandardWaveformStartPhase, QarnFgen_GetStandardWaveformStartPhase, 90.0>,
-     "90.000000"},
+    {"StandardWaveformFrequency",
+     Channel<QarnFgen_SetStandardWaveformFrequency, QarnFgen_GetStandardWaveformFrequency, 2500.0>, "2500.000000"},
+    {"StandardWaveformStartPhase",
+     Channel<QarnFgen_SetStandardWaveformStartPhase, QarnFgen_GetStandardWaveformStartPhase, 90.0>, "90.000000"},
     {"TriggerBurstCount", Channel<QarnFgen_SetTriggerBurstCount, QarnFgen_GetTriggerBurstCount, 17>, "17"},
     {"TriggerSource", Channel<QarnFgen_SetTriggerSource, QarnFgen_GetTriggerSource, 1000>, "1000"},
+    {"TriggerSlope", Channel<QarnFgen_SetTriggerSlope, QarnFgen_GetTriggerSlope, 1001>, "1001"},
     {"ArbitraryGain", Channel<QarnFgen_SetArbitraryGain, QarnFgen_GetArbitraryGain, 0.5>, "0.500000"},
     {"ArbitraryOffset", Channel<QarnFgen_SetArbitraryOffset, QarnFgen_GetArbitraryOffset, 0.125>, "0.125000"},
     {"ChannelSampleRate", Channel<QarnFgen_SetChannelSampleRate, QarnFgen_GetChannelSampleRate, 1.0e6>,
      "1000000.000000"},
     {"WaveformFrequency", Channel<QarnFgen_SetWaveformFrequency, QarnFgen_GetWaveformFrequency, 50.0>, "50.000000"},
 };
+
+// The calibration pairs: simulation refuses them, the card keeps them.
+const Pair kCardPairs[] = {
+    {"DacRaw", Channel<QarnFgen_SetDacRaw, QarnFgen_GetDacRaw, 1234>, "1234"},
+    {"OffsetDacRaw", Channel<QarnFgen_SetOffsetDacRaw, QarnFgen_GetOffsetDacRaw, -56>, "-56"},
+    {"RouteToInternalDmm", Channel<QarnFgen_SetRouteToInternalDmm, QarnFgen_GetRouteToInternalDmm, 1001>, "1001"},
+};
+
+// The Set/Get pairs of the C face that neither table can hold.
+const std::set<std::string_view> kWithoutPair = {
+    // The typed attribute functions: the attribute tests walk them.
+    "AttributeViInt32",
+    "AttributeViReal64",
+    "AttributeViBoolean",
+    "AttributeViSession",
+    "AttributeViString",
+    // Per waveform handle, not per channel: MarkerPositionsBelongToTheirWaveforms.
+    "MarkerPosition",
+    // Simulation keeps no copy: AsyncAdvanceIgnoresItsReservedParameter, on the card.
+    "AsyncAdvance",
+    // Modulation is refused, never kept: ModulationAlwaysFails.
+    "AMEnabled",
+    "AMSource",
+    "FMEnabled",
+    "FMSource",
+};
+
+// A new Set/Get pair of C functions fails here until a table gives it a value.
+TEST(ExportPairs, EverySetGetPairHasAValueOrIsExempt) {
+  std::set<std::string_view> functions;
+  for (const qarn::ivic::generated::ExportMember& row : qarn::ivic::generated::kExportMembers) {
+    functions.insert(row.function);
+  }
+  std::set<std::string_view> covered(kWithoutPair);
+  for (const Pair& pair : kPairs) {
+    EXPECT_TRUE(covered.insert(pair.name).second) << pair.name << " is listed twice";
+  }
+  for (const Pair& pair : kCardPairs) {
+    EXPECT_TRUE(covered.insert(pair.name).second) << pair.name << " is listed twice";
+  }
+  for (const std::string_view name : covered) {
+    EXPECT_TRUE(functions.contains("Set" + std::string(name)) && functions.contains("Get" + std::string(name)))
+        << name << " is no Set/Get pair of the header";
+  }
+  for (const std::string_view function : functions) {
+    if (function.starts_with("Set") && functions.contains("Get" + std::string(function.substr(3)))) {
+      EXPECT_TRUE(covered.contains(function.substr(3))) << "QarnFgen_" << function << " has no test value";
+    }
+  }
+}
 
 // Simulation keeps no copy of the async-advance switch: the card does.
 TEST_F(EmulatedExports, AsyncAdvanceIgnoresItsReservedParameter) {
@@ -389,16 +444,27 @@ TEST_F(EmulatedExports, AsyncAdvanceIgnoresItsReservedParameter) {
   EXPECT_EQ(got, "1");
 }
 
-class SimulatedPairs : public SimulatedSessionSuite, public ::testing::WithParamInterface<Pair> {};
+// Each pair set and read back in a session of the Suite's kind.
+template <class Suite>
+class PairsIn : public Suite, public ::testing::WithParamInterface<Pair> {
+ protected:
+  void ExpectWhatWasSetBack() {
+    std::string got;
+    EXPECT_EQ(this->GetParam().roundTrip(this->vi_, &got), VI_SUCCESS) << Suite::ErrorText(this->vi_);
+    EXPECT_EQ(got, this->GetParam().expected);
+  }
+};
 
-TEST_P(SimulatedPairs, GiveBackWhatWasSet) {
-  std::string got;
-  EXPECT_EQ(GetParam().roundTrip(vi_, &got), VI_SUCCESS) << ErrorText(vi_);
-  EXPECT_EQ(got, GetParam().expected);
-}
+class SimulatedPairs : public PairsIn<SimulatedSessionSuite> {};
+class CardPairs : public PairsIn<EmulatedExports> {};
 
-INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPairs, ::testing::ValuesIn(kPairs),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_P(SimulatedPairs, GiveBackWhatWasSet) { ExpectWhatWasSetBack(); }
+TEST_P(CardPairs, GiveBackWhatWasSet) { ExpectWhatWasSetBack(); }
+
+std::string PairName(const ::testing::TestParamInfo<Pair>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPairs, ::testing::ValuesIn(kPairs), PairName);
+INSTANTIATE_TEST_SUITE_P(Pairs, CardPairs, ::testing::ValuesIn(kCardPairs), PairName);
 
 }  // namespace roundtrip
 

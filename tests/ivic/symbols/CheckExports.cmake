@@ -1,8 +1,9 @@
 # Compares the dynamic symbols of a module with the public header: the
 # QarnFgen_ functions it exports are the header's, less those still pending,
 # and nothing else of ours is exported but the COM module entry points and
-# the resource table.
-#   cmake -DMODULE=... -DHEADER=... -DPENDING=... -DNM=... -P CheckExports.cmake
+# the resource table. The header declares as many functions as the
+# description counts (COUNTS, the generated counts header).
+#   cmake -DMODULE=... -DHEADER=... -DCOUNTS=... -DPENDING=... -DNM=... -P CheckExports.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -12,9 +13,14 @@ foreach(line IN LISTS prototypes)
   string(REGEX MATCH "QarnFgen_[A-Za-z0-9_]+" name "${line}")
   list(APPEND declared ${name})
 endforeach()
+file(STRINGS ${COUNTS} line REGEX "^inline constexpr std::size_t kCFunctions = [0-9]+;")
+if(NOT line MATCHES "= ([0-9]+)")
+  message(FATAL_ERROR "${COUNTS} holds no count kCFunctions")
+endif()
+set(functions ${CMAKE_MATCH_1})
 list(LENGTH declared count)
-if(NOT count EQUAL 154)
-  message(FATAL_ERROR "the header declares ${count} functions, not 154")
+if(NOT count EQUAL functions)
+  message(FATAL_ERROR "the header declares ${count} functions, not ${functions}")
 endif()
 
 file(STRINGS ${PENDING} pending REGEX "^QarnFgen_")
