@@ -453,7 +453,7 @@ class MockLibFgen final : public fgen::LibFgen {
   LinkStatus Initialize(std::string_view resourceName, bool idQuery, bool reset,
                         std::string_view optionString) override;
   LinkStatus Close() override;
-  // Writes the open state, not the recorder's flag.
+  // Fills in the open state, not the recorder's flag.
   LinkStatus get_Initialized(bool* val) override;
   LinkStatus ClearErrorQueue() override { return recorder_.Call("LibFgen.ClearErrorQueue"); }
   LinkStatus AbortGeneration() override { return recorder_.Call("LibFgen.AbortGeneration"); }
