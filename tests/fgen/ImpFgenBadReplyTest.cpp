@@ -21,8 +21,8 @@ namespace qarn::fgen {
 namespace {
 
 using namespace link::status;
+using test::StatusOf;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 constexpr int kSlot = 2;
 constexpr std::uint32_t kGetValue = 0x60028;
@@ -54,7 +54,7 @@ class BadReplies : public ::testing::Test {
   }
 
   emu::Mainframe mainframe_;
-  testing::FgenSession fgen_;
+  test::FgenSession fgen_;
   LibFgen& lib_ = fgen_.imp;
 };
 
@@ -224,7 +224,7 @@ TEST(ChannelCountsInRange, OneAndNineAreTaken) {
   for (const std::int32_t channels : {1, 9}) {
     emu::Mainframe mainframe({.cards = {{kSlot, "mq5400_7108"}}, .cardFunctions = CountingFunctions(channels)});
     mainframe.Start();
-    testing::FgenSession fgen;
+    test::FgenSession fgen;
     EXPECT_EQ(StatusOf([&] {
                 return fgen.imp.Initialize("TCPIP0::" + mainframe.Host() + "::inst0::INSTR", false, false, Options());
               }),

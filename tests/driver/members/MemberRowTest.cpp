@@ -29,7 +29,7 @@ std::vector<MemberCase> AllRows() {
   return cases;
 }
 
-class MemberBridge : public testing::TestWithParam<MemberCase> {
+class MemberBridge : public ::testing::TestWithParam<MemberCase> {
  protected:
   Outcome Run() {
     const compat::debug::LiveCounts before = compat::debug::TakeLiveCounts();
@@ -174,10 +174,10 @@ TEST_P(MemberOutputs, OutputsTheImplementationLeavesAlone) {
   }
 }
 
-std::string RowName(const testing::TestParamInfo<MemberCase>& info) { return info.param.name; }
+std::string RowName(const ::testing::TestParamInfo<MemberCase>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MemberBridge, testing::ValuesIn(AllRows()), RowName);
-INSTANTIATE_TEST_SUITE_P(Rows, MemberOutputs, testing::ValuesIn(WithOutputs()), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, MemberBridge, ::testing::ValuesIn(AllRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, MemberOutputs, ::testing::ValuesIn(WithOutputs()), RowName);
 
 // The inherent rows: every inherent member once, in the order of the
 // interface description, and exactly these rows drop the returned status.

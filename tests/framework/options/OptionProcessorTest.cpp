@@ -14,8 +14,8 @@
 namespace qarn::framework {
 namespace {
 
-using testing::RecordedReport;
-using testing::RecordingOptionServices;
+using test::RecordedReport;
+using test::RecordingOptionServices;
 using Pairs = std::map<std::string, std::string>;
 
 constexpr std::uint32_t kInvalidValue = 0x80047010;

@@ -15,8 +15,8 @@
 namespace qarn::link {
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
+using test::ReadFile;
+using test::TempFolder;
 
 constexpr int kCardSlot = 2;
 const std::string kInstrumentErrorTemplate = "Instrument error detected.  Use ErrorQuery() to determine the error(s).";

@@ -14,8 +14,8 @@
 namespace qarn::link {
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
+using test::ReadFile;
+using test::TempFolder;
 
 struct Handed {
   LinkStatus result;

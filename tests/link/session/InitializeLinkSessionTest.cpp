@@ -16,8 +16,8 @@
 namespace qarn::link {
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
+using test::ReadFile;
+using test::TempFolder;
 
 constexpr std::int32_t kCardType = 6;
 constexpr LinkStatus kUnknownValue = status::kIviUnknownOptionValue;
