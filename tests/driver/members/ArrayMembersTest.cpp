@@ -11,7 +11,7 @@
 #include "compat/automation/ErrorInfo.h"
 #include "compat/debug/DebugCounters.h"
 #include "driver/members/DriverOnMock.h"
-#include "driver/members/MemberCases.h"
+#include "driver/members/TestArrays.h"
 
 namespace qarn::test {
 namespace {
