@@ -17,7 +17,9 @@
 #include "fgen/interfaces/LibFgenPlatform.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -234,4 +236,4 @@ TEST(ChannelCountsInRange, OneAndNineAreTaken) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -8,7 +8,9 @@
 #include "link/session/TempFolder.h"
 #include "support/AllocationCount.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -33,4 +35,4 @@ TEST(CachedGetter, AllocatesNothingWithTheLogClosedAndWritesALineWithItOpen) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,7 +14,9 @@
 #include "fgen/interfaces/LibInherentCapabilityIdentity.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -379,4 +381,4 @@ TEST_F(SelfTestWithoutMessage, StoresTheResultCode) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

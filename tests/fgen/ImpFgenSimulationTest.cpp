@@ -14,7 +14,9 @@
 #include "link/session/TempFolder.h"
 #include "support/ParamName.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -340,4 +342,4 @@ TEST_F(Simulated, TheArbitraryGroupPublishesItsTwoParts) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

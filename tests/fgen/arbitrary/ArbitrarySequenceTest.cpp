@@ -4,7 +4,9 @@
 
 #include "OnCard.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -136,4 +138,4 @@ TEST_F(OnCard, AsyncAdvanceIsAChannelSettingOfTheCard) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

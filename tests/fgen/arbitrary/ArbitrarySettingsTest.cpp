@@ -7,7 +7,9 @@
 #include "OnCard.h"
 #include "link/session/TempFolder.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -93,4 +95,4 @@ TEST_F(SimulatedWithLog, MembersTraceTheirNamesAndArguments) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

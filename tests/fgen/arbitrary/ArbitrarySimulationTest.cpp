@@ -11,7 +11,9 @@
 #include "fgen/interfaces/LibFgenArbitrarySequence.h"
 #include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -107,4 +109,4 @@ TEST_F(SimulatedArbitrary, NothingWorksBeforeInitialize) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -9,7 +9,9 @@
 #include "emulator/card/FunctionGroups.h"
 #include "fgen/arbitrary/WaveformSamples.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -309,4 +311,4 @@ TEST_F(MalformedCard, SequenceListsOfDifferentLengthsAreAMalformedReply) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,7 +14,9 @@
 #include "fgen/interfaces/LibFgenEvent.h"
 #include "fgen/interfaces/LibFgenMarker.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -147,4 +149,4 @@ TEST_F(MarkerEventSimulated, TheEventStartsFromItsDefaults) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,7 +14,9 @@
 #include "fgen/interfaces/LibFgenAM.h"
 #include "fgen/interfaces/LibFgenFM.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -116,4 +118,4 @@ TEST(RefusedUninitialized, TheInitialisedCheckComesFirst) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

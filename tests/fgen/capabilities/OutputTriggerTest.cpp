@@ -14,7 +14,9 @@
 #include "fgen/session/ChannelTable.h"
 #include "support/ParamName.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -188,4 +190,4 @@ TEST_F(OutputOnCard, TheCardsRefusalSurfacesWithItsMessage) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -11,7 +11,9 @@
 #include "CapabilityFixtures.h"
 #include "SettingTable.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -116,4 +118,4 @@ TEST_P(WalkSimulated, TheCacheAnswersAndTheCallLogNamesTheTracedArguments) {
 INSTANTIATE_TEST_SUITE_P(Settings, WalkSimulated, ::testing::ValuesIn(test::SettingCases()), Name);
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -11,7 +11,9 @@
 #include "fgen/interfaces/LibFgenStandardWaveform.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -127,4 +129,4 @@ TEST(ConfigureUninitialized, IsRefusedBeforeAnySetterRuns) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

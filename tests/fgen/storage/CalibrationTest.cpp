@@ -14,7 +14,9 @@
 #include "fgen/interfaces/LibFgenCalibration.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -275,4 +277,4 @@ TEST_F(Calibration, ReplyWithExtraBytesLeavesTheNextCallUntouched) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

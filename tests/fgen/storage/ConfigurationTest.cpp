@@ -13,7 +13,9 @@
 #include "fgen/interfaces/LibFgenConfiguration.h"
 #include "fgen/storage/ConfigurationNames.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -189,4 +191,4 @@ TEST_F(ConfigurationListWithoutNames, IsInconsistentForEveryListMember) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -11,7 +11,9 @@
 #include "emulator/program/CommandLine.h"
 #include "fgen/interfaces/LibFgenCalibration.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -41,4 +43,4 @@ TEST_F(MainframePassword, IsWhatTheCardsCheck) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -11,7 +11,9 @@
 #include "emulator/wire/FunctionIds.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -128,4 +130,4 @@ TEST_F(Platform, AFailingCardLeavesNoSerialNumber) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,7 +14,9 @@
 #include "fgen/interfaces/LibFgenPlatform.h"
 #include "link/session/TempFolder.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
@@ -132,4 +134,4 @@ TEST_F(SimulatedStorage, PlatformWorks) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -11,7 +11,9 @@
 #include "framework/options/OptionProcessor.h"
 #include "framework/options/RecordingOptionServices.h"
 
-namespace qarn::framework {
+namespace qarn::test {
+
+using namespace framework;
 namespace {
 
 using test::RecordedReport;
@@ -243,4 +245,4 @@ TEST(InitOptions, BlankNameIsReportedAsName) {
 }
 
 }  // namespace
-}  // namespace qarn::framework
+}  // namespace qarn::test

@@ -12,7 +12,9 @@
 #include "link/session/LinkSession.h"
 #include "link/session/TempFolder.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 using test::ReadFile;
@@ -149,4 +151,4 @@ TEST_F(InstrumentStatus, FailedErrorQueryLeavesSuccess) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

@@ -11,7 +11,9 @@
 #include "link/session/TempFolder.h"
 #include "link/status/LinkStatus.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 using test::ReadFile;
@@ -182,4 +184,4 @@ TEST_F(ErrorQueue, SuccessWithoutModulesAsksNothing) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

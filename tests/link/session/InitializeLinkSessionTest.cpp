@@ -13,7 +13,9 @@
 #include "link/session/TempFolder.h"
 #include "link/status/LinkStatus.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 using test::ReadFile;
@@ -310,4 +312,4 @@ TEST_F(InitializeLogFiles, LogOpenedEarlierStaysOpen) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test
