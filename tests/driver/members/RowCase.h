@@ -1,7 +1,8 @@
 #pragma once
 // One row of the driver's member table as a test case, as the tests see it:
 // what its outputs start from, how a call of it came out, and the mock's
-// line it should log. The cases themselves are built in RowCases*.cpp.
+// line it should log. The cases are built in InherentRowCases.cpp and
+// InstrumentRowCases.cpp.
 
 #include <cstdint>
 #include <cstdio>

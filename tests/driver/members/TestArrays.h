@@ -59,11 +59,12 @@ inline std::string RenderArray(SAFEARRAY* array) {
   SafeArrayGetVartype(array, &vt);
   LONG lower = -1;
   SafeArrayGetLBound(array, 1, &lower);
-  const std::string prefix = (vt == VT_R8   ? "R8"
-                              : vt == VT_I4 ? "I4"
-                                            : "?") +
-                             (lower == 0 ? std::string() : "@" + std::to_string(lower));
-  return prefix + (vt == VT_R8 ? ListText(ArrayContents<double>(array)) : ListText(ArrayContents<std::int32_t>(array)));
+  std::string text = vt == VT_R8 ? "R8" : vt == VT_I4 ? "I4" : "?";
+  if (lower != 0) {
+    text.append("@").append(std::to_string(lower));  // appended: g++ 12 at -O3 misreads "@" + string
+  }
+  return text.append(vt == VT_R8 ? ListText(ArrayContents<double>(array))
+                                 : ListText(ArrayContents<std::int32_t>(array)));
 }
 
 }  // namespace qarn::test
