@@ -7,7 +7,9 @@
 #include "emulator/wire/FunctionIds.h"
 #include "emulator/wire/Status.h"
 
-namespace qarn::emu {
+namespace qarn::test {
+
+using namespace emu;
 namespace {
 
 using test::RawClient;
@@ -91,4 +93,4 @@ TEST(CardFunctionsTest, RegistrationMistakesAreRefused) {
 }
 
 }  // namespace
-}  // namespace qarn::emu
+}  // namespace qarn::test

@@ -3,7 +3,9 @@
 
 #include "emulator/card/ChunkedMemory.h"
 
-namespace qarn::emu {
+namespace qarn::test {
+
+using namespace emu;
 namespace {
 
 using ::testing::ElementsAre;
@@ -50,4 +52,4 @@ TEST(ChunkedMemoryTest, LimitsRefuseAllocations) {
 }
 
 }  // namespace
-}  // namespace qarn::emu
+}  // namespace qarn::test

@@ -2,7 +2,9 @@
 
 #include "emulator/program/CommandLine.h"
 
-namespace qarn::emu {
+namespace qarn::test {
+
+using namespace emu;
 namespace {
 
 CommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
@@ -42,4 +44,4 @@ TEST(CommandLineTest, RefusesWhatCannotBeServed) {
 TEST(CommandLineTest, HelpNeedsNoHost) { EXPECT_TRUE(Parse({"--help"}).help); }
 
 }  // namespace
-}  // namespace qarn::emu
+}  // namespace qarn::test

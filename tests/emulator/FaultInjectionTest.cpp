@@ -15,7 +15,9 @@
 #include "emulator/wire/FunctionIds.h"
 #include "emulator/wire/Protocol.h"
 
-namespace qarn::emu {
+namespace qarn::test {
+
+using namespace emu;
 namespace {
 
 using namespace std::chrono_literals;
@@ -245,4 +247,4 @@ TEST_F(FaultInjectionTest, RefusedConnectionsKeepTheAddress) {
 }
 
 }  // namespace
-}  // namespace qarn::emu
+}  // namespace qarn::test

@@ -5,7 +5,9 @@
 
 #include "emulator/wire/Format.h"
 
-namespace qarn::emu {
+namespace qarn::test {
+
+using namespace emu;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -113,4 +115,4 @@ TEST(ItemTest, AccessorsConvert) {
 }
 
 }  // namespace
-}  // namespace qarn::emu
+}  // namespace qarn::test

@@ -2,7 +2,9 @@
 
 #include "emulator/wire/Frame.h"
 
-namespace qarn::emu {
+namespace qarn::test {
+
+using namespace emu;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -53,4 +55,4 @@ TEST(FrameDecoderTest, LargestPayloadFitsAndOneMoreDoesNot) {
 }
 
 }  // namespace
-}  // namespace qarn::emu
+}  // namespace qarn::test

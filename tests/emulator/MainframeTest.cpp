@@ -15,7 +15,9 @@
 #include "emulator/wire/Protocol.h"
 #include "emulator/wire/Status.h"
 
-namespace qarn::emu {
+namespace qarn::test {
+
+using namespace emu;
 namespace {
 
 using namespace std::chrono_literals;
@@ -262,4 +264,4 @@ TEST(MainframeOptionsTest, RefusesBadCardLists) {
 }
 
 }  // namespace
-}  // namespace qarn::emu
+}  // namespace qarn::test

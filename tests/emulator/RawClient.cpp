@@ -12,7 +12,10 @@
 #include "emulator/wire/Format.h"
 #include "emulator/wire/Protocol.h"
 
-namespace qarn::emu::test {
+namespace qarn::test {
+
+// The emulator's types by their own names, as in its tests.
+using namespace emu;
 
 RawClient::RawClient(const std::string& host) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   sockaddr_in address{};
@@ -128,4 +131,4 @@ bool RawClient::ClosedByPeer(std::chrono::milliseconds timeout) {
   return false;
 }
 
-}  // namespace qarn::emu::test
+}  // namespace qarn::test

@@ -14,7 +14,10 @@
 #include "emulator/wire/MessageHeader.h"
 #include "util/fd/UniqueFd.h"
 
-namespace qarn::emu::test {
+namespace qarn::test {
+
+// The emulator's types by their own names, as in its tests.
+using namespace emu;
 
 using namespace std::chrono_literals;
 
@@ -72,4 +75,4 @@ class RawClient {
   std::uint64_t framesSent_ = 0;
 };
 
-}  // namespace qarn::emu::test
+}  // namespace qarn::test

@@ -15,7 +15,10 @@
 #include "emulator/Mainframe.h"
 #include "fgen/FgenTestSupport.h"
 
-namespace qarn::fgen::testing {
+namespace qarn::test {
+
+// The implementation's types by their own names, as in its tests.
+using namespace fgen;
 
 inline constexpr int kSlot = 2;
 
@@ -53,4 +56,4 @@ class EmulatedCard : public ::testing::Test {
   LibFgen& lib_ = fgen_.imp;
 };
 
-}  // namespace qarn::fgen::testing
+}  // namespace qarn::test

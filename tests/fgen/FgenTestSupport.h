@@ -11,7 +11,10 @@
 #include "link/session/LinkSession.h"
 #include "link/status/QARNException.h"
 
-namespace qarn::fgen::testing {
+namespace qarn::test {
+
+// The implementation's types by their own names, as in its tests.
+using namespace fgen;
 
 inline constexpr const char* kSimulated8 = "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7108)";
 inline constexpr const char* kSimulated4 = "Simulate=True, QueryInstrStatus=False, DriverSetup = Slots=(1=mq5400_7104)";
@@ -70,4 +73,4 @@ inline constexpr ChannelMember<double> kPutWaveformFrequency{"ImpFgenArbitraryWa
                                                              &FgenCaches::arbitraryWaveformFrequency,
                                                              kTraceChannelAndValue, true};
 
-}  // namespace qarn::fgen::testing
+}  // namespace qarn::test

@@ -17,12 +17,14 @@
 #include "fgen/interfaces/LibFgenPlatform.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::StatusOf;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 constexpr int kSlot = 2;
 constexpr std::uint32_t kGetValue = 0x60028;
@@ -54,7 +56,7 @@ class BadReplies : public ::testing::Test {
   }
 
   emu::Mainframe mainframe_;
-  testing::FgenSession fgen_;
+  test::FgenSession fgen_;
   LibFgen& lib_ = fgen_.imp;
 };
 
@@ -224,7 +226,7 @@ TEST(ChannelCountsInRange, OneAndNineAreTaken) {
   for (const std::int32_t channels : {1, 9}) {
     emu::Mainframe mainframe({.cards = {{kSlot, "mq5400_7108"}}, .cardFunctions = CountingFunctions(channels)});
     mainframe.Start();
-    testing::FgenSession fgen;
+    test::FgenSession fgen;
     EXPECT_EQ(StatusOf([&] {
                 return fgen.imp.Initialize("TCPIP0::" + mainframe.Host() + "::inst0::INSTR", false, false, Options());
               }),
@@ -234,4 +236,4 @@ TEST(ChannelCountsInRange, OneAndNineAreTaken) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -8,14 +8,16 @@
 #include "link/session/TempFolder.h"
 #include "support/AllocationCount.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
 
 TEST(CachedGetter, AllocatesNothingWithTheLogClosedAndWritesALineWithItOpen) {
-  testing::FgenSession fgen;
-  ASSERT_EQ(fgen.imp.Initialize("", false, false, testing::kSimulated8), kSuccess);
+  test::FgenSession fgen;
+  ASSERT_EQ(fgen.imp.Initialize("", false, false, test::kSimulated8), kSuccess);
   bool enabled = true;
   ASSERT_EQ(fgen.imp.Output->get_Enabled("CH1", &enabled), kSuccess);  // first use fills the cache entry
   const std::int64_t before = qarn::test::Allocations();
@@ -24,7 +26,7 @@ TEST(CachedGetter, AllocatesNothingWithTheLogClosedAndWritesALineWithItOpen) {
   EXPECT_FALSE(enabled);
 
   // The same call with the log open does build its line.
-  const link::testing::TempFolder folder;
+  const test::TempFolder folder;
   ASSERT_EQ(fgen.session.GetLogWriter().OpenLog((folder.Path() / "call.log").string(), "w"), kSuccess);
   const std::int64_t open = qarn::test::Allocations();
   ASSERT_EQ(fgen.imp.Output->get_Enabled("CH1", &enabled), kSuccess);
@@ -33,4 +35,4 @@ TEST(CachedGetter, AllocatesNothingWithTheLogClosedAndWritesALineWithItOpen) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,13 +14,15 @@
 #include "fgen/interfaces/LibInherentCapabilityIdentity.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::StatusOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 constexpr std::uint32_t kClaim = emu::fid::kClaim;
 constexpr std::uint32_t kRelease = emu::fid::kRelease;
@@ -81,7 +83,7 @@ class OnEmulator : public ::testing::Test {
   std::vector<std::uint32_t> Ids() const { return mainframe_.FunctionIds(); }
 
   emu::Mainframe mainframe_;
-  testing::FgenSession fgen_;
+  test::FgenSession fgen_;
   LibFgen& lib_ = fgen_.imp;
 };
 
@@ -170,7 +172,7 @@ TEST_F(OnEmulator, ANegativeCardStatusLeavesOutputAndCacheAlone) {
   InitializeAndClearLog();
   fgen_.State().caches.arbitraryOffset["CH1"] = 1.5;
   double value = 7.0;
-  const link::QARNException failure = testing::FailureOf([&] { fgen_.Card().Get(kFailingGetRow, "CH1", &value); });
+  const link::QARNException failure = test::FailureOf([&] { fgen_.Card().Get(kFailingGetRow, "CH1", &value); });
   EXPECT_EQ(failure.code, kNotSupportedOnResource);
   EXPECT_EQ(value, 7.0);
   EXPECT_EQ(fgen_.State().caches.arbitraryOffset.at("CH1"), 1.5);
@@ -327,7 +329,7 @@ TEST(TwoMainframes, TheCardsControllerAnswersAndTheSelfTestNamesTheFullSlot) {
   emu::Mainframe second({.cards = {{3, "mq5400_7104"}}, .firmwareRevision = "B.02.00"});
   first.Start();
   second.Start();
-  testing::FgenSession fgen;
+  test::FgenSession fgen;
   LibFgen& lib = fgen.imp;
   const std::string resource =
       "TCPIP0::" + first.Host() + "::inst0::INSTR, TCPIP0::" + second.Host() + "::inst0::INSTR";
@@ -379,4 +381,4 @@ TEST_F(SelfTestWithoutMessage, StoresTheResultCode) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,14 +14,16 @@
 #include "link/session/TempFolder.h"
 #include "support/ParamName.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
-using testing::FgenSession;
-using testing::kSimulated4;
-using testing::kSimulated8;
-using testing::StatusOf;
+using test::FgenSession;
+using test::kSimulated4;
+using test::kSimulated8;
+using test::StatusOf;
 
 class Simulated : public ::testing::Test {
  protected:
@@ -98,11 +100,11 @@ TEST_F(Simulated, EveryMemberButInitializeNeedsAnInitializedSession) {
   EXPECT_EQ(StatusOf([&] { return lib_.Close(); }), kIviNotInitialized);
   EXPECT_EQ(StatusOf([&] { return lib_.Utility->Reset(); }), kIviNotInitialized);
   bool enabled = false;
-  EXPECT_EQ(StatusOf([&] { return fgen_.Card().Get(testing::kGetEnabled, "CH1", &enabled); }), kIviNotInitialized);
+  EXPECT_EQ(StatusOf([&] { return fgen_.Card().Get(test::kGetEnabled, "CH1", &enabled); }), kIviNotInitialized);
 }
 
 TEST_F(Simulated, GetInitializedRefusesANullOutputNamingItself) {
-  const link::QARNException failure = testing::FailureOf([&] { lib_.get_Initialized(nullptr); });
+  const link::QARNException failure = test::FailureOf([&] { lib_.get_Initialized(nullptr); });
   EXPECT_EQ(failure.code, kIviNullPointer);
   EXPECT_EQ(failure.arguments[0], "ImpInherent::get_Initialized");
   EXPECT_EQ(failure.arguments[1], "val");
@@ -146,19 +148,19 @@ TEST_F(Simulated, InitializeWithResetResetsTheCaches) {
 // A failed Initialize closes the call log it opened, and Close closes the
 // logs, so the same log file can be named again.
 TEST_F(Simulated, CloseAndAFailedInitializeCloseTheLogs) {
-  const link::testing::TempFolder folder;
+  const test::TempFolder folder;
   const std::string log = (folder / "call.log").string();
   const std::string withLog = std::string(kSimulated8) + ", LogFile=" + log;
   Initialize(withLog.c_str());
   EXPECT_TRUE(fgen_.session.GetLogWriter().IsOpen());
   EXPECT_EQ(lib_.Close(), kSuccess);
   EXPECT_FALSE(fgen_.session.GetLogWriter().IsOpen());
-  EXPECT_NE(link::testing::ReadFile(log).find("Function call:  "), std::string::npos);
+  EXPECT_NE(test::ReadFile(log).find("Function call:  "), std::string::npos);
 
   const std::string badModel = "Simulate=True, DriverSetup = Slots=(1=mq5400_9999), LogFile=" + log;
   EXPECT_EQ(StatusOf([&] { return lib_.Initialize("", false, false, badModel); }), kUnknownModuleType);
   EXPECT_FALSE(fgen_.session.GetLogWriter().IsOpen());
-  EXPECT_NE(link::testing::ReadFile(log).find("Error:  "), std::string::npos);
+  EXPECT_NE(test::ReadFile(log).find("Error:  "), std::string::npos);
   Initialize(withLog.c_str());
 }
 
@@ -196,32 +198,32 @@ TEST_F(Simulated, MemberRowsWorkOnTheCaches) {
   Initialize();
   const CardAccess card = fgen_.Card();
   bool enabled = false;
-  EXPECT_EQ(card.Put(testing::kPutEnabled, "CH3", true), kSuccess);
-  EXPECT_EQ(card.Get(testing::kGetEnabled, "CH3", &enabled), kSuccess);
+  EXPECT_EQ(card.Put(test::kPutEnabled, "CH3", true), kSuccess);
+  EXPECT_EQ(card.Get(test::kGetEnabled, "CH3", &enabled), kSuccess);
   EXPECT_TRUE(enabled);
-  EXPECT_EQ(card.Get(testing::kGetEnabled, "CH4", &enabled), kSuccess);
+  EXPECT_EQ(card.Get(test::kGetEnabled, "CH4", &enabled), kSuccess);
   EXPECT_FALSE(enabled);
 
   std::int32_t mode = -1;
-  EXPECT_EQ(card.Get(testing::kGetOutputMode, &mode), kSuccess);
+  EXPECT_EQ(card.Get(test::kGetOutputMode, &mode), kSuccess);
   EXPECT_EQ(mode, 0);
-  EXPECT_EQ(card.Put(testing::kPutOutputMode, 2), kSuccess);
-  EXPECT_EQ(card.Get(testing::kGetOutputMode, &mode), kSuccess);
+  EXPECT_EQ(card.Put(test::kPutOutputMode, 2), kSuccess);
+  EXPECT_EQ(card.Get(test::kGetOutputMode, &mode), kSuccess);
   EXPECT_EQ(mode, 2);
 
   double value = 42.5;
-  EXPECT_EQ(card.Get(testing::kGetValue, "CH1", &value), kSuccess);
+  EXPECT_EQ(card.Get(test::kGetValue, "CH1", &value), kSuccess);
   EXPECT_EQ(value, 42.5);
 
   double frequency = 0;
-  EXPECT_EQ(card.Put(testing::kPutWaveformFrequency, "CH2", 1000.5), kSuccess);
-  EXPECT_EQ(card.Get(testing::kGetWaveformFrequency, "CH2", &frequency), kSuccess);
+  EXPECT_EQ(card.Put(test::kPutWaveformFrequency, "CH2", 1000.5), kSuccess);
+  EXPECT_EQ(card.Get(test::kGetWaveformFrequency, "CH2", &frequency), kSuccess);
   EXPECT_EQ(frequency, 1000.5);
 }
 
 TEST_F(Simulated, ASetterCachesUnderAnUnknownNameBeforeItFails) {
   Initialize(kSimulated4);
-  EXPECT_EQ(StatusOf([&] { return fgen_.Card().Put(testing::kPutEnabled, "CH9", true); }), kIviUnknownChannelName);
+  EXPECT_EQ(StatusOf([&] { return fgen_.Card().Put(test::kPutEnabled, "CH9", true); }), kIviUnknownChannelName);
   EXPECT_TRUE(fgen_.State().caches.outputEnabled.at("CH9"));
   EXPECT_EQ(fgen_.State().channelTable->size(), 4u);
 }
@@ -229,7 +231,7 @@ TEST_F(Simulated, ASetterCachesUnderAnUnknownNameBeforeItFails) {
 TEST_F(Simulated, AGetterRefusesANullOutputNamingItself) {
   Initialize();
   const link::QARNException failure =
-      testing::FailureOf([&] { fgen_.Card().Get(testing::kGetEnabled, "CH1", static_cast<bool*>(nullptr)); });
+      test::FailureOf([&] { fgen_.Card().Get(test::kGetEnabled, "CH1", static_cast<bool*>(nullptr)); });
   EXPECT_EQ(failure.code, kIviNullPointer);
   EXPECT_EQ(failure.arguments[0], "ImpFgenOutput::get_Enabled");
   EXPECT_EQ(failure.arguments[1], "val");
@@ -305,14 +307,14 @@ TEST_F(Simulated, UtilityInSimulation) {
 
   EXPECT_EQ(StatusOf([&] { return utility.LockObject(); }), kIviNotClassCompliantMethod);
   EXPECT_EQ(StatusOf([&] { return utility.UnlockObject(); }), kIviNotClassCompliantMethod);
-  const link::QARNException nullCode = testing::FailureOf([&] { utility.ErrorQuery(nullptr, &message); });
+  const link::QARNException nullCode = test::FailureOf([&] { utility.ErrorQuery(nullptr, &message); });
   EXPECT_EQ(nullCode.code, kIviNullPointer);
   EXPECT_EQ(nullCode.arguments[1], "ErrorCode");
 }
 
 TEST_F(Simulated, ResetEmptiesTheErrorQueueAndResetsTheCaches) {
   Initialize();
-  EXPECT_EQ(fgen_.Card().Put(testing::kPutEnabled, "CH2", true), kSuccess);
+  EXPECT_EQ(fgen_.Card().Put(test::kPutEnabled, "CH2", true), kSuccess);
   EXPECT_EQ(StatusOf([&] { return lib_.get_Initialized(nullptr); }), kIviNullPointer);
   EXPECT_EQ(lib_.Utility->Reset(), kSuccess);
   EXPECT_FALSE(fgen_.State().caches.outputEnabled.at("CH2"));
@@ -340,4 +342,4 @@ TEST_F(Simulated, TheArbitraryGroupPublishesItsTwoParts) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,7 +14,9 @@
 #include "interfaces/QARNFgenMembers.h"
 #include "interfaces/QARNFgenRecordingOperations.h"
 
-namespace qarn::interfaces {
+namespace qarn::test {
+
+using namespace interfaces;
 namespace {
 
 const MemberInfo* Row(std::string_view iface, std::string_view name) {
@@ -509,4 +511,4 @@ TEST(RecordingOperations, RecordsRowsAndReturnsScriptedResults) {
 }
 
 }  // namespace
-}  // namespace qarn::interfaces
+}  // namespace qarn::test

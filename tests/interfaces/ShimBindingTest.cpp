@@ -10,7 +10,9 @@
 
 #include "interfaces/QARNFgenShims.h"
 
-namespace qarn::interfaces {
+namespace qarn::test {
+
+using namespace interfaces;
 namespace {
 
 class AllShims final : public IQARNFgenShim<AllShims>,
@@ -176,4 +178,4 @@ TEST(ShimBinding, SharedMembersUseTheDeclaringInterfacesRow) {
 }
 
 }  // namespace
-}  // namespace qarn::interfaces
+}  // namespace qarn::test

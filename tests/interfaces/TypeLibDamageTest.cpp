@@ -13,7 +13,9 @@
 #include "compat/typelib/TypeLibFormat.h"
 #include "interfaces/QARNFgenTypeLib.h"
 
-namespace qarn::interfaces {
+namespace qarn::test {
+
+using namespace interfaces;
 namespace {
 
 // The parts of a small library that the cases below spoil one at a time.
@@ -200,4 +202,4 @@ TEST(Damage, NullOutputIsRefused) {
 }
 
 }  // namespace
-}  // namespace qarn::interfaces
+}  // namespace qarn::test

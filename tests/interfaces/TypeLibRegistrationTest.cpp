@@ -15,7 +15,9 @@
 #include "compat/typelib/TypeLib.h"
 #include "interfaces/QARNFgenMembers.h"
 
-namespace qarn::interfaces {
+namespace qarn::test {
+
+using namespace interfaces;
 namespace {
 
 using test::GetString;
@@ -189,4 +191,4 @@ INSTANTIATE_TEST_SUITE_P(Hives, Registration,
                          [](const ::testing::TestParamInfo<Scope>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace qarn::interfaces
+}  // namespace qarn::test

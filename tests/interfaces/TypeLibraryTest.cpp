@@ -15,7 +15,9 @@
 #include "interfaces/QARNFgenMembers.h"
 #include "interfaces/QARNFgenTypeLib.h"
 
-namespace qarn::interfaces {
+namespace qarn::test {
+
+using namespace interfaces;
 namespace {
 
 using compat::Bstr;
@@ -316,4 +318,4 @@ TEST_F(TypeLibrary, RefusesBadArgumentsAndUnknownElements) {
 }
 
 }  // namespace
-}  // namespace qarn::interfaces
+}  // namespace qarn::test

@@ -9,7 +9,9 @@
 
 #include "compat/ivicfg/ConfigFile.h"
 
-namespace qarn::compat::ivicfg {
+namespace qarn::test {
+
+using namespace compat::ivicfg;
 namespace {
 
 std::string SampleText() {
@@ -103,4 +105,4 @@ TEST(ConfigFile, HeaderIsRequired) {
 }
 
 }  // namespace
-}  // namespace qarn::compat::ivicfg
+}  // namespace qarn::test

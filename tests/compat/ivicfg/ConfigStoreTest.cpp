@@ -18,7 +18,9 @@
 #include "compat/platform/TempRegistry.h"
 #include "support/FifoGuard.h"
 
-namespace qarn::compat {
+namespace qarn::test {
+
+using namespace compat;
 namespace {
 
 // Sets or unsets an environment variable for one test.
@@ -331,4 +333,4 @@ TEST_F(ConfigStore, NullResultPointersFailWithErrorInformation) {
 }
 
 }  // namespace
-}  // namespace qarn::compat
+}  // namespace qarn::test

@@ -11,9 +11,9 @@
 #include "compat/automation/ErrorInfo.h"
 #include "compat/debug/DebugCounters.h"
 #include "driver/members/DriverOnMock.h"
-#include "driver/members/MemberCases.h"
+#include "driver/members/TestArrays.h"
 
-namespace qarn::driver::testing {
+namespace qarn::test {
 namespace {
 
 namespace m = interfaces::members;
@@ -288,4 +288,4 @@ INSTANTIATE_TEST_SUITE_P(Table, ArrayMembers, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ArrayCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace qarn::driver::testing
+}  // namespace qarn::test

@@ -11,12 +11,12 @@
 #include "comface/OperationDispatch.h"
 #include "compat/object/ComPtr.h"
 #include "driver/class/QARNFgen.h"
-#include "driver/members/MemberCases.h"
+#include "driver/members/RowCase.h"
 #include "driver/support/DriverFixture.h"
 #include "driver/support/MockLibFgen.h"
 #include "interfaces/MemberInfo.h"
 
-namespace qarn::driver::testing {
+namespace qarn::test {
 
 // What the mock's operation does on the next call.
 struct Script {
@@ -27,7 +27,7 @@ struct Script {
 };
 
 // One recorded call as a line: "Output.put_Impedance(CH1, 1000.5)".
-inline std::string LineOf(const test::MockCall& call) {
+inline std::string LineOf(const MockCall& call) {
   std::string line = call.name + "(";
   for (std::size_t i = 0; i < call.inputs.size(); ++i) {
     line += (i == 0 ? "" : ", ") + call.inputs[i];
@@ -43,18 +43,20 @@ class DriverOnMock {
     recorder_.text = "CH2";
     recorder_.reals = {1.5, -2.5, 3.25};
     recorder_.integers = {4, 5, 6};
-    QARNFgenObject* object = nullptr;
+    driver::QARNFgenObject* object = nullptr;
     const auto factory = [this]() -> std::unique_ptr<fgen::LibFgen> {
-      return std::make_unique<test::MockLibFgen>(recorder_);
+      auto mock = std::make_unique<MockLibFgen>(recorder_);
+      mock_ = mock.get();
+      return mock;
     };
-    EXPECT_EQ(QARNFgenObject::CreateInstance(&object, QARNFgen::ImplementationFactory(factory)), S_OK);
-    object_ = compat::ComPtr<QARNFgenObject>(object);
+    EXPECT_EQ(driver::QARNFgenObject::CreateInstance(&object, driver::QARNFgen::ImplementationFactory(factory)), S_OK);
+    object_ = compat::ComPtr<driver::QARNFgenObject>(object);
   }
 
   Script& script() { return script_; }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
-    for (const test::MockCall& call : recorder_.calls) {
+    for (const MockCall& call : recorder_.calls) {
       lines.push_back(LineOf(call));
     }
     return lines;
@@ -65,6 +67,7 @@ class DriverOnMock {
     const std::string name = MockName(M);
     recorder_.fill = script_.fill;
     recorder_.flag = script_.flag;
+    mock_->open = script_.flag;  // what get_Initialized writes when it fills
     recorder_.Return(name, script_.status);
     if (script_.thrown) {
       recorder_.Throw(name, *script_.thrown);
@@ -74,10 +77,11 @@ class DriverOnMock {
   }
 
  private:
-  test::DriverTestEnvironment environment_;
-  test::MockRecorder recorder_;
+  DriverTestEnvironment environment_;
+  MockRecorder recorder_;
   Script script_;
-  compat::ComPtr<QARNFgenObject> object_;
+  MockLibFgen* mock_ = nullptr;
+  compat::ComPtr<driver::QARNFgenObject> object_;
 };
 
-}  // namespace qarn::driver::testing
+}  // namespace qarn::test

@@ -25,16 +25,17 @@
 #include "compat/text/Bstr.h"
 #include "compat/text/SysString.h"
 #include "driver/class/QARNFgen.h"
-#include "driver/members/MemberCases.h"
+#include "driver/members/TestArrays.h"
 #include "emulator/Mainframe.h"
 #include "framework/support/ErrorInfoReader.h"
 #include "interfaces/QARNFgenInterfaces.h"
 
-namespace qarn::driver::testing {
+namespace qarn::test {
 namespace {
 
 using compat::Bstr;
 using compat::ComPtr;
+using driver::QARNFgenObject;
 using ::testing::IsEmpty;
 
 constexpr int kSlot = 2;
@@ -589,4 +590,4 @@ TEST(UninitialisedMembers, TheLogFileMembersAreRefusedByTheImplementation) {
 }
 
 }  // namespace
-}  // namespace qarn::driver::testing
+}  // namespace qarn::test

@@ -42,7 +42,9 @@ LinkStatus MockLibFgen::Close() {
 
 LinkStatus MockLibFgen::get_Initialized(bool* val) {
   const LinkStatus status = recorder_.Call("LibFgen.get_Initialized", val);
-  *val = open;
+  if (recorder_.fill) {
+    *val = open;
+  }
   return status;
 }
 

@@ -3,7 +3,9 @@
 // group's Waveform and Sequence included. Each call is recorded with its
 // inputs ("Identity.get_Description", "Output.put_Enabled" with "CH1",
 // "true"); a call can be told to return a status or to throw a record, and
-// every output gets the recorder's value of its type.
+// every output gets the recorder's value of its type. A group's operations
+// are listed by name and parameter types; `override` and the final classes
+// keep the lists equal to the interfaces.
 
 #include <cstdint>
 #include <cstdio>
@@ -128,541 +130,319 @@ class MockRecorder {
   std::map<std::string, link::QARNException> throws_;
 };
 
-class MockIdentity final : public fgen::LibInherentCapabilityIdentity {
+// A group's operations record under "Group.operation".
+template <class Interface>
+class Recording : public Interface {
  public:
-  explicit MockIdentity(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus get_Description(std::string* val) override { return recorder_.Call("Identity.get_Description", val); }
-  LinkStatus get_Revision(std::string* val) override { return recorder_.Call("Identity.get_Revision", val); }
-  LinkStatus get_Vendor(std::string* val) override { return recorder_.Call("Identity.get_Vendor", val); }
-  LinkStatus get_GroupCapabilities(std::string* val) override {
-    return recorder_.Call("Identity.get_GroupCapabilities", val);
+  Recording(MockRecorder& recorder, std::string_view group) : recorder_(recorder), group_(group) {}
+
+ protected:
+  template <class... Args>
+  LinkStatus Record(std::string_view operation, Args&... args) {
+    return recorder_.Call(Name(operation), args...);
   }
-  LinkStatus get_Identifier(std::string* val) override { return recorder_.Call("Identity.get_Identifier", val); }
-  LinkStatus get_InstrumentFirmwareRevision(std::string* val) override {
-    return recorder_.Call("Identity.get_InstrumentFirmwareRevision", val);
-  }
-  LinkStatus get_InstrumentManufacturer(std::string* val) override {
-    return recorder_.Call("Identity.get_InstrumentManufacturer", val);
-  }
-  LinkStatus get_InstrumentModel(std::string* val) override {
-    return recorder_.Call("Identity.get_InstrumentModel", val);
-  }
-  LinkStatus get_SpecificationMajorVersion(std::int32_t* val) override {
-    return recorder_.Call("Identity.get_SpecificationMajorVersion", val);
-  }
-  LinkStatus get_SpecificationMinorVersion(std::int32_t* val) override {
-    return recorder_.Call("Identity.get_SpecificationMinorVersion", val);
-  }
-  LinkStatus get_SupportedInstrumentModels(std::string* val) override {
-    return recorder_.Call("Identity.get_SupportedInstrumentModels", val);
+  template <class T, class... Args>
+  T Value(std::string_view operation, Args&... args) {
+    return recorder_.Value<T>(Name(operation), args...);
   }
 
  private:
+  std::string Name(std::string_view operation) const { return std::string(group_).append(".").append(operation); }
+
   MockRecorder& recorder_;
+  std::string_view group_;
 };
 
-class MockDriverOperation final : public fgen::LibInherentCapabilityDriverOperation {
- public:
-  explicit MockDriverOperation(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus ClearInterchangeWarnings() override { return recorder_.Call("DriverOperation.ClearInterchangeWarnings"); }
-  LinkStatus GetNextCoercionRecord(std::string* val) override {
-    return recorder_.Call("DriverOperation.GetNextCoercionRecord", val);
+// QARN_RECORD(operation, parameter types...): the override that records
+// the call; its parameters are named p0, p1, ...
+#define QARN_MOCK_COUNT(...) QARN_MOCK_COUNT_(__VA_ARGS__ __VA_OPT__(, ) 6, 5, 4, 3, 2, 1, 0)
+#define QARN_MOCK_COUNT_(a, b, c, d, e, f, n, ...) n
+#define QARN_MOCK_CAT(a, b) QARN_MOCK_CAT_(a, b)
+#define QARN_MOCK_CAT_(a, b) a##b
+#define QARN_MOCK_P0()
+#define QARN_MOCK_P1(a) a p0
+#define QARN_MOCK_P2(a, b) QARN_MOCK_P1(a), b p1
+#define QARN_MOCK_P3(a, b, c) QARN_MOCK_P2(a, b), c p2
+#define QARN_MOCK_P4(a, b, c, d) QARN_MOCK_P3(a, b, c), d p3
+#define QARN_MOCK_P5(a, b, c, d, e) QARN_MOCK_P4(a, b, c, d), e p4
+#define QARN_MOCK_P6(a, b, c, d, e, f) QARN_MOCK_P5(a, b, c, d, e), f p5
+#define QARN_MOCK_A0
+#define QARN_MOCK_A1 , p0
+#define QARN_MOCK_A2 QARN_MOCK_A1, p1
+#define QARN_MOCK_A3 QARN_MOCK_A2, p2
+#define QARN_MOCK_A4 QARN_MOCK_A3, p3
+#define QARN_MOCK_A5 QARN_MOCK_A4, p4
+#define QARN_MOCK_A6 QARN_MOCK_A5, p5
+#define QARN_RECORD(operation, ...)                                                                      \
+  LinkStatus operation(QARN_MOCK_CAT(QARN_MOCK_P, QARN_MOCK_COUNT(__VA_ARGS__))(__VA_ARGS__)) override { \
+    return Record(#operation QARN_MOCK_CAT(QARN_MOCK_A, QARN_MOCK_COUNT(__VA_ARGS__)));                  \
   }
-  LinkStatus GetNextInterchangeWarning(std::string* val) override {
-    return recorder_.Call("DriverOperation.GetNextInterchangeWarning", val);
-  }
-  LinkStatus InvalidateAllAttributes() override { return recorder_.Call("DriverOperation.InvalidateAllAttributes"); }
-  LinkStatus ResetInterchangeCheck() override { return recorder_.Call("DriverOperation.ResetInterchangeCheck"); }
-  LinkStatus get_DriverSetup(std::string* val) override {
-    return recorder_.Call("DriverOperation.get_DriverSetup", val);
-  }
-  LinkStatus get_IoResourceDescriptor(std::string* val) override {
-    return recorder_.Call("DriverOperation.get_IoResourceDescriptor", val);
-  }
-  LinkStatus get_LogicalName(std::string* val) override {
-    return recorder_.Call("DriverOperation.get_LogicalName", val);
-  }
-  LinkStatus get_InterchangeCheck(bool* val) override {
-    return recorder_.Call("DriverOperation.get_InterchangeCheck", val);
-  }
-  LinkStatus put_InterchangeCheck(bool val) override {
-    return recorder_.Call("DriverOperation.put_InterchangeCheck", val);
-  }
-  LinkStatus get_Cache(bool* val) override { return recorder_.Call("DriverOperation.get_Cache", val); }
-  LinkStatus put_Cache(bool val) override { return recorder_.Call("DriverOperation.put_Cache", val); }
-  LinkStatus get_QueryInstrumentStatus(bool* val) override {
-    return recorder_.Call("DriverOperation.get_QueryInstrumentStatus", val);
-  }
-  LinkStatus put_QueryInstrumentStatus(bool val) override {
-    return recorder_.Call("DriverOperation.put_QueryInstrumentStatus", val);
-  }
-  LinkStatus get_RangeCheck(bool* val) override { return recorder_.Call("DriverOperation.get_RangeCheck", val); }
-  LinkStatus put_RangeCheck(bool val) override { return recorder_.Call("DriverOperation.put_RangeCheck", val); }
-  LinkStatus get_RecordCoercions(bool* val) override {
-    return recorder_.Call("DriverOperation.get_RecordCoercions", val);
-  }
-  LinkStatus put_RecordCoercions(bool val) override {
-    return recorder_.Call("DriverOperation.put_RecordCoercions", val);
-  }
-  LinkStatus get_Simulate(bool* val) override { return recorder_.Call("DriverOperation.get_Simulate", val); }
-  LinkStatus put_Simulate(bool val) override { return recorder_.Call("DriverOperation.put_Simulate", val); }
 
- private:
-  MockRecorder& recorder_;
+class MockIdentity final : public Recording<fgen::LibInherentCapabilityIdentity> {
+ public:
+  explicit MockIdentity(MockRecorder& recorder) : Recording(recorder, "Identity") {}
+  QARN_RECORD(get_Description, std::string*);
+  QARN_RECORD(get_Revision, std::string*);
+  QARN_RECORD(get_Vendor, std::string*);
+  QARN_RECORD(get_GroupCapabilities, std::string*);
+  QARN_RECORD(get_Identifier, std::string*);
+  QARN_RECORD(get_InstrumentFirmwareRevision, std::string*);
+  QARN_RECORD(get_InstrumentManufacturer, std::string*);
+  QARN_RECORD(get_InstrumentModel, std::string*);
+  QARN_RECORD(get_SpecificationMajorVersion, std::int32_t*);
+  QARN_RECORD(get_SpecificationMinorVersion, std::int32_t*);
+  QARN_RECORD(get_SupportedInstrumentModels, std::string*);
 };
 
-class MockUtility final : public fgen::LibInherentCapabilityUtility {
+class MockDriverOperation final : public Recording<fgen::LibInherentCapabilityDriverOperation> {
  public:
-  explicit MockUtility(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus Disable() override { return recorder_.Call("Utility.Disable"); }
-  LinkStatus ErrorQuery(std::int32_t* errorCode, std::string* errorMessage) override {
-    return recorder_.Call("Utility.ErrorQuery", errorCode, errorMessage);
-  }
-  LinkStatus LockObject() override { return recorder_.Call("Utility.LockObject"); }
-  LinkStatus Reset() override { return recorder_.Call("Utility.Reset"); }
-  LinkStatus ResetWithDefaults() override { return recorder_.Call("Utility.ResetWithDefaults"); }
-  LinkStatus SelfTest(std::int32_t* testResult, std::string* testMessage) override {
-    return recorder_.Call("Utility.SelfTest", testResult, testMessage);
-  }
-  LinkStatus UnlockObject() override { return recorder_.Call("Utility.UnlockObject"); }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockDriverOperation(MockRecorder& recorder) : Recording(recorder, "DriverOperation") {}
+  QARN_RECORD(ClearInterchangeWarnings);
+  QARN_RECORD(GetNextCoercionRecord, std::string*);
+  QARN_RECORD(GetNextInterchangeWarning, std::string*);
+  QARN_RECORD(InvalidateAllAttributes);
+  QARN_RECORD(ResetInterchangeCheck);
+  QARN_RECORD(get_DriverSetup, std::string*);
+  QARN_RECORD(get_IoResourceDescriptor, std::string*);
+  QARN_RECORD(get_LogicalName, std::string*);
+  QARN_RECORD(get_InterchangeCheck, bool*);
+  QARN_RECORD(put_InterchangeCheck, bool);
+  QARN_RECORD(get_Cache, bool*);
+  QARN_RECORD(put_Cache, bool);
+  QARN_RECORD(get_QueryInstrumentStatus, bool*);
+  QARN_RECORD(put_QueryInstrumentStatus, bool);
+  QARN_RECORD(get_RangeCheck, bool*);
+  QARN_RECORD(put_RangeCheck, bool);
+  QARN_RECORD(get_RecordCoercions, bool*);
+  QARN_RECORD(put_RecordCoercions, bool);
+  QARN_RECORD(get_Simulate, bool*);
+  QARN_RECORD(put_Simulate, bool);
 };
 
-class MockOutput final : public fgen::LibFgenOutput {
+class MockUtility final : public Recording<fgen::LibInherentCapabilityUtility> {
  public:
-  explicit MockOutput(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus get_Enabled(ChannelName channel, bool* val) override {
-    return recorder_.Call("Output.get_Enabled", channel, val);
-  }
-  LinkStatus put_Enabled(ChannelName channel, bool val) override {
-    return recorder_.Call("Output.put_Enabled", channel, val);
-  }
-  LinkStatus get_Impedance(ChannelName channel, double* val) override {
-    return recorder_.Call("Output.get_Impedance", channel, val);
-  }
-  LinkStatus put_Impedance(ChannelName channel, double val) override {
-    return recorder_.Call("Output.put_Impedance", channel, val);
-  }
-  LinkStatus get_OutputMode(std::int32_t* val) override { return recorder_.Call("Output.get_OutputMode", val); }
-  LinkStatus put_OutputMode(std::int32_t val) override { return recorder_.Call("Output.put_OutputMode", val); }
-  LinkStatus get_DriveMode(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Output.get_DriveMode", channel, val);
-  }
-  LinkStatus put_DriveMode(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Output.put_DriveMode", channel, val);
-  }
-  LinkStatus get_OperationMode(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Output.get_OperationMode", channel, val);
-  }
-  LinkStatus put_OperationMode(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Output.put_OperationMode", channel, val);
-  }
-  LinkStatus get_ReferenceClockSource(std::int32_t* val) override {
-    return recorder_.Call("Output.get_ReferenceClockSource", val);
-  }
-  LinkStatus put_ReferenceClockSource(std::int32_t val) override {
-    return recorder_.Call("Output.put_ReferenceClockSource", val);
-  }
-  LinkStatus get_ChannelOutputMode(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Output.get_ChannelOutputMode", channel, val);
-  }
-  LinkStatus put_ChannelOutputMode(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Output.put_ChannelOutputMode", channel, val);
-  }
-  LinkStatus get_FilterEnabled(ChannelName channel, bool* val) override {
-    return recorder_.Call("Output.get_FilterEnabled", channel, val);
-  }
-  LinkStatus put_FilterEnabled(ChannelName channel, bool val) override {
-    return recorder_.Call("Output.put_FilterEnabled", channel, val);
-  }
-  LinkStatus get_Count(std::int32_t* val) override { return recorder_.Call("Output.get_Count", val); }
-  std::string get_Name(std::int32_t index) override { return recorder_.Value<std::string>("Output.get_Name", index); }
-  LinkStatus get_Range(ChannelName channel, double* val) override {
-    return recorder_.Call("Output.get_Range", channel, val);
-  }
-  LinkStatus put_Range(ChannelName channel, double val) override {
-    return recorder_.Call("Output.put_Range", channel, val);
-  }
-  LinkStatus get_SenseEnabled(ChannelName channel, bool* val) override {
-    return recorder_.Call("Output.get_SenseEnabled", channel, val);
-  }
-  LinkStatus put_SenseEnabled(ChannelName channel, bool val) override {
-    return recorder_.Call("Output.put_SenseEnabled", channel, val);
-  }
-  LinkStatus get_Value(ChannelName channel, double* val) override {
-    return recorder_.Call("Output.get_Value", channel, val);
-  }
-  LinkStatus get_ActualRange(ChannelName channel, double* val) override {
-    return recorder_.Call("Output.get_ActualRange", channel, val);
-  }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockUtility(MockRecorder& recorder) : Recording(recorder, "Utility") {}
+  QARN_RECORD(Disable);
+  QARN_RECORD(ErrorQuery, std::int32_t*, std::string*);
+  QARN_RECORD(LockObject);
+  QARN_RECORD(Reset);
+  QARN_RECORD(ResetWithDefaults);
+  QARN_RECORD(SelfTest, std::int32_t*, std::string*);
+  QARN_RECORD(UnlockObject);
 };
 
-class MockTrigger final : public fgen::LibFgenTrigger {
+class MockOutput final : public Recording<fgen::LibFgenOutput> {
  public:
-  explicit MockTrigger(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus SendSoftwareTrigger() override { return recorder_.Call("Trigger.SendSoftwareTrigger"); }
-  LinkStatus get_BurstCount(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Trigger.get_BurstCount", channel, val);
-  }
-  LinkStatus put_BurstCount(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Trigger.put_BurstCount", channel, val);
-  }
-  LinkStatus get_InternalRate(double* val) override { return recorder_.Call("Trigger.get_InternalRate", val); }
-  LinkStatus put_InternalRate(double val) override { return recorder_.Call("Trigger.put_InternalRate", val); }
-  LinkStatus get_Source(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Trigger.get_Source", channel, val);
-  }
-  LinkStatus put_Source(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Trigger.put_Source", channel, val);
-  }
-  LinkStatus get_Slope(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Trigger.get_Slope", channel, val);
-  }
-  LinkStatus put_Slope(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Trigger.put_Slope", channel, val);
-  }
-  LinkStatus get_BackplaneSource(std::int32_t* val) override {
-    return recorder_.Call("Trigger.get_BackplaneSource", val);
-  }
-  LinkStatus put_BackplaneSource(std::int32_t val) override {
-    return recorder_.Call("Trigger.put_BackplaneSource", val);
-  }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockOutput(MockRecorder& recorder) : Recording(recorder, "Output") {}
+  QARN_RECORD(get_Enabled, ChannelName, bool*);
+  QARN_RECORD(put_Enabled, ChannelName, bool);
+  QARN_RECORD(get_Impedance, ChannelName, double*);
+  QARN_RECORD(put_Impedance, ChannelName, double);
+  QARN_RECORD(get_OutputMode, std::int32_t*);
+  QARN_RECORD(put_OutputMode, std::int32_t);
+  QARN_RECORD(get_DriveMode, ChannelName, std::int32_t*);
+  QARN_RECORD(put_DriveMode, ChannelName, std::int32_t);
+  QARN_RECORD(get_OperationMode, ChannelName, std::int32_t*);
+  QARN_RECORD(put_OperationMode, ChannelName, std::int32_t);
+  QARN_RECORD(get_ReferenceClockSource, std::int32_t*);
+  QARN_RECORD(put_ReferenceClockSource, std::int32_t);
+  QARN_RECORD(get_ChannelOutputMode, ChannelName, std::int32_t*);
+  QARN_RECORD(put_ChannelOutputMode, ChannelName, std::int32_t);
+  QARN_RECORD(get_FilterEnabled, ChannelName, bool*);
+  QARN_RECORD(put_FilterEnabled, ChannelName, bool);
+  QARN_RECORD(get_Count, std::int32_t*);
+  std::string get_Name(std::int32_t index) override { return Value<std::string>("get_Name", index); }
+  QARN_RECORD(get_Range, ChannelName, double*);
+  QARN_RECORD(put_Range, ChannelName, double);
+  QARN_RECORD(get_SenseEnabled, ChannelName, bool*);
+  QARN_RECORD(put_SenseEnabled, ChannelName, bool);
+  QARN_RECORD(get_Value, ChannelName, double*);
+  QARN_RECORD(get_ActualRange, ChannelName, double*);
 };
 
-class MockStandardWaveform final : public fgen::LibFgenStandardWaveform {
+class MockTrigger final : public Recording<fgen::LibFgenTrigger> {
  public:
-  explicit MockStandardWaveform(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus Configure(ChannelName channel, std::int32_t waveform, double amplitude, double dcOffset, double frequency,
-                       double startPhase) override {
-    return recorder_.Call("StandardWaveform.Configure", channel, waveform, amplitude, dcOffset, frequency, startPhase);
-  }
-  LinkStatus get_DutyCycleHigh(ChannelName channel, double* val) override {
-    return recorder_.Call("StandardWaveform.get_DutyCycleHigh", channel, val);
-  }
-  LinkStatus put_DutyCycleHigh(ChannelName channel, double val) override {
-    return recorder_.Call("StandardWaveform.put_DutyCycleHigh", channel, val);
-  }
-  LinkStatus get_Amplitude(ChannelName channel, double* val) override {
-    return recorder_.Call("StandardWaveform.get_Amplitude", channel, val);
-  }
-  LinkStatus put_Amplitude(ChannelName channel, double val) override {
-    return recorder_.Call("StandardWaveform.put_Amplitude", channel, val);
-  }
-  LinkStatus get_DCOffset(ChannelName channel, double* val) override {
-    return recorder_.Call("StandardWaveform.get_DCOffset", channel, val);
-  }
-  LinkStatus put_DCOffset(ChannelName channel, double val) override {
-    return recorder_.Call("StandardWaveform.put_DCOffset", channel, val);
-  }
-  LinkStatus get_Frequency(ChannelName channel, double* val) override {
-    return recorder_.Call("StandardWaveform.get_Frequency", channel, val);
-  }
-  LinkStatus put_Frequency(ChannelName channel, double val) override {
-    return recorder_.Call("StandardWaveform.put_Frequency", channel, val);
-  }
-  LinkStatus get_StartPhase(ChannelName channel, double* val) override {
-    return recorder_.Call("StandardWaveform.get_StartPhase", channel, val);
-  }
-  LinkStatus put_StartPhase(ChannelName channel, double val) override {
-    return recorder_.Call("StandardWaveform.put_StartPhase", channel, val);
-  }
-  LinkStatus get_Waveform(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("StandardWaveform.get_Waveform", channel, val);
-  }
-  LinkStatus put_Waveform(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("StandardWaveform.put_Waveform", channel, val);
-  }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockTrigger(MockRecorder& recorder) : Recording(recorder, "Trigger") {}
+  QARN_RECORD(SendSoftwareTrigger);
+  QARN_RECORD(get_BurstCount, ChannelName, std::int32_t*);
+  QARN_RECORD(put_BurstCount, ChannelName, std::int32_t);
+  QARN_RECORD(get_InternalRate, double*);
+  QARN_RECORD(put_InternalRate, double);
+  QARN_RECORD(get_Source, ChannelName, std::int32_t*);
+  QARN_RECORD(put_Source, ChannelName, std::int32_t);
+  QARN_RECORD(get_Slope, ChannelName, std::int32_t*);
+  QARN_RECORD(put_Slope, ChannelName, std::int32_t);
+  QARN_RECORD(get_BackplaneSource, std::int32_t*);
+  QARN_RECORD(put_BackplaneSource, std::int32_t);
 };
 
-class MockArbitrary final : public fgen::LibFgenArbitrary {
+class MockStandardWaveform final : public Recording<fgen::LibFgenStandardWaveform> {
  public:
-  explicit MockArbitrary(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus ClearMemory() override { return recorder_.Call("Arbitrary.ClearMemory"); }
-  LinkStatus get_Gain(ChannelName channel, double* val) override {
-    return recorder_.Call("Arbitrary.get_Gain", channel, val);
-  }
-  LinkStatus put_Gain(ChannelName channel, double val) override {
-    return recorder_.Call("Arbitrary.put_Gain", channel, val);
-  }
-  LinkStatus get_Offset(ChannelName channel, double* val) override {
-    return recorder_.Call("Arbitrary.get_Offset", channel, val);
-  }
-  LinkStatus put_Offset(ChannelName channel, double val) override {
-    return recorder_.Call("Arbitrary.put_Offset", channel, val);
-  }
-  LinkStatus get_SampleRate(double* val) override { return recorder_.Call("Arbitrary.get_SampleRate", val); }
-  LinkStatus put_SampleRate(double val) override { return recorder_.Call("Arbitrary.put_SampleRate", val); }
-  LinkStatus get_ChannelSampleRate(ChannelName channel, double* val) override {
-    return recorder_.Call("Arbitrary.get_ChannelSampleRate", channel, val);
-  }
-  LinkStatus put_ChannelSampleRate(ChannelName channel, double val) override {
-    return recorder_.Call("Arbitrary.put_ChannelSampleRate", channel, val);
-  }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockStandardWaveform(MockRecorder& recorder) : Recording(recorder, "StandardWaveform") {}
+  QARN_RECORD(Configure, ChannelName, std::int32_t, double, double, double, double);
+  QARN_RECORD(get_DutyCycleHigh, ChannelName, double*);
+  QARN_RECORD(put_DutyCycleHigh, ChannelName, double);
+  QARN_RECORD(get_Amplitude, ChannelName, double*);
+  QARN_RECORD(put_Amplitude, ChannelName, double);
+  QARN_RECORD(get_DCOffset, ChannelName, double*);
+  QARN_RECORD(put_DCOffset, ChannelName, double);
+  QARN_RECORD(get_Frequency, ChannelName, double*);
+  QARN_RECORD(put_Frequency, ChannelName, double);
+  QARN_RECORD(get_StartPhase, ChannelName, double*);
+  QARN_RECORD(put_StartPhase, ChannelName, double);
+  QARN_RECORD(get_Waveform, ChannelName, std::int32_t*);
+  QARN_RECORD(put_Waveform, ChannelName, std::int32_t);
 };
 
-class MockArbitraryWaveform final : public fgen::LibFgenArbitraryWaveform {
+class MockArbitrary final : public Recording<fgen::LibFgenArbitrary> {
  public:
-  explicit MockArbitraryWaveform(MockRecorder& recorder) : recorder_(recorder) {}
-  std::int32_t Create(const std::vector<double>& samples) override {
-    return recorder_.Value<std::int32_t>("Arbitrary.Waveform.Create", samples);
-  }
-  LinkStatus Retrieve(std::int32_t handle, std::vector<double>& samples) override {
-    return recorder_.Call("Arbitrary.Waveform.Retrieve", handle, samples);
-  }
-  LinkStatus Clear(std::int32_t handle) override { return recorder_.Call("Arbitrary.Waveform.Clear", handle); }
-  LinkStatus Configure(ChannelName channel, std::int32_t handle, double gain, double offset) override {
-    return recorder_.Call("Arbitrary.Waveform.Configure", channel, handle, gain, offset);
-  }
-  LinkStatus get_Frequency(ChannelName channel, double* val) override {
-    return recorder_.Call("Arbitrary.Waveform.get_Frequency", channel, val);
-  }
-  LinkStatus put_Frequency(ChannelName channel, double val) override {
-    return recorder_.Call("Arbitrary.Waveform.put_Frequency", channel, val);
-  }
-  LinkStatus get_NumberWaveformsMax(std::int32_t* val) override {
-    return recorder_.Call("Arbitrary.Waveform.get_NumberWaveformsMax", val);
-  }
-  LinkStatus get_Quantum(std::int32_t* val) override { return recorder_.Call("Arbitrary.Waveform.get_Quantum", val); }
-  LinkStatus get_SizeMax(std::int32_t* val) override { return recorder_.Call("Arbitrary.Waveform.get_SizeMax", val); }
-  LinkStatus get_SizeMin(std::int32_t* val) override { return recorder_.Call("Arbitrary.Waveform.get_SizeMin", val); }
-  LinkStatus get_Handle(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Arbitrary.Waveform.get_Handle", channel, val);
-  }
-  LinkStatus GetList(std::vector<std::int32_t>& handles) override {
-    return recorder_.Call("Arbitrary.Waveform.GetList", handles);
-  }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockArbitrary(MockRecorder& recorder) : Recording(recorder, "Arbitrary") {}
+  QARN_RECORD(ClearMemory);
+  QARN_RECORD(get_Gain, ChannelName, double*);
+  QARN_RECORD(put_Gain, ChannelName, double);
+  QARN_RECORD(get_Offset, ChannelName, double*);
+  QARN_RECORD(put_Offset, ChannelName, double);
+  QARN_RECORD(get_SampleRate, double*);
+  QARN_RECORD(put_SampleRate, double);
+  QARN_RECORD(get_ChannelSampleRate, ChannelName, double*);
+  QARN_RECORD(put_ChannelSampleRate, ChannelName, double);
 };
 
-class MockArbitrarySequence final : public fgen::LibFgenArbitrarySequence {
+class MockArbitraryWaveform final : public Recording<fgen::LibFgenArbitraryWaveform> {
  public:
-  explicit MockArbitrarySequence(MockRecorder& recorder) : recorder_(recorder) {}
+  explicit MockArbitraryWaveform(MockRecorder& recorder) : Recording(recorder, "Arbitrary.Waveform") {}
+  std::int32_t Create(const std::vector<double>& samples) override { return Value<std::int32_t>("Create", samples); }
+  QARN_RECORD(Retrieve, std::int32_t, std::vector<double>&);
+  QARN_RECORD(Clear, std::int32_t);
+  QARN_RECORD(Configure, ChannelName, std::int32_t, double, double);
+  QARN_RECORD(get_Frequency, ChannelName, double*);
+  QARN_RECORD(put_Frequency, ChannelName, double);
+  QARN_RECORD(get_NumberWaveformsMax, std::int32_t*);
+  QARN_RECORD(get_Quantum, std::int32_t*);
+  QARN_RECORD(get_SizeMax, std::int32_t*);
+  QARN_RECORD(get_SizeMin, std::int32_t*);
+  QARN_RECORD(get_Handle, ChannelName, std::int32_t*);
+  QARN_RECORD(GetList, std::vector<std::int32_t>&);
+};
+
+class MockArbitrarySequence final : public Recording<fgen::LibFgenArbitrarySequence> {
+ public:
+  explicit MockArbitrarySequence(MockRecorder& recorder) : Recording(recorder, "Arbitrary.Sequence") {}
   std::int32_t Create(const std::vector<std::int32_t>& waveformHandles,
                       const std::vector<std::int32_t>& loopCounts) override {
-    return recorder_.Value<std::int32_t>("Arbitrary.Sequence.Create", waveformHandles, loopCounts);
+    return Value<std::int32_t>("Create", waveformHandles, loopCounts);
   }
-  LinkStatus Retrieve(std::int32_t handle, std::vector<std::int32_t>& waveformHandles,
-                      std::vector<std::int32_t>& loopCounts) override {
-    return recorder_.Call("Arbitrary.Sequence.Retrieve", handle, waveformHandles, loopCounts);
-  }
-  LinkStatus Clear(std::int32_t handle) override { return recorder_.Call("Arbitrary.Sequence.Clear", handle); }
-  LinkStatus Configure(ChannelName channel, std::int32_t handle, double gain, double offset) override {
-    return recorder_.Call("Arbitrary.Sequence.Configure", channel, handle, gain, offset);
-  }
-  LinkStatus get_LengthMax(std::int32_t* val) override {
-    return recorder_.Call("Arbitrary.Sequence.get_LengthMax", val);
-  }
-  LinkStatus get_LengthMin(std::int32_t* val) override {
-    return recorder_.Call("Arbitrary.Sequence.get_LengthMin", val);
-  }
-  LinkStatus get_LoopCountMax(std::int32_t* val) override {
-    return recorder_.Call("Arbitrary.Sequence.get_LoopCountMax", val);
-  }
-  LinkStatus get_NumberSequencesMax(std::int32_t* val) override {
-    return recorder_.Call("Arbitrary.Sequence.get_NumberSequencesMax", val);
-  }
-  LinkStatus GetList(std::vector<std::int32_t>& handles) override {
-    return recorder_.Call("Arbitrary.Sequence.GetList", handles);
-  }
-  LinkStatus get_AsyncAdvance(ChannelName channel, bool* val) override {
-    return recorder_.Call("Arbitrary.Sequence.get_AsyncAdvance", channel, val);
-  }
-  LinkStatus put_AsyncAdvance(ChannelName channel, bool val) override {
-    return recorder_.Call("Arbitrary.Sequence.put_AsyncAdvance", channel, val);
-  }
-
- private:
-  MockRecorder& recorder_;
+  QARN_RECORD(Retrieve, std::int32_t, std::vector<std::int32_t>&, std::vector<std::int32_t>&);
+  QARN_RECORD(Clear, std::int32_t);
+  QARN_RECORD(Configure, ChannelName, std::int32_t, double, double);
+  QARN_RECORD(get_LengthMax, std::int32_t*);
+  QARN_RECORD(get_LengthMin, std::int32_t*);
+  QARN_RECORD(get_LoopCountMax, std::int32_t*);
+  QARN_RECORD(get_NumberSequencesMax, std::int32_t*);
+  QARN_RECORD(GetList, std::vector<std::int32_t>&);
+  QARN_RECORD(get_AsyncAdvance, ChannelName, bool*);
+  QARN_RECORD(put_AsyncAdvance, ChannelName, bool);
 };
 
-class MockAM final : public fgen::LibFgenAM {
+class MockAM final : public Recording<fgen::LibFgenAM> {
  public:
-  explicit MockAM(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus ConfigureInternal(double depth, std::int32_t waveform, double frequency) override {
-    return recorder_.Call("AM.ConfigureInternal", depth, waveform, frequency);
-  }
-  LinkStatus get_Enabled(ChannelName channel, bool* val) override {
-    return recorder_.Call("AM.get_Enabled", channel, val);
-  }
-  LinkStatus put_Enabled(ChannelName channel, bool val) override {
-    return recorder_.Call("AM.put_Enabled", channel, val);
-  }
-  LinkStatus get_Source(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("AM.get_Source", channel, val);
-  }
-  LinkStatus put_Source(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("AM.put_Source", channel, val);
-  }
-  LinkStatus get_InternalDepth(double* val) override { return recorder_.Call("AM.get_InternalDepth", val); }
-  LinkStatus put_InternalDepth(double val) override { return recorder_.Call("AM.put_InternalDepth", val); }
-  LinkStatus get_InternalFrequency(double* val) override { return recorder_.Call("AM.get_InternalFrequency", val); }
-  LinkStatus put_InternalFrequency(double val) override { return recorder_.Call("AM.put_InternalFrequency", val); }
-  LinkStatus get_InternalWaveform(std::int32_t* val) override { return recorder_.Call("AM.get_InternalWaveform", val); }
-  LinkStatus put_InternalWaveform(std::int32_t val) override { return recorder_.Call("AM.put_InternalWaveform", val); }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockAM(MockRecorder& recorder) : Recording(recorder, "AM") {}
+  QARN_RECORD(ConfigureInternal, double, std::int32_t, double);
+  QARN_RECORD(get_Enabled, ChannelName, bool*);
+  QARN_RECORD(put_Enabled, ChannelName, bool);
+  QARN_RECORD(get_Source, ChannelName, std::int32_t*);
+  QARN_RECORD(put_Source, ChannelName, std::int32_t);
+  QARN_RECORD(get_InternalDepth, double*);
+  QARN_RECORD(put_InternalDepth, double);
+  QARN_RECORD(get_InternalFrequency, double*);
+  QARN_RECORD(put_InternalFrequency, double);
+  QARN_RECORD(get_InternalWaveform, std::int32_t*);
+  QARN_RECORD(put_InternalWaveform, std::int32_t);
 };
 
-class MockFM final : public fgen::LibFgenFM {
+class MockFM final : public Recording<fgen::LibFgenFM> {
  public:
-  explicit MockFM(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus ConfigureInternal(double deviation, std::int32_t waveform, double frequency) override {
-    return recorder_.Call("FM.ConfigureInternal", deviation, waveform, frequency);
-  }
-  LinkStatus get_Enabled(ChannelName channel, bool* val) override {
-    return recorder_.Call("FM.get_Enabled", channel, val);
-  }
-  LinkStatus put_Enabled(ChannelName channel, bool val) override {
-    return recorder_.Call("FM.put_Enabled", channel, val);
-  }
-  LinkStatus get_Source(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("FM.get_Source", channel, val);
-  }
-  LinkStatus put_Source(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("FM.put_Source", channel, val);
-  }
-  LinkStatus get_InternalDeviation(double* val) override { return recorder_.Call("FM.get_InternalDeviation", val); }
-  LinkStatus put_InternalDeviation(double val) override { return recorder_.Call("FM.put_InternalDeviation", val); }
-  LinkStatus get_InternalFrequency(double* val) override { return recorder_.Call("FM.get_InternalFrequency", val); }
-  LinkStatus put_InternalFrequency(double val) override { return recorder_.Call("FM.put_InternalFrequency", val); }
-  LinkStatus get_InternalWaveform(std::int32_t* val) override { return recorder_.Call("FM.get_InternalWaveform", val); }
-  LinkStatus put_InternalWaveform(std::int32_t val) override { return recorder_.Call("FM.put_InternalWaveform", val); }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockFM(MockRecorder& recorder) : Recording(recorder, "FM") {}
+  QARN_RECORD(ConfigureInternal, double, std::int32_t, double);
+  QARN_RECORD(get_Enabled, ChannelName, bool*);
+  QARN_RECORD(put_Enabled, ChannelName, bool);
+  QARN_RECORD(get_Source, ChannelName, std::int32_t*);
+  QARN_RECORD(put_Source, ChannelName, std::int32_t);
+  QARN_RECORD(get_InternalDeviation, double*);
+  QARN_RECORD(put_InternalDeviation, double);
+  QARN_RECORD(get_InternalFrequency, double*);
+  QARN_RECORD(put_InternalFrequency, double);
+  QARN_RECORD(get_InternalWaveform, std::int32_t*);
+  QARN_RECORD(put_InternalWaveform, std::int32_t);
 };
 
-class MockMarker final : public fgen::LibFgenMarker {
+class MockMarker final : public Recording<fgen::LibFgenMarker> {
  public:
-  explicit MockMarker(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus get_Source(std::string* val) override { return recorder_.Call("Marker.get_Source", val); }
-  LinkStatus put_Source(std::string_view val) override { return recorder_.Call("Marker.put_Source", val); }
-  LinkStatus get_Width(double* val) override { return recorder_.Call("Marker.get_Width", val); }
-  LinkStatus put_Width(double val) override { return recorder_.Call("Marker.put_Width", val); }
-  LinkStatus get_Position(std::int32_t handle, std::int32_t* val) override {
-    return recorder_.Call("Marker.get_Position", handle, val);
-  }
-  LinkStatus put_Position(std::int32_t handle, std::int32_t val) override {
-    return recorder_.Call("Marker.put_Position", handle, val);
-  }
-  LinkStatus get_Enabled(bool* val) override { return recorder_.Call("Marker.get_Enabled", val); }
-  LinkStatus put_Enabled(bool val) override { return recorder_.Call("Marker.put_Enabled", val); }
-  LinkStatus get_Slope(std::int32_t* val) override { return recorder_.Call("Marker.get_Slope", val); }
-  LinkStatus put_Slope(std::int32_t val) override { return recorder_.Call("Marker.put_Slope", val); }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockMarker(MockRecorder& recorder) : Recording(recorder, "Marker") {}
+  QARN_RECORD(get_Source, std::string*);
+  QARN_RECORD(put_Source, std::string_view);
+  QARN_RECORD(get_Width, double*);
+  QARN_RECORD(put_Width, double);
+  QARN_RECORD(get_Position, std::int32_t, std::int32_t*);
+  QARN_RECORD(put_Position, std::int32_t, std::int32_t);
+  QARN_RECORD(get_Enabled, bool*);
+  QARN_RECORD(put_Enabled, bool);
+  QARN_RECORD(get_Slope, std::int32_t*);
+  QARN_RECORD(put_Slope, std::int32_t);
 };
 
-class MockCalibration final : public fgen::LibFgenCalibration {
+class MockCalibration final : public Recording<fgen::LibFgenCalibration> {
  public:
-  explicit MockCalibration(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus get_File(std::int32_t calibrationSet, std::int32_t password, std::string* val) override {
-    return recorder_.Call("Calibration.get_File", calibrationSet, password, val);
-  }
-  LinkStatus put_File(std::int32_t calibrationSet, std::int32_t password, std::string_view val) override {
-    return recorder_.Call("Calibration.put_File", calibrationSet, password, val);
-  }
-  LinkStatus get_RouteToInternalDmm(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Calibration.get_RouteToInternalDmm", channel, val);
-  }
-  LinkStatus put_RouteToInternalDmm(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Calibration.put_RouteToInternalDmm", channel, val);
-  }
-  LinkStatus Save(std::int32_t calibrationSet, std::int32_t password) override {
-    return recorder_.Call("Calibration.Save", calibrationSet, password);
-  }
-  LinkStatus Load(std::int32_t calibrationSet) override { return recorder_.Call("Calibration.Load", calibrationSet); }
-  LinkStatus Read(ChannelName channel, std::int32_t type, double range, bool filter, double* val) override {
-    return recorder_.Call("Calibration.Read", channel, type, range, filter, val);
-  }
-  LinkStatus Write(ChannelName channel, std::int32_t type, double range, bool filter, double val) override {
-    return recorder_.Call("Calibration.Write", channel, type, range, filter, val);
-  }
-  LinkStatus get_DacRaw(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Calibration.get_DacRaw", channel, val);
-  }
-  LinkStatus put_DacRaw(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Calibration.put_DacRaw", channel, val);
-  }
-  LinkStatus get_OffsetDacRaw(ChannelName channel, std::int32_t* val) override {
-    return recorder_.Call("Calibration.get_OffsetDacRaw", channel, val);
-  }
-  LinkStatus put_OffsetDacRaw(ChannelName channel, std::int32_t val) override {
-    return recorder_.Call("Calibration.put_OffsetDacRaw", channel, val);
-  }
-  LinkStatus LinearFit(const std::vector<double>& dacValues, const std::vector<double>& measuredValues,
-                       std::int32_t terms, std::vector<double>& coefficients) override {
-    return recorder_.Call("Calibration.LinearFit", dacValues, measuredValues, terms, coefficients);
-  }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockCalibration(MockRecorder& recorder) : Recording(recorder, "Calibration") {}
+  QARN_RECORD(get_File, std::int32_t, std::int32_t, std::string*);
+  QARN_RECORD(put_File, std::int32_t, std::int32_t, std::string_view);
+  QARN_RECORD(get_RouteToInternalDmm, ChannelName, std::int32_t*);
+  QARN_RECORD(put_RouteToInternalDmm, ChannelName, std::int32_t);
+  QARN_RECORD(Save, std::int32_t, std::int32_t);
+  QARN_RECORD(Load, std::int32_t);
+  QARN_RECORD(Read, ChannelName, std::int32_t, double, bool, double*);
+  QARN_RECORD(Write, ChannelName, std::int32_t, double, bool, double);
+  QARN_RECORD(get_DacRaw, ChannelName, std::int32_t*);
+  QARN_RECORD(put_DacRaw, ChannelName, std::int32_t);
+  QARN_RECORD(get_OffsetDacRaw, ChannelName, std::int32_t*);
+  QARN_RECORD(put_OffsetDacRaw, ChannelName, std::int32_t);
+  QARN_RECORD(LinearFit, const std::vector<double>&, const std::vector<double>&, std::int32_t, std::vector<double>&);
 };
 
-class MockConfiguration final : public fgen::LibFgenConfiguration {
+class MockConfiguration final : public Recording<fgen::LibFgenConfiguration> {
  public:
-  explicit MockConfiguration(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus Delete(std::string_view name) override { return recorder_.Call("Configuration.Delete", name); }
-  LinkStatus DeleteAll() override { return recorder_.Call("Configuration.DeleteAll"); }
-  LinkStatus Exists(std::string_view name, bool* val) override {
-    return recorder_.Call("Configuration.Exists", name, val);
-  }
-  LinkStatus Load(std::string_view name) override { return recorder_.Call("Configuration.Load", name); }
-  LinkStatus Save(std::string_view name) override { return recorder_.Call("Configuration.Save", name); }
-  LinkStatus get_Count(std::int32_t* val) override { return recorder_.Call("Configuration.get_Count", val); }
-  LinkStatus get_List(std::string* val) override { return recorder_.Call("Configuration.get_List", val); }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockConfiguration(MockRecorder& recorder) : Recording(recorder, "Configuration") {}
+  QARN_RECORD(Delete, std::string_view);
+  QARN_RECORD(DeleteAll);
+  QARN_RECORD(Exists, std::string_view, bool*);
+  QARN_RECORD(Load, std::string_view);
+  QARN_RECORD(Save, std::string_view);
+  QARN_RECORD(get_Count, std::int32_t*);
+  QARN_RECORD(get_List, std::string*);
 };
 
-class MockPlatform final : public fgen::LibFgenPlatform {
+class MockPlatform final : public Recording<fgen::LibFgenPlatform> {
  public:
-  explicit MockPlatform(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus CloseLogFile() override { return recorder_.Call("Platform.CloseLogFile"); }
-  LinkStatus OpenLogFile(std::string_view fileName, std::string_view accessMode) override {
-    return recorder_.Call("Platform.OpenLogFile", fileName, accessMode);
-  }
-  LinkStatus get_SerialNumber(std::string* val) override { return recorder_.Call("Platform.get_SerialNumber", val); }
-  LinkStatus get_State(std::int32_t* val) override { return recorder_.Call("Platform.get_State", val); }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockPlatform(MockRecorder& recorder) : Recording(recorder, "Platform") {}
+  QARN_RECORD(CloseLogFile);
+  QARN_RECORD(OpenLogFile, std::string_view, std::string_view);
+  QARN_RECORD(get_SerialNumber, std::string*);
+  QARN_RECORD(get_State, std::int32_t*);
 };
 
-class MockEvent final : public fgen::LibFgenEvent {
+class MockEvent final : public Recording<fgen::LibFgenEvent> {
  public:
-  explicit MockEvent(MockRecorder& recorder) : recorder_(recorder) {}
-  LinkStatus get_Source(std::int32_t* val) override { return recorder_.Call("Event.get_Source", val); }
-  LinkStatus put_Source(std::int32_t val) override { return recorder_.Call("Event.put_Source", val); }
-  LinkStatus get_Destination(std::int32_t* val) override { return recorder_.Call("Event.get_Destination", val); }
-  LinkStatus put_Destination(std::int32_t val) override { return recorder_.Call("Event.put_Destination", val); }
-  LinkStatus get_SourceChannel(std::string* val) override { return recorder_.Call("Event.get_SourceChannel", val); }
-  LinkStatus put_SourceChannel(std::string_view val) override { return recorder_.Call("Event.put_SourceChannel", val); }
-  LinkStatus get_Slope(std::int32_t* val) override { return recorder_.Call("Event.get_Slope", val); }
-  LinkStatus put_Slope(std::int32_t val) override { return recorder_.Call("Event.put_Slope", val); }
-
- private:
-  MockRecorder& recorder_;
+  explicit MockEvent(MockRecorder& recorder) : Recording(recorder, "Event") {}
+  QARN_RECORD(get_Source, std::int32_t*);
+  QARN_RECORD(put_Source, std::int32_t);
+  QARN_RECORD(get_Destination, std::int32_t*);
+  QARN_RECORD(put_Destination, std::int32_t);
+  QARN_RECORD(get_SourceChannel, std::string*);
+  QARN_RECORD(put_SourceChannel, std::string_view);
+  QARN_RECORD(get_Slope, std::int32_t*);
+  QARN_RECORD(put_Slope, std::int32_t);
 };
+
 class MockLibFgen final : public fgen::LibFgen {
  public:
   explicit MockLibFgen(MockRecorder& recorder);
@@ -673,7 +453,7 @@ class MockLibFgen final : public fgen::LibFgen {
   LinkStatus Initialize(std::string_view resourceName, bool idQuery, bool reset,
                         std::string_view optionString) override;
   LinkStatus Close() override;
-  // Writes the open state, not the recorder's flag.
+  // Fills in the open state, not the recorder's flag.
   LinkStatus get_Initialized(bool* val) override;
   LinkStatus ClearErrorQueue() override { return recorder_.Call("LibFgen.ClearErrorQueue"); }
   LinkStatus AbortGeneration() override { return recorder_.Call("LibFgen.AbortGeneration"); }

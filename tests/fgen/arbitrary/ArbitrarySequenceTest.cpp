@@ -4,16 +4,18 @@
 
 #include "OnCard.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
-using namespace testing::card;
-using testing::ChunkRequest;
+using namespace test::card;
+using test::ChunkRequest;
+using test::OnCard;
+using test::StatusOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::OnCard;
-using testing::StatusOf;
 
 constexpr LinkStatus kCardRepeatCountOutOfRange = link::ToStatus(0x8006801F);
 
@@ -89,7 +91,7 @@ TEST_F(OnCardWithWaveforms, TheCardChecksHandlesAndItsLoopCountLimit) {
   EXPECT_EQ(sequence_.get_LoopCountMax(&value), kSuccess);
   EXPECT_EQ(value, 100);
   EXPECT_EQ(StatusOf([&] { sequence_.Create({first_}, {101}); }), kCardRepeatCountOutOfRange);
-  EXPECT_FALSE(mainframe_.Generating(testing::kSlot)) << "a failed create leaves the card stopped";
+  EXPECT_FALSE(mainframe_.Generating(test::kSlot)) << "a failed create leaves the card stopped";
   EXPECT_EQ(StatusOf([&] { sequence_.Create({first_, 9999}, {1, 1}); }), kCardWaveformInvalid);
   EXPECT_NE(sequence_.Create({first_}, {0}), 0);
 }
@@ -115,7 +117,7 @@ TEST_F(OnCardWithWaveforms, SequencesHoldTheirWaveformsAndChannelsHoldTheirSeque
 
   EXPECT_EQ(StatusOf([&] { return waveform_.Clear(first_); }), kCardWaveformInUse);
   EXPECT_EQ(sequence_.Configure("CH4", two, 0.75, -0.1), kSuccess);
-  EXPECT_EQ(mainframe_.Setting(testing::kSlot, "Arbitrary.Gain", 4).AsDouble(), 0.75);
+  EXPECT_EQ(mainframe_.Setting(test::kSlot, "Arbitrary.Gain", 4).AsDouble(), 0.75);
   EXPECT_EQ(StatusOf([&] { return sequence_.Clear(two); }), kCardSequenceInUse);
   EXPECT_EQ(sequence_.Clear(one), kSuccess);
   EXPECT_EQ(waveform_.Clear(first_), kSuccess);
@@ -126,7 +128,7 @@ TEST_F(OnCardWithWaveforms, SequencesHoldTheirWaveformsAndChannelsHoldTheirSeque
 
 TEST_F(OnCard, AsyncAdvanceIsAChannelSettingOfTheCard) {
   EXPECT_EQ(sequence_.put_AsyncAdvance("CH3", true), kSuccess);
-  EXPECT_TRUE(mainframe_.Setting(testing::kSlot, "ArbitrarySequence.AsyncAdvance", 3).AsBool());
+  EXPECT_TRUE(mainframe_.Setting(test::kSlot, "ArbitrarySequence.AsyncAdvance", 3).AsBool());
   bool advance = false;
   EXPECT_EQ(sequence_.get_AsyncAdvance("CH3", &advance), kSuccess);
   EXPECT_TRUE(advance);
@@ -136,4 +138,4 @@ TEST_F(OnCard, AsyncAdvanceIsAChannelSettingOfTheCard) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -7,12 +7,14 @@
 #include "OnCard.h"
 #include "link/session/TempFolder.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
-using testing::OnCard;
-using testing::StatusOf;
+using test::OnCard;
+using test::StatusOf;
 
 struct Setting {
   const char* name;
@@ -26,7 +28,7 @@ class ArbitrarySetting : public OnCard, public ::testing::WithParamInterface<Set
 
 TEST_P(ArbitrarySetting, ReachesTheCardAndReadsBack) {
   EXPECT_EQ(GetParam().put(arbitrary_, 0.625), kSuccess);
-  EXPECT_EQ(mainframe_.Setting(testing::kSlot, GetParam().key, GetParam().channel).AsDouble(), 0.625);
+  EXPECT_EQ(mainframe_.Setting(test::kSlot, GetParam().key, GetParam().channel).AsDouble(), 0.625);
   double value = 0;
   EXPECT_EQ(GetParam().get(arbitrary_, &value), kSuccess);
   EXPECT_EQ(value, 0.625);
@@ -53,17 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
 class SimulatedWithLog : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string options = std::string(testing::kSimulated8) + ", LogFile=" + log_;
+    const std::string options = std::string(test::kSimulated8) + ", LogFile=" + log_;
     ASSERT_EQ(fgen_.imp.Initialize("", false, false, options), kSuccess);
   }
   std::string Log() {
     fgen_.session.GetLogWriter().FlushLog();
-    return link::testing::ReadFile(log_);
+    return test::ReadFile(log_);
   }
 
-  link::testing::TempFolder folder_;
+  test::TempFolder folder_;
   std::string log_ = (folder_ / "call.log").string();
-  testing::FgenSession fgen_;
+  test::FgenSession fgen_;
   LibFgenArbitrary& arbitrary_ = *fgen_.imp.Arbitrary;
 };
 
@@ -93,4 +95,4 @@ TEST_F(SimulatedWithLog, MembersTraceTheirNamesAndArguments) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

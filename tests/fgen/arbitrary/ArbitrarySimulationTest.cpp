@@ -11,18 +11,20 @@
 #include "fgen/interfaces/LibFgenArbitrarySequence.h"
 #include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::StatusOf;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 class SimulatedArbitrary : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(fgen_.imp.Initialize("", false, false, testing::kSimulated4), kSuccess); }
+  void SetUp() override { ASSERT_EQ(fgen_.imp.Initialize("", false, false, test::kSimulated4), kSuccess); }
 
-  testing::FgenSession fgen_;
+  test::FgenSession fgen_;
   LibFgenArbitrary& arbitrary_ = *fgen_.imp.Arbitrary;
   LibFgenArbitraryWaveform& waveform_ = *arbitrary_.Waveform;
   LibFgenArbitrarySequence& sequence_ = *arbitrary_.Sequence;
@@ -98,7 +100,7 @@ TEST_F(SimulatedArbitrary, CachedSettingsReadBackWhatWasSet) {
 }
 
 TEST_F(SimulatedArbitrary, NothingWorksBeforeInitialize) {
-  testing::FgenSession fresh;
+  test::FgenSession fresh;
   LibFgenArbitraryWaveform& waveform = *fresh.imp.Arbitrary->Waveform;
   EXPECT_EQ(StatusOf([&] { waveform.Create({0.0}); }), kIviNotInitialized);
   std::vector<std::int32_t> handles;
@@ -107,4 +109,4 @@ TEST_F(SimulatedArbitrary, NothingWorksBeforeInitialize) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

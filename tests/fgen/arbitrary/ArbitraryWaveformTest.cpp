@@ -9,17 +9,19 @@
 #include "emulator/card/FunctionGroups.h"
 #include "fgen/arbitrary/WaveformSamples.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
-using namespace testing::card;
-using testing::ChunkRequest;
+using namespace test::card;
+using test::ChunkRequest;
+using test::OnCard;
+using test::StatusOf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::OnCard;
-using testing::StatusOf;
 
 // Steps of 1/1000 from -1 to 1, both ends included.
 std::vector<double> Ramp(std::size_t count) {
@@ -42,7 +44,7 @@ TEST_P(WaveformRoundTrip, TravelsInChunksAndReadsBackAsConverted) {
   const std::vector<emu::RequestRecord> requests = mainframe_.Requests();
   ASSERT_GE(requests.size(), 3u);
   EXPECT_EQ(requests[2].functionId, kAllocateWaveform);
-  EXPECT_EQ(testing::Int32At(requests[2].payload, 0), GetParam().samples);
+  EXPECT_EQ(test::Int32At(requests[2].payload, 0), GetParam().samples);
 
   std::vector<std::int16_t> expected;
   for (const double sample : samples) expected.push_back(SampleToWire(sample));
@@ -95,7 +97,7 @@ TEST_F(OnCard, CreateStopsAGeneratingCardAndRestartsIt) {
   waveform_.Create({0.0});
   EXPECT_THAT(Ids(),
               ElementsAre(kQueryGenerating, kAbort, kAllocateWaveform, kWriteWaveform, kCommitWaveform, kInitiate));
-  EXPECT_TRUE(mainframe_.Generating(testing::kSlot));
+  EXPECT_TRUE(mainframe_.Generating(test::kSlot));
 }
 
 // The card refuses memory operations while it generates, so each of these
@@ -122,16 +124,16 @@ TEST_P(WrappedWaveformMember, StopsAndRestartsOnlyAGeneratingCard) {
   ASSERT_GE(ids.size(), 3u);
   EXPECT_THAT(std::vector(ids.begin(), ids.begin() + 3), ElementsAre(kQueryGenerating, kAbort, GetParam().functionId));
   EXPECT_EQ(ids.back(), kInitiate);
-  EXPECT_TRUE(mainframe_.Generating(testing::kSlot));
+  EXPECT_TRUE(mainframe_.Generating(test::kSlot));
 
   const std::int32_t again = StoredWaveform();
-  mainframe_.SetGenerating(testing::kSlot, false);
+  mainframe_.SetGenerating(test::kSlot, false);
   EXPECT_EQ(StatusOf([&] { GetParam().call(lib_, again); }), kSuccess);
   ids = Ids();
   EXPECT_EQ(ids.front(), kQueryGenerating);
   EXPECT_THAT(ids, ::testing::Not(::testing::Contains(kAbort)));
   EXPECT_THAT(ids, ::testing::Not(::testing::Contains(kInitiate)));
-  EXPECT_FALSE(mainframe_.Generating(testing::kSlot));
+  EXPECT_FALSE(mainframe_.Generating(test::kSlot));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,7 +173,7 @@ TEST_F(OnCard, ARefusedAllocationLeavesTheCardStoppedAndCommitsNothing) {
   });
   EXPECT_EQ(StatusOf([&] { waveform_.Create(std::vector<double>(10, 0.0)); }), kCardWaveformTooShort);
   EXPECT_THAT(Ids(), ElementsAre(kQueryGenerating, kAbort, kAllocateWaveform));
-  EXPECT_FALSE(mainframe_.Generating(testing::kSlot));
+  EXPECT_FALSE(mainframe_.Generating(test::kSlot));
 }
 
 TEST_F(OnCard, LimitsAreReportedAndEnforcedByTheCard) {
@@ -244,7 +246,7 @@ TEST_F(OnCard, AnUnknownChannelSendsNothing) {
 
 TEST_F(OnCard, FrequencyGoesToTheCardAndTheCache) {
   EXPECT_EQ(waveform_.put_Frequency("CH3", 2500.0), kSuccess);
-  EXPECT_EQ(mainframe_.Setting(testing::kSlot, "ArbitraryWaveform.Frequency", 3).AsDouble(), 2500.0);
+  EXPECT_EQ(mainframe_.Setting(test::kSlot, "ArbitraryWaveform.Frequency", 3).AsDouble(), 2500.0);
   fgen_.State().caches.arbitraryWaveformFrequency["CH3"] = 0;
   double frequency = 0;
   EXPECT_EQ(waveform_.get_Frequency("CH3", &frequency), kSuccess);
@@ -256,7 +258,7 @@ TEST_F(OnCard, RetrieveOfAnUnknownWaveformThrowsTheCardsStatusAndKeepsTheOutput)
   std::vector<double> samples{0.5};
   EXPECT_EQ(StatusOf([&] { return waveform_.Retrieve(12345, samples); }), kCardWaveformInvalid);
   EXPECT_THAT(samples, ElementsAre(0.5));
-  EXPECT_FALSE(mainframe_.Generating(testing::kSlot));
+  EXPECT_FALSE(mainframe_.Generating(test::kSlot));
 }
 
 TEST_F(OnCard, ABrokenReadBackReplyIsAnErrorNotACrash) {
@@ -265,7 +267,7 @@ TEST_F(OnCard, ABrokenReadBackReplyIsAnErrorNotACrash) {
     mainframe_.InjectFault({{kind}, kReadWaveform, 1});
     std::vector<double> samples;
     EXPECT_LT(StatusOf([&] { return waveform_.Retrieve(handle, samples); }), 0) << static_cast<int>(kind);
-    mainframe_.SetGenerating(testing::kSlot, true);
+    mainframe_.SetGenerating(test::kSlot, true);
   }
 }
 
@@ -309,4 +311,4 @@ TEST_F(MalformedCard, SequenceListsOfDifferentLengthsAreAMalformedReply) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

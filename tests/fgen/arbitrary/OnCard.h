@@ -16,7 +16,10 @@
 #include "fgen/interfaces/LibFgenArbitrarySequence.h"
 #include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 
-namespace qarn::fgen::testing {
+namespace qarn::test {
+
+// The implementation's types by their own names, as in its tests.
+using namespace fgen;
 
 namespace card {
 inline constexpr std::uint32_t kQueryGenerating = 0x60063;
@@ -73,4 +76,4 @@ class OnCard : public EmulatedCard {
   LibFgenArbitrarySequence& sequence_ = *lib_.Arbitrary->Sequence;
 };
 
-}  // namespace qarn::fgen::testing
+}  // namespace qarn::test

@@ -11,7 +11,9 @@
 #include "fgen/arbitrary/WaveformSamples.h"
 #include "support/ParamName.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using ::testing::ElementsAre;
@@ -121,4 +123,4 @@ INSTANTIATE_TEST_SUITE_P(Counts, ChunkPlan,
                          [](const auto& info) { return qarn::test::ParamName("Samples", info.param.count); });
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -16,7 +16,10 @@
 #include "fgen/FgenTestSupport.h"
 #include "link/session/TempFolder.h"
 
-namespace qarn::fgen::testing {
+namespace qarn::test {
+
+// The implementation's types by their own names, as in its tests.
+using namespace fgen;
 
 using OnCard = EmulatedCard;
 
@@ -29,7 +32,7 @@ class Simulated : public ::testing::Test {
 
   // The call-log lines without their time: "member    arguments".
   std::vector<std::string> CallLines() const {
-    std::istringstream lines(link::testing::ReadFile(log_));
+    std::istringstream lines(test::ReadFile(log_));
     std::vector<std::string> calls;
     for (std::string line; std::getline(lines, line);) {
       // "Function call:  <time>  <member>    <arguments>", the time as
@@ -57,10 +60,10 @@ class Simulated : public ::testing::Test {
   }
   FgenCaches& Caches() { return fgen_.State().caches; }
 
-  const link::testing::TempFolder folder_;
+  const test::TempFolder folder_;
   const std::string log_ = (folder_ / "call.log").string();
   FgenSession fgen_;
   LibFgen& lib_ = fgen_.imp;
 };
 
-}  // namespace qarn::fgen::testing
+}  // namespace qarn::test

@@ -14,13 +14,15 @@
 #include "fgen/interfaces/LibFgenEvent.h"
 #include "fgen/interfaces/LibFgenMarker.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::StatusOf;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 constexpr std::uint32_t kQueryGenerating = emu::fid::kGenerationState;
 constexpr std::uint32_t kAbort = emu::fid::kAbortGeneration;
@@ -43,12 +45,12 @@ const ChannelSetting kChannelSettings[] = {
      [](LibFgen& lib, std::string_view val) { return lib.Event->put_SourceChannel(val); }},
 };
 
-using ChannelSettingOnCard = testing::OnCard;
+using ChannelSettingOnCard = test::OnCard;
 
 TEST_F(ChannelSettingOnCard, AnIndexOutsideTheTableIsAnUnknownChannel) {
   for (const ChannelSetting& setting : kChannelSettings) {
     for (const std::int32_t index : {0, 9, -1}) {
-      mainframe_.WithCard(testing::kSlot,
+      mainframe_.WithCard(test::kSlot,
                           [&](emu::CardState& card) { card.settings.Set(setting.key, 0, emu::Item::Int32(index)); });
       std::string name = "kept";
       EXPECT_EQ(StatusOf([&] { return setting.get(lib_, &name); }), kIviUnknownChannelName) << setting.key << index;
@@ -83,25 +85,25 @@ struct PositionCase {
   LinkStatus status;
 };
 
-class MarkerPosition : public testing::OnCard, public ::testing::WithParamInterface<PositionCase> {
+class MarkerPosition : public test::OnCard, public ::testing::WithParamInterface<PositionCase> {
  protected:
   // A committed waveform of 100 samples on the card.
   std::int32_t MakeWaveform() {
     return mainframe_.WithCard(
-        testing::kSlot, [](emu::CardState& card) { return card.waveforms.Commit(card.waveforms.Allocate(100)); });
+        test::kSlot, [](emu::CardState& card) { return card.waveforms.Commit(card.waveforms.Allocate(100)); });
   }
 };
 
 TEST_P(MarkerPosition, IsSetWithTheCardStoppedAndRestartedOnlyWhenItGenerated) {
   const PositionCase& c = GetParam();
   const std::int32_t handle = MakeWaveform();
-  mainframe_.SetGenerating(testing::kSlot, c.generating);
+  mainframe_.SetGenerating(test::kSlot, c.generating);
   EXPECT_EQ(StatusOf([&] { return lib_.Marker->put_Position(handle, c.position); }), c.status);
   EXPECT_THAT(Ids(), ElementsAreArray(c.requests));
   // A failure leaves a card that was stopped for the change stopped.
-  EXPECT_EQ(mainframe_.Generating(testing::kSlot), c.generating && c.status == kSuccess);
+  EXPECT_EQ(mainframe_.Generating(test::kSlot), c.generating && c.status == kSuccess);
 
-  mainframe_.SetGenerating(testing::kSlot, c.generating);
+  mainframe_.SetGenerating(test::kSlot, c.generating);
   mainframe_.ClearLog();
   std::int32_t position = -1;
   ASSERT_EQ(lib_.Marker->get_Position(handle, &position), kSuccess);
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"RefusedByTheCard", true, 100, {kQueryGenerating, kAbort, kPutPosition}, kCardInvalidValue}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using MarkerEventSimulated = testing::Simulated;
+using MarkerEventSimulated = test::Simulated;
 
 TEST_F(MarkerEventSimulated, PositionsTraceTheHandleAndLeaveTheOutputAlone) {
   EXPECT_EQ(lib_.Marker->put_Position(7, 12), kSuccess);
@@ -147,4 +149,4 @@ TEST_F(MarkerEventSimulated, TheEventStartsFromItsDefaults) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

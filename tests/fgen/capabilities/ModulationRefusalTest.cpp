@@ -14,13 +14,15 @@
 #include "fgen/interfaces/LibFgenAM.h"
 #include "fgen/interfaces/LibFgenFM.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
-using testing::FailureOf;
+using test::FailureOf;
+using test::StatusOf;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 constexpr LinkStatus kMethod = kIviNotClassCompliantMethod;
 constexpr LinkStatus kAttribute = kIviAttributeNotSupported;
@@ -85,7 +87,7 @@ std::string Name(const ::testing::TestParamInfo<RefusalCase>& info) {
   return name;
 }
 
-class RefusedSimulated : public testing::Simulated, public ::testing::WithParamInterface<RefusalCase> {};
+class RefusedSimulated : public test::Simulated, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusedSimulated, WithItsCodeAndItsBareMemberName) {
   const RefusalCase& c = GetParam();
@@ -101,7 +103,7 @@ TEST_P(RefusedSimulated, WithItsCodeAndItsBareMemberName) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, RefusedSimulated, ::testing::ValuesIn(RefusalCases()), Name);
 
-using RefusedOnCard = testing::OnCard;
+using RefusedOnCard = test::OnCard;
 
 TEST_F(RefusedOnCard, NothingReachesTheCard) {
   for (const RefusalCase& c : RefusalCases()) EXPECT_EQ(StatusOf([&] { return c.call(lib_); }), c.code) << c.traceName;
@@ -109,11 +111,11 @@ TEST_F(RefusedOnCard, NothingReachesTheCard) {
 }
 
 TEST(RefusedUninitialized, TheInitialisedCheckComesFirst) {
-  testing::FgenSession fgen;
+  test::FgenSession fgen;
   for (const RefusalCase& c : RefusalCases()) {
     EXPECT_EQ(StatusOf([&] { return c.call(fgen.imp); }), kIviNotInitialized) << c.traceName;
   }
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,14 +14,16 @@
 #include "fgen/session/ChannelTable.h"
 #include "support/ParamName.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::FailureOf;
+using test::StatusOf;
 using ::testing::ElementsAre;
-using testing::FailureOf;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 constexpr std::uint32_t kGetValue = 0x60028;
 constexpr std::uint32_t kGetActualRange = 0x60080;
@@ -35,7 +37,7 @@ struct ModelCase {
 class ChannelTableModel : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(ChannelTableModel, CountAndNamesComeFromTheChannelTable) {
-  testing::FgenSession fgen;
+  test::FgenSession fgen;
   LibFgenOutput& output = *fgen.imp.Output;
   ASSERT_EQ(fgen.imp.Initialize("", false, false, GetParam().options), kSuccess);
   const std::int32_t n = GetParam().channels;
@@ -52,34 +54,34 @@ TEST_P(ChannelTableModel, CountAndNamesComeFromTheChannelTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ChannelTableModel,
-                         ::testing::Values(ModelCase{testing::kSimulated8, 8}, ModelCase{testing::kSimulated4, 4}),
+                         ::testing::Values(ModelCase{test::kSimulated8, 8}, ModelCase{test::kSimulated4, 4}),
                          [](const auto& info) { return qarn::test::ParamName("Channels", info.param.channels); });
 
 TEST(ChannelTableUninitialized, CountAndNamesNeedAnInitializedSession) {
-  testing::FgenSession fgen;
+  test::FgenSession fgen;
   std::int32_t count = -1;
   EXPECT_EQ(StatusOf([&] { return fgen.imp.Output->get_Count(&count); }), kIviNotInitialized);
   EXPECT_EQ(count, -1);
   EXPECT_EQ(StatusOf([&] { fgen.imp.Output->get_Name(1); }), kIviNotInitialized);
 }
 
-using OutputSimulated = testing::Simulated;
+using OutputSimulated = test::Simulated;
 
 // The getters before any setter: the cache defaults, whatever the output held.
 TEST_F(OutputSimulated, GettersStartFromTheCacheDefaults) {
-  const std::pair<const char*, testing::Value> defaults[] = {
+  const std::pair<const char*, test::Value> defaults[] = {
       {"Output.Enabled", false},     {"Output.DriveMode", 1000},       {"Output.ReferenceClockSource", 1},
       {"Output.OutputMode", 0},      {"StandardWaveform.Waveform", 6}, {"StandardWaveform.Frequency", 0.0},
       {"Trigger.Source", 1000},      {"Trigger.Slope", 1000},          {"Trigger.BurstCount", 0},
       {"Trigger.InternalRate", 0.0}, {"Trigger.BackplaneSource", 0},
   };
-  const std::vector<testing::SettingCase> rows = testing::SettingCases();
+  const std::vector<test::SettingCase> rows = test::SettingCases();
   for (const auto& [name, expected] : defaults) {
     const std::string key = name;
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.key == key; });
     ASSERT_NE(row, rows.end()) << key;
     for (const char* channel : {"CH1", "CH8"}) {
-      testing::Value read = row->other;
+      test::Value read = row->other;
       ASSERT_EQ(row->get(lib_, channel, read), kSuccess) << key;
       EXPECT_EQ(read, expected) << key << ' ' << channel;
     }
@@ -121,7 +123,7 @@ struct MeasureCase {
   double actualRange;
 };
 
-class Measurement : public testing::OnCard, public ::testing::WithParamInterface<MeasureCase> {};
+class Measurement : public test::OnCard, public ::testing::WithParamInterface<MeasureCase> {};
 
 TEST_P(Measurement, TheCardComputesValueAndRangeOfTheChannel) {
   const MeasureCase& c = GetParam();
@@ -150,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Measurement,
                                            MeasureCase{"SetRange", 1, 4.0, 1.0, 90.0, true, 1.5, 3.0, 2.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using OutputOnCard = testing::OnCard;
+using OutputOnCard = test::OnCard;
 
 TEST_F(OutputOnCard, TheSoftwareTriggerReachesTheCard) {
   ASSERT_EQ(lib_.Trigger->SendSoftwareTrigger(), kSuccess);
@@ -158,7 +160,7 @@ TEST_F(OutputOnCard, TheSoftwareTriggerReachesTheCard) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].functionId, kSendSoftwareTrigger);
   EXPECT_THAT(requests[0].payload, IsEmpty());
-  EXPECT_EQ(mainframe_.Setting(testing::kSlot, "Trigger.SoftwareTriggers").AsInt32(), 1);
+  EXPECT_EQ(mainframe_.Setting(test::kSlot, "Trigger.SoftwareTriggers").AsInt32(), 1);
 }
 
 // Values go to the card unchecked; the card's refusal reaches the caller with
@@ -188,4 +190,4 @@ TEST_F(OutputOnCard, TheCardsRefusalSurfacesWithItsMessage) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -22,7 +22,10 @@
 #include "fgen/interfaces/LibFgenStandardWaveform.h"
 #include "fgen/interfaces/LibFgenTrigger.h"
 
-namespace qarn::fgen::testing {
+namespace qarn::test {
+
+// The implementation's types by their own names, as in its tests.
+using namespace fgen;
 
 // Channels travel as names ("CH3") and go to the card as indexes.
 using Value = std::variant<bool, std::int32_t, double, std::string>;
@@ -249,4 +252,4 @@ inline std::string CaseName(const SettingCase& row) {
   return name;
 }
 
-}  // namespace qarn::fgen::testing
+}  // namespace qarn::test

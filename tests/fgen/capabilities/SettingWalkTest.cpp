@@ -14,19 +14,21 @@
 #include "SettingTable.h"
 #include "interfaces/QARNFgenCounts.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::kCaseChannel;
+using test::kCaseIndex;
+using test::SettingCase;
+using test::StatusOf;
+using test::ToItem;
+using test::Value;
+using test::WireBytes;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::kCaseChannel;
-using testing::kCaseIndex;
-using testing::SettingCase;
-using testing::StatusOf;
-using testing::ToItem;
-using testing::Value;
-using testing::WireBytes;
 
 // The card's setting keys are named after the group and the property:
 // "Output.Enabled" is traced as "ImpFgenOutput::put_Enabled".
@@ -36,9 +38,9 @@ std::string TraceName(const SettingCase& row, const char* prefix) {
   return "ImpFgen" + key.substr(0, dot) + "::" + prefix + key.substr(dot + 1);
 }
 
-std::string Name(const ::testing::TestParamInfo<SettingCase>& info) { return testing::CaseName(info.param); }
+std::string Name(const ::testing::TestParamInfo<SettingCase>& info) { return test::CaseName(info.param); }
 
-class WalkOnCard : public testing::OnCard, public ::testing::WithParamInterface<SettingCase> {
+class WalkOnCard : public test::OnCard, public ::testing::WithParamInterface<SettingCase> {
  protected:
   int CardChannel() const { return GetParam().perChannel ? kCaseIndex : 0; }
   std::vector<std::uint8_t> IndexBytes() const {
@@ -55,13 +57,13 @@ TEST_P(WalkOnCard, PutSendsTheValueAndGetReadsTheCardsAnswer) {
   std::vector<std::uint8_t> payload = IndexBytes();
   for (const std::uint8_t byte : WireBytes(row.value)) payload.push_back(byte);
   EXPECT_THAT(requests[0].payload, ElementsAreArray(payload));
-  EXPECT_EQ(mainframe_.Setting(testing::kSlot, row.key, CardChannel()), ToItem(row.value));
+  EXPECT_EQ(mainframe_.Setting(test::kSlot, row.key, CardChannel()), ToItem(row.value));
   if (row.cached) {
     EXPECT_EQ(row.cached(Caches(), kCaseChannel), row.value);
   }
 
   // The card's answer wins over the cache and replaces it.
-  mainframe_.WithCard(testing::kSlot,
+  mainframe_.WithCard(test::kSlot,
                       [&](emu::CardState& card) { card.settings.Set(row.key, CardChannel(), ToItem(row.other)); });
   mainframe_.ClearLog();
   Value read = row.value;
@@ -76,10 +78,10 @@ TEST_P(WalkOnCard, PutSendsTheValueAndGetReadsTheCardsAnswer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, WalkOnCard, ::testing::ValuesIn(testing::SettingCases()), Name);
+INSTANTIATE_TEST_SUITE_P(Settings, WalkOnCard, ::testing::ValuesIn(test::SettingCases()), Name);
 
 std::vector<SettingCase> PerChannelCases() {
-  std::vector<SettingCase> rows = testing::SettingCases();
+  std::vector<SettingCase> rows = test::SettingCases();
   std::erase_if(rows, [](const SettingCase& row) { return !row.perChannel; });
   return rows;
 }
@@ -99,7 +101,7 @@ TEST_P(UnknownChannelOnCard, IsRefusedAfterTheCacheTookTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, UnknownChannelOnCard, ::testing::ValuesIn(PerChannelCases()), Name);
 
-class WalkSimulated : public testing::Simulated, public ::testing::WithParamInterface<SettingCase> {};
+class WalkSimulated : public test::Simulated, public ::testing::WithParamInterface<SettingCase> {};
 
 TEST_P(WalkSimulated, TheCacheAnswersAndTheCallLogNamesTheTracedArguments) {
   const SettingCase& row = GetParam();
@@ -116,7 +118,7 @@ TEST_P(WalkSimulated, TheCacheAnswersAndTheCallLogNamesTheTracedArguments) {
   EXPECT_EQ(TraceOf(TraceName(row, "get_")), row.getTrace);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, WalkSimulated, ::testing::ValuesIn(testing::SettingCases()), Name);
+INSTANTIATE_TEST_SUITE_P(Settings, WalkSimulated, ::testing::ValuesIn(test::SettingCases()), Name);
 
 // The get/put pairs of the driver's interfaces that this table does not
 // hold, and where they are tested instead.
@@ -169,4 +171,4 @@ TEST(SettingTable, HoldsEveryGetPutPairOfTheDescriptionButTheListedOnes) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

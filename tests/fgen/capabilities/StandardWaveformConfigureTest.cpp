@@ -11,14 +11,16 @@
 #include "fgen/interfaces/LibFgenStandardWaveform.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::FailureOf;
+using test::StatusOf;
 using ::testing::ElementsAre;
-using testing::FailureOf;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 // The order of Configure's requests, and the double caches of the four after
 // the waveform.
@@ -38,12 +40,12 @@ struct Waveform {
 
 constexpr Waveform kSquare{2, {2.0, 0.5, 1000.0, 90.0}};
 
-using ConfigureOnCard = testing::OnCard;
+using ConfigureOnCard = test::OnCard;
 
 TEST_F(ConfigureOnCard, SendsTheFiveSettersInOrderAndLeavesTheDutyCycleAlone) {
   ASSERT_EQ(kSquare.Configure(lib_, "CH3"), kSuccess);
   EXPECT_THAT(Ids(), ::testing::ElementsAreArray(kConfigureIds));
-  const auto setting = [&](const char* key) { return mainframe_.Setting(testing::kSlot, key, 3); };
+  const auto setting = [&](const char* key) { return mainframe_.Setting(test::kSlot, key, 3); };
   EXPECT_EQ(setting("StandardWaveform.Waveform").AsInt32(), 2);
   EXPECT_EQ(setting("StandardWaveform.Amplitude").AsDouble(), 2.0);
   EXPECT_EQ(setting("StandardWaveform.DCOffset").AsDouble(), 0.5);
@@ -59,7 +61,7 @@ struct FailingCase {
   std::size_t failing;  // index into kConfigureIds of the setter the card refuses
 };
 
-class ConfigureStops : public testing::OnCard, public ::testing::WithParamInterface<FailingCase> {};
+class ConfigureStops : public test::OnCard, public ::testing::WithParamInterface<FailingCase> {};
 
 TEST_P(ConfigureStops, AtTheFirstSetterTheCardRefuses) {
   const FailingCase& c = GetParam();
@@ -103,7 +105,7 @@ TEST_F(ConfigureOnCard, AnUnknownChannelStopsAfterTheWaveformCache) {
   EXPECT_FALSE(Caches().standardWaveformAmplitude.contains("CH9"));
 }
 
-using ConfigureSimulated = testing::Simulated;
+using ConfigureSimulated = test::Simulated;
 
 TEST_F(ConfigureSimulated, TracesItselfThenEachSetterAndCachesTheValues) {
   ASSERT_EQ(lib_.StandardWaveform->Configure("CH1", 1, 2.0, 0.5, 1000.0, 90.0), kSuccess);
@@ -121,10 +123,10 @@ TEST_F(ConfigureSimulated, TracesItselfThenEachSetterAndCachesTheValues) {
 }
 
 TEST(ConfigureUninitialized, IsRefusedBeforeAnySetterRuns) {
-  testing::FgenSession fgen;
+  test::FgenSession fgen;
   EXPECT_EQ(StatusOf([&] { return kSquare.Configure(fgen.imp, "CH1"); }), kIviNotInitialized);
   EXPECT_TRUE(fgen.State().caches.standardWaveformWaveform.empty());
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -14,27 +14,29 @@
 #include "fgen/interfaces/LibFgenCalibration.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
-using testing::DoubleBytes;
+using test::DoubleBytes;
+using test::Int32Bytes;
+using test::Joined;
+using test::StatusOf;
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::Int32Bytes;
 using ::testing::IsEmpty;
-using testing::Joined;
 using ::testing::Not;
-using testing::StatusOf;
 
 constexpr std::int32_t kPassword = 918273;
 constexpr std::uint32_t kGetFile = 0x6001D;
 constexpr std::int32_t kTypeOffset = 1002;
 
-class Calibration : public testing::OnCard {
+class Calibration : public test::OnCard {
  protected:
-  Calibration() : OnCard({.cards = {{testing::kCardSlot, "mq5400_7108"}}, .calibrationPassword = kPassword}) {}
+  Calibration() : OnCard({.cards = {{test::kCardSlot, "mq5400_7108"}}, .calibrationPassword = kPassword}) {}
 
   LibFgenCalibration& calibration_ = *lib_.Calibration;
 };
@@ -46,11 +48,11 @@ TEST_F(Calibration, AFileWrittenWithThePasswordReadsBackAndItsReadCarriesTheSetO
   EXPECT_EQ(calibration_.get_File(3, 12345, &file), kSuccess);
   EXPECT_EQ(file, "gain 1.0002\noffset -0.0031\n");
   EXPECT_EQ(OnlyPayload(), Int32Bytes(3));
-  EXPECT_EQ(mainframe_.WithCard(testing::kCardSlot, [](emu::CardState& card) { return card.activeCalibrationSet; }), 3);
+  EXPECT_EQ(mainframe_.WithCard(test::kCardSlot, [](emu::CardState& card) { return card.activeCalibrationSet; }), 3);
 }
 
 TEST_F(Calibration, AWrongPasswordIsRefusedByTheCard) {
-  const link::QARNException refused = testing::FailureOf([&] { calibration_.put_File(4, kPassword + 1, "x"); });
+  const link::QARNException refused = test::FailureOf([&] { calibration_.put_File(4, kPassword + 1, "x"); });
   EXPECT_EQ(refused.code, kCardIncorrectPassword);
   EXPECT_THAT(refused.message, HasSubstr("Incorrect password."));
   EXPECT_EQ(StatusOf([&] { return calibration_.Save(4, 0); }), kCardIncorrectPassword);
@@ -68,7 +70,7 @@ TEST_F(Calibration, ThePasswordGoesToTheCardUnchangedAndIsMaskedInTheCallLog) {
   EXPECT_EQ(calibration_.get_File(1, kPassword, &file), kSuccess);
   lib_.Platform->CloseLogFile();
 
-  const std::string written = link::testing::ReadFile(log);
+  const std::string written = test::ReadFile(log);
   EXPECT_THAT(written, HasSubstr("ImpFgenCalibration::Save    CalibrationSet = 1, Password = ********\n"));
   EXPECT_THAT(written,
               HasSubstr("ImpFgenCalibration::put_File    CalibrationSet = 1, Password = ********, val = user set 1\n"));
@@ -105,7 +107,7 @@ TEST_F(Calibration, ReadAndWriteSendTheirArgumentsAndTraceThemInTheirOwnOrder) {
   EXPECT_EQ(OnlyPayload(), Joined({Int32Bytes(3), Int32Bytes(1003), DoubleBytes(2.0), {0x00}, DoubleBytes(0.25)}));
   lib_.Platform->CloseLogFile();
 
-  const std::string written = link::testing::ReadFile(log);
+  const std::string written = test::ReadFile(log);
   EXPECT_THAT(written, HasSubstr("ImpFgenCalibration::Read    ChannelName = CH2, Range = 5.000000, Filter = true, "
                                  "Type = 1002\n"));
   EXPECT_THAT(written, HasSubstr("ImpFgenCalibration::Write    ChannelName = CH3, Range = 2.000000, Type = 1003, "
@@ -126,7 +128,7 @@ TEST_F(Calibration, ChannelMembersLoadAndLinearFitTraceTheirArguments) {
   EXPECT_EQ(calibration_.LinearFit({0, 1}, {0, 1}, 2, coefficients), kSuccess);
   lib_.Platform->CloseLogFile();
 
-  const std::string written = link::testing::ReadFile(log);
+  const std::string written = test::ReadFile(log);
   for (const char* line :
        {"  ImpFgenCalibration::put_RouteToInternalDmm    ChannelName = CH4, val = 1001\n",
         "  ImpFgenCalibration::get_RouteToInternalDmm    ChannelName = CH4\n",
@@ -212,15 +214,15 @@ emu::CardFunctions FailingValueCard() {
   auto failing = [](emu::CardState&, const emu::Call&) {
     return emu::Items{emu::Item::Int32(emu::status::kInvalidValue), emu::Item::Int32(77)};
   };
-  emu::CardFunctions functions = testing::CardAnswering(0x6001F, "%4", "%4 %4", failing);
+  emu::CardFunctions functions = test::CardAnswering(0x6001F, "%4", "%4 %4", failing);
   functions.Add(0x60025, "%4", "%4 %4", failing);
   functions.Add(0x60027, "%4", "%4 %4", failing);
   return functions;
 }
 
-class CalibrationOnFailingCard : public testing::OnCard {
+class CalibrationOnFailingCard : public test::OnCard {
  protected:
-  CalibrationOnFailingCard() : OnCard(testing::OneCard(FailingValueCard())) {}
+  CalibrationOnFailingCard() : OnCard(test::OneCard(FailingValueCard())) {}
 };
 
 TEST_F(CalibrationOnFailingCard, OnlyTheRouteKeepsItsOutputWhenTheCardFails) {
@@ -275,4 +277,4 @@ TEST_F(Calibration, ReplyWithExtraBytesLeavesTheNextCallUntouched) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -13,17 +13,19 @@
 #include "fgen/interfaces/LibFgenConfiguration.h"
 #include "fgen/storage/ConfigurationNames.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::StatusOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::StatusOf;
 
 constexpr std::uint32_t kList = 0x6001A;
 
-class Configuration : public testing::OnCard {
+class Configuration : public test::OnCard {
  protected:
   bool Exists(std::string_view name) {
     bool found = false;
@@ -78,7 +80,7 @@ TEST_F(Configuration, MembersTraceTheirNamesAndTheConfigurationName) {
   EXPECT_EQ(configuration_.DeleteAll(), kSuccess);
   lib_.Platform->CloseLogFile();
 
-  const std::string written = link::testing::ReadFile(log);
+  const std::string written = test::ReadFile(log);
   for (const char* line :
        {"  ImpFgenConfiguration::Save    ConfigurationName = Bench1\n",
         "  ImpFgenConfiguration::Exists    ConfigurationName = Bench1\n",
@@ -143,7 +145,7 @@ TEST_F(Configuration, ANameTooLongForAFrameNeverReachesTheCard) {
 
 TEST_F(Configuration, AListWhoseNamesDoNotMatchItsNumbersFailsOnlyExists) {
   // Stored behind the card's back: the list then names three pieces for two numbers.
-  mainframe_.WithCard(testing::kCardSlot, [](emu::CardState& card) {
+  mainframe_.WithCard(test::kCardSlot, [](emu::CardState& card) {
     card.configurations.emplace("a,b", card.settings);
     card.configurations.emplace("c", card.settings);
   });
@@ -165,15 +167,15 @@ TEST(ConfigurationTokenize, SplitsAtEveryDelimiterAndDropsEmptyPieces) {
 
 // A card whose list reply announces configurations it does not send.
 emu::CardFunctions ListWithoutNamesCard() {
-  return testing::CardAnswering(kList, "", "%4 %4 %a1 %a4", [](emu::CardState&, const emu::Call&) {
+  return test::CardAnswering(kList, "", "%4 %4 %a1 %a4", [](emu::CardState&, const emu::Call&) {
     return emu::Items{emu::Item::Int32(emu::status::kSuccess), emu::Item::Int32(2), emu::Item::Array(1, {}),
                       emu::Item::Int32s(std::vector<std::int32_t>{1, 2})};
   });
 }
 
-class ConfigurationListWithoutNames : public testing::OnCard {
+class ConfigurationListWithoutNames : public test::OnCard {
  protected:
-  ConfigurationListWithoutNames() : OnCard(testing::OneCard(ListWithoutNamesCard())) {}
+  ConfigurationListWithoutNames() : OnCard(test::OneCard(ListWithoutNamesCard())) {}
 };
 
 TEST_F(ConfigurationListWithoutNames, IsInconsistentForEveryListMember) {
@@ -189,4 +191,4 @@ TEST_F(ConfigurationListWithoutNames, IsInconsistentForEveryListMember) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

@@ -11,11 +11,13 @@
 #include "emulator/program/CommandLine.h"
 #include "fgen/interfaces/LibFgenCalibration.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
-using testing::StatusOf;
+using test::StatusOf;
 
 emu::CommandLine Parse(std::vector<std::string_view> args) { return emu::ParseCommandLine(args); }
 
@@ -29,9 +31,9 @@ TEST(EmulatorCommandLine, TakesTheCalibrationPassword) {
   EXPECT_THROW(Parse({"--host", "127.0.0.2", "--cal-password"}), std::invalid_argument);
 }
 
-class MainframePassword : public testing::OnCard {
+class MainframePassword : public test::OnCard {
  protected:
-  MainframePassword() : OnCard({.cards = {{testing::kCardSlot, "mq5400_7108"}}, .calibrationPassword = 31}) {}
+  MainframePassword() : OnCard({.cards = {{test::kCardSlot, "mq5400_7108"}}, .calibrationPassword = 31}) {}
 };
 
 TEST_F(MainframePassword, IsWhatTheCardsCheck) {
@@ -41,4 +43,4 @@ TEST_F(MainframePassword, IsWhatTheCardsCheck) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

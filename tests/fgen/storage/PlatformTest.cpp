@@ -11,17 +11,19 @@
 #include "emulator/wire/FunctionIds.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
+using test::StatusOf;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-using testing::StatusOf;
 
-class Platform : public testing::OnCard {
+class Platform : public test::OnCard {
  protected:
   std::string LogPath() const { return (logFolder_ / "platform.log").string(); }
   void WriteLog(const std::string& content) const { std::ofstream(LogPath()) << content; }
@@ -36,7 +38,7 @@ TEST_F(Platform, OpenLogFileIsTheNewLogsFirstLineAndCloseLogFileItsLast) {
   EXPECT_EQ(platform_.CloseLogFile(), kSuccess);
   EXPECT_EQ(platform_.State.Get(), 1001);  // no longer logged
 
-  const std::string written = link::testing::ReadFile(LogPath());
+  const std::string written = test::ReadFile(LogPath());
   EXPECT_THAT(written, StartsWith("Function call:  "));
   EXPECT_THAT(written, HasSubstr("  ImpFgenPlatform::OpenLogFile    fileName = " + LogPath() + ", accessMode = w\n"));
   EXPECT_THAT(written, HasSubstr("  ImpFgenPlatform::get_State    \n"));
@@ -48,7 +50,7 @@ TEST_F(Platform, AppendKeepsWhatTheLogHeld) {
   WriteLog("old content\n");
   EXPECT_EQ(platform_.OpenLogFile(LogPath(), "a"), kSuccess);
   EXPECT_EQ(platform_.CloseLogFile(), kSuccess);
-  EXPECT_THAT(link::testing::ReadFile(LogPath()), StartsWith("old content\nFunction call:  "));
+  EXPECT_THAT(test::ReadFile(LogPath()), StartsWith("old content\nFunction call:  "));
 }
 
 struct OpenCase {
@@ -81,7 +83,7 @@ TEST_F(Platform, ASecondOpenIsRefusedAndLeavesNoLineOfItsOwn) {
   EXPECT_EQ(platform_.CloseLogFile(), kSuccess);
   EXPECT_EQ(platform_.CloseLogFile(), kSuccess);  // nothing open: nothing to do
 
-  const std::string written = link::testing::ReadFile(LogPath());
+  const std::string written = test::ReadFile(LogPath());
   EXPECT_THAT(written, ::testing::Not(HasSubstr("other.log")));
   EXPECT_THAT(written, HasSubstr("Log file already open.\n"));
   EXPECT_FALSE(std::filesystem::exists(other));
@@ -100,18 +102,18 @@ TEST_F(Platform, SerialNumberAndStateComeFromTheCard) {
   const std::vector<emu::RequestRecord> requests = mainframe_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].functionId, emu::fid::kSerialAndModel);
-  EXPECT_EQ(requests[0].channel, testing::kCardSlot);
+  EXPECT_EQ(requests[0].channel, test::kCardSlot);
 
   EXPECT_EQ(platform_.State.Get(), 1001);
-  mainframe_.SetGenerating(testing::kCardSlot, false);
+  mainframe_.SetGenerating(test::kCardSlot, false);
   EXPECT_EQ(platform_.State.Get(), 1000);
   EXPECT_EQ(StatusOf([&] { return platform_.get_State(nullptr); }), kIviNullPointer);
   EXPECT_EQ(StatusOf([&] { return platform_.get_SerialNumber(nullptr); }), kIviNullPointer);
 }
 
-class PlatformNamedCard : public testing::OnCard {
+class PlatformNamedCard : public test::OnCard {
  protected:
-  PlatformNamedCard() : OnCard({.cards = {{testing::kCardSlot, "mq5400_7108", "US12345678"}}}) {}
+  PlatformNamedCard() : OnCard({.cards = {{test::kCardSlot, "mq5400_7108", "US12345678"}}}) {}
 };
 
 TEST_F(PlatformNamedCard, SerialNumberIsTheCardsOwn) {
@@ -128,4 +130,4 @@ TEST_F(Platform, AFailingCardLeavesNoSerialNumber) {
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

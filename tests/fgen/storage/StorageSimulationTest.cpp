@@ -14,11 +14,13 @@
 #include "fgen/interfaces/LibFgenPlatform.h"
 #include "link/session/TempFolder.h"
 
-namespace qarn::fgen {
+namespace qarn::test {
+
+using namespace fgen;
 namespace {
 
 using namespace link::status;
-using testing::StatusOf;
+using test::StatusOf;
 
 // Where the calls below put their outputs.
 struct Outputs {
@@ -67,14 +69,14 @@ std::vector<CardOnlyCase> CardOnlyMembers() {
 
 class CardOnlyMember : public ::testing::TestWithParam<CardOnlyCase> {
  protected:
-  testing::FgenSession fgen_;
+  test::FgenSession fgen_;
 };
 
 TEST_P(CardOnlyMember, IsRefusedInSimulationAfterTheInitialisedCheck) {
   Outputs outputs;
   EXPECT_EQ(StatusOf([&] { return GetParam().call(fgen_.imp, outputs); }), kIviNotInitialized);
-  ASSERT_EQ(fgen_.imp.Initialize("", false, false, testing::kSimulated8), kSuccess);
-  const link::QARNException refused = testing::FailureOf([&] { GetParam().call(fgen_.imp, outputs); });
+  ASSERT_EQ(fgen_.imp.Initialize("", false, false, test::kSimulated8), kSuccess);
+  const link::QARNException refused = test::FailureOf([&] { GetParam().call(fgen_.imp, outputs); });
   EXPECT_EQ(refused.code, kNotSupportedInSimulation);
   EXPECT_THAT(refused.message, ::testing::HasSubstr("Function not supported in simulation mode"));
 }
@@ -84,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Members, CardOnlyMember, ::testing::ValuesIn(CardOnlyMe
 
 class SimulatedStorage : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(fgen_.imp.Initialize("", false, false, testing::kSimulated8), kSuccess); }
-  testing::FgenSession fgen_;
+  void SetUp() override { ASSERT_EQ(fgen_.imp.Initialize("", false, false, test::kSimulated8), kSuccess); }
+  test::FgenSession fgen_;
   LibFgen& lib_ = fgen_.imp;
 };
 
@@ -124,12 +126,12 @@ TEST_F(SimulatedStorage, PlatformWorks) {
   EXPECT_EQ(lib_.Platform->State.Get(), 1000);
   EXPECT_EQ(lib_.Platform->SerialNumber.Get(), "Not available while simulating");
 
-  const link::testing::TempFolder folder;
+  const test::TempFolder folder;
   const std::string log = (folder / "sim.log").string();
   EXPECT_EQ(lib_.Platform->OpenLogFile(log, "w"), kSuccess);
   EXPECT_EQ(lib_.Platform->CloseLogFile(), kSuccess);
-  EXPECT_NE(link::testing::ReadFile(log).find("ImpFgenPlatform::OpenLogFile"), std::string::npos);
+  EXPECT_NE(test::ReadFile(log).find("ImpFgenPlatform::OpenLogFile"), std::string::npos);
 }
 
 }  // namespace
-}  // namespace qarn::fgen
+}  // namespace qarn::test

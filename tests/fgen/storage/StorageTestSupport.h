@@ -15,7 +15,10 @@
 #include "fgen/interfaces/LibFgenPlatform.h"
 #include "link/session/TempFolder.h"
 
-namespace qarn::fgen::testing {
+namespace qarn::test {
+
+// The implementation's types by their own names, as in its tests.
+using namespace fgen;
 
 inline constexpr int kCardSlot = kSlot;
 
@@ -36,7 +39,7 @@ class OnCard : public EmulatedCard {
     return path;
   }
 
-  link::testing::TempFolder logFolder_;
+  test::TempFolder logFolder_;
 };
 
 // A card that only claims, counts its channels and generates, plus one
@@ -71,4 +74,4 @@ inline std::vector<std::uint8_t> Joined(std::initializer_list<std::vector<std::u
   return all;
 }
 
-}  // namespace qarn::fgen::testing
+}  // namespace qarn::test

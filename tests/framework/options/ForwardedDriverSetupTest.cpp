@@ -11,7 +11,9 @@
 #include "link/connections/ModuleRecord.h"
 #include "link/session/LinkSession.h"
 
-namespace qarn::framework {
+namespace qarn::test {
+
+using namespace framework;
 namespace {
 
 struct ForwardCase {
@@ -62,4 +64,4 @@ TEST(ForwardedDriverSetup, UnknownKeysStillFailTheLinkSession) {
 }
 
 }  // namespace
-}  // namespace qarn::framework
+}  // namespace qarn::test

@@ -9,7 +9,9 @@
 
 #include "framework/options/NameValuePairs.h"
 
-namespace qarn::framework {
+namespace qarn::test {
+
+using namespace framework;
 namespace {
 
 // What the regular expression matches, each search starting where the
@@ -100,4 +102,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 }  // namespace
-}  // namespace qarn::framework
+}  // namespace qarn::test

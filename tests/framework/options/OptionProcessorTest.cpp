@@ -11,11 +11,13 @@
 #include "framework/options/OptionProcessor.h"
 #include "framework/options/RecordingOptionServices.h"
 
-namespace qarn::framework {
+namespace qarn::test {
+
+using namespace framework;
 namespace {
 
-using testing::RecordedReport;
-using testing::RecordingOptionServices;
+using test::RecordedReport;
+using test::RecordingOptionServices;
 using Pairs = std::map<std::string, std::string>;
 
 constexpr std::uint32_t kInvalidValue = 0x80047010;
@@ -243,4 +245,4 @@ TEST(InitOptions, BlankNameIsReportedAsName) {
 }
 
 }  // namespace
-}  // namespace qarn::framework
+}  // namespace qarn::test

@@ -8,7 +8,7 @@
 #include "compat/base/HResults.h"
 #include "framework/options/OptionProcessor.h"
 
-namespace qarn::framework::testing {
+namespace qarn::test {
 
 struct RecordedReport {
   int message = 0;
@@ -26,7 +26,7 @@ struct TraceSettingsSeen {
   std::string transform;
 };
 
-class RecordingOptionServices final : public OptionServices {
+class RecordingOptionServices final : public framework::OptionServices {
  public:
   HRESULT ReportInvalidValue(const char* method, const char* parameter, std::int32_t value) override {
     reports.push_back({8, {std::to_string(value), method, parameter}});
@@ -50,4 +50,4 @@ class RecordingOptionServices final : public OptionServices {
   TraceSettingsSeen trace;
 };
 
-}  // namespace qarn::framework::testing
+}  // namespace qarn::test

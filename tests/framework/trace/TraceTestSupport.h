@@ -61,11 +61,9 @@ class TempWorkingDir {
   const std::filesystem::path& Dir() const { return folder_.Path(); }
 
  private:
-  link::testing::TempFolder folder_;
+  test::TempFolder folder_;
   std::filesystem::path previous_;
 };
-
-using link::testing::ReadFile;
 
 inline bool HasXmlLint() { return ::access("/usr/bin/xmllint", X_OK) == 0 || ::access("/bin/xmllint", X_OK) == 0; }
 

@@ -138,7 +138,7 @@ TEST_F(TraceThroughDriver, AFileThatCannotBeCreatedFailsTheSessionStart) {
 // A FIFO under the file's name, read by nobody or by someone, is refused
 // at once instead of holding the session start (and the object's lock).
 TEST_F(TraceThroughDriver, AFifoIsRefusedWithoutWaiting) {
-  const link::testing::TempFolder elsewhere;  // the folder's files are read as XML when the test ends
+  const test::TempFolder elsewhere;  // the folder's files are read as XML when the test ends
   const std::filesystem::path fifo = elsewhere / "pipe.xml";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Trace().traceName = fifo.string();

@@ -18,7 +18,9 @@
 #include "link/rpc/RpcSystemFunction.h"
 #include "link/session/LinkSession.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -372,4 +374,4 @@ TEST(StoppedPeer, CostsOneTimeOutPerReplyAndANewConnectionWorks) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

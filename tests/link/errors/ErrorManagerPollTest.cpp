@@ -12,11 +12,13 @@
 #include "link/session/LinkSession.h"
 #include "link/session/TempFolder.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
+using test::ReadFile;
+using test::TempFolder;
 
 constexpr int kCardSlot = 2;
 const std::string kInstrumentErrorTemplate = "Instrument error detected.  Use ErrorQuery() to determine the error(s).";
@@ -149,4 +151,4 @@ TEST_F(InstrumentStatus, FailedErrorQueryLeavesSuccess) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

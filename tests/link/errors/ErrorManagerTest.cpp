@@ -11,11 +11,13 @@
 #include "link/session/TempFolder.h"
 #include "link/status/LinkStatus.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
+using test::ReadFile;
+using test::TempFolder;
 
 struct Handed {
   LinkStatus result;
@@ -182,4 +184,4 @@ TEST_F(ErrorQueue, SuccessWithoutModulesAsksNothing) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

@@ -22,7 +22,9 @@
 #include "link/status/LinkStatus.h"
 #include "support/FifoGuard.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 namespace fs = std::filesystem;
@@ -491,4 +493,4 @@ TEST_F(LogWriterTest, TraceCallStopsWhenTheCallLogIsNotOpen) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

@@ -9,7 +9,9 @@
 
 #include "link/log/LogWriter.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 class TimeTextTest : public ::testing::Test {
@@ -71,4 +73,4 @@ TEST_F(TimeTextTest, NowHasTheAsctimeLength) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

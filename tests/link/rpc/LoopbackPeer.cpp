@@ -14,7 +14,7 @@
 
 #include "link/rpc/RpcCall.h"
 
-namespace qarn::link::test {
+namespace qarn::test {
 
 namespace {
 
@@ -139,7 +139,7 @@ Bytes Frame(std::uint8_t channel, const Bytes& payload) {
 }
 
 Bytes HeaderPayload(std::uint32_t frameCount, std::uint16_t flags, std::uint32_t functionId) {
-  const auto sequence = static_cast<std::uint16_t>((frameCount & 0xFFFF) ^ kRpcSequenceMask);
+  const auto sequence = static_cast<std::uint16_t>((frameCount & 0xFFFF) ^ link::kRpcSequenceMask);
   return Join({Be16(sequence), Be16(flags), Be32(functionId)});
 }
 
@@ -151,4 +151,4 @@ Bytes ReplyWithoutData(std::uint8_t channel, std::uint32_t frameCount, std::uint
   return Frame(channel, HeaderPayload(frameCount, 0, functionId));
 }
 
-}  // namespace qarn::link::test
+}  // namespace qarn::test

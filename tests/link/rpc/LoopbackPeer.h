@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace qarn::link::test {
+namespace qarn::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -78,4 +78,4 @@ Bytes WireElements(const std::vector<E>& elements, bool halves = false) {
   return wire;
 }
 
-}  // namespace qarn::link::test
+}  // namespace qarn::test

@@ -13,7 +13,10 @@
 #include "link/rpc/RpcPeerTest.h"
 #include "support/SocketCallCounter.h"
 
-namespace qarn::link::test {
+namespace qarn::test {
+
+// The link layer's types by their own names, as in its tests.
+using namespace link;
 namespace {
 
 using namespace status;
@@ -311,4 +314,4 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, RpcLargeReplyTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace qarn::link::test
+}  // namespace qarn::test

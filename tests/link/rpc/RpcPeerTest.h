@@ -9,7 +9,10 @@
 #include "link/rpc/LoopbackPeer.h"
 #include "link/rpc/Rpc.h"
 
-namespace qarn::link::test {
+namespace qarn::test {
+
+// The link layer's types by their own names, as in its tests.
+using namespace link;
 
 class RpcPeerTest : public ::testing::Test {
  protected:
@@ -35,4 +38,4 @@ class RpcPeerTest : public ::testing::Test {
   RpcEntryList failed;
 };
 
-}  // namespace qarn::link::test
+}  // namespace qarn::test

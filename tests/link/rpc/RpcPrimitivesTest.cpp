@@ -9,7 +9,10 @@
 #include "link/rpc/RpcEntry.h"
 #include "link/rpc/RpcSocketError.h"
 
-namespace qarn::link::test {
+namespace qarn::test {
+
+// The link layer's types by their own names, as in its tests.
+using namespace link;
 namespace {
 
 using namespace status;
@@ -75,4 +78,4 @@ TEST(RpcEntryTest, EntriesMoveBetweenListsInOrder) {
 }
 
 }  // namespace
-}  // namespace qarn::link::test
+}  // namespace qarn::test

@@ -11,7 +11,10 @@
 #include "support/PollCounter.h"
 #include "support/SocketCallCounter.h"
 
-namespace qarn::link::test {
+namespace qarn::test {
+
+// The link layer's types by their own names, as in its tests.
+using namespace link;
 namespace {
 
 using namespace status;
@@ -451,4 +454,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace qarn::link::test
+}  // namespace qarn::test

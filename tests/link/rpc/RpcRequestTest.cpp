@@ -6,7 +6,10 @@
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcPeerTest.h"
 
-namespace qarn::link::test {
+namespace qarn::test {
+
+// The link layer's types by their own names, as in its tests.
+using namespace link;
 namespace {
 
 using namespace status;
@@ -117,4 +120,4 @@ TEST_F(RpcRequestTest, ItemsNeedNoBlankBetweenThem) {
 }
 
 }  // namespace
-}  // namespace qarn::link::test
+}  // namespace qarn::test

@@ -14,7 +14,10 @@
 #include "link/rpc/RpcSocketIo.h"
 #include "support/SocketCallCounter.h"
 
-namespace qarn::link::test {
+namespace qarn::test {
+
+// The link layer's types by their own names, as in its tests.
+using namespace link;
 namespace {
 
 using namespace status;
@@ -111,4 +114,4 @@ TEST(RpcSendGatheredTest, PartialSendsResumeWhereTheyStopped) {
 }
 
 }  // namespace
-}  // namespace qarn::link::test
+}  // namespace qarn::test

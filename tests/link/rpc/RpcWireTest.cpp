@@ -5,7 +5,10 @@
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcPeerTest.h"
 
-namespace qarn::link::test {
+namespace qarn::test {
+
+// The link layer's types by their own names, as in its tests.
+using namespace link;
 namespace {
 
 using namespace status;
@@ -103,4 +106,4 @@ TEST_F(RpcWireTest, NoIoFlagSendsNothing) {
 }
 
 }  // namespace
-}  // namespace qarn::link::test
+}  // namespace qarn::test

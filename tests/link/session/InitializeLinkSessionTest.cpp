@@ -13,11 +13,13 @@
 #include "link/session/TempFolder.h"
 #include "link/status/LinkStatus.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
+using test::ReadFile;
+using test::TempFolder;
 
 constexpr std::int32_t kCardType = 6;
 constexpr LinkStatus kUnknownValue = status::kIviUnknownOptionValue;
@@ -310,4 +312,4 @@ TEST_F(InitializeLogFiles, LogOpenedEarlierStaysOpen) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

@@ -13,7 +13,9 @@
 #include "link/session/SlotList.h"
 #include "link/text/NumberText.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 constexpr std::int32_t kCardType = 6;
@@ -172,4 +174,4 @@ TEST(NumberText, IntToString) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace qarn::link::testing {
+namespace qarn::test {
 
 class TempFolder {
  public:
@@ -36,4 +36,4 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return all.str();
 }
 
-}  // namespace qarn::link::testing
+}  // namespace qarn::test

@@ -6,7 +6,9 @@
 
 #include "link/status/QARNException.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 static_assert(!std::is_polymorphic_v<QARNException>);
@@ -40,4 +42,4 @@ TEST(QARNException, CopyAndThrowCarryAllSevenFields) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

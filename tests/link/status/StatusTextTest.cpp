@@ -13,7 +13,9 @@
 #include "link/status/LinkStatus.h"
 #include "link/status/StatusText.h"
 
-namespace qarn::link {
+namespace qarn::test {
+
+using namespace link;
 namespace {
 
 constexpr LinkStatus S(std::uint32_t code) { return static_cast<LinkStatus>(code); }
@@ -235,4 +237,4 @@ TEST(StatusTables, NamedCodesHaveTemplates) {
 }
 
 }  // namespace
-}  // namespace qarn::link
+}  // namespace qarn::test

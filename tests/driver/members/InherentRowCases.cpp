@@ -1,0 +1,13 @@
+// The inherent rows' cases, in a unit of their own: building them
+// instantiates every row's call.
+
+#include "driver/members/MemberCases.h"
+
+namespace qarn::test {
+
+const std::vector<MemberCase>& InherentRowCases() {
+  static const std::vector<MemberCase> cases = RowCasesOf(static_cast<const driver::inherent::MemberTable*>(nullptr));
+  return cases;
+}
+
+}  // namespace qarn::test
