@@ -153,7 +153,7 @@ const std::set<std::string_view> kNotInTheTable = {
 // A new get/put pair of the description fails here until the table holds it.
 TEST(SettingTable, HoldsEveryGetPutPairOfTheDescriptionButTheListedOnes) {
   std::set<std::string_view> rows;
-  for (const SettingCase& row : testing::SettingCases()) {
+  for (const SettingCase& row : test::SettingCases()) {
     EXPECT_TRUE(rows.insert(row.key).second) << row.key << " is listed twice";
     EXPECT_FALSE(kNotInTheTable.contains(row.key)) << row.key << " is in the table and listed as not";
   }
