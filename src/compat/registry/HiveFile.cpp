@@ -16,15 +16,6 @@
 
 namespace qarn::compat {
 
-HiveFile::Stamp HiveFile::Stamp::Of(const struct stat& info) {
-  return Stamp{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
-bool HiveFile::Stamp::operator==(const Stamp& other) const {
-  return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
 HiveFile::HiveFile(std::filesystem::path file) : file_(std::move(file)), text_(FormatHive(content_)) {}
 
 const RegistryKey& HiveFile::Content() {
@@ -32,7 +23,7 @@ const RegistryKey& HiveFile::Content() {
   return content_;
 }
 
-void HiveFile::Accept(RegistryKey content, const Stamp& stamp) {
+void HiveFile::Accept(RegistryKey content, const FileStamp& stamp) {
   text_ = FormatHive(content);
   content_ = std::move(content);
   stamp_ = stamp;
@@ -44,7 +35,7 @@ void HiveFile::Refresh() {
   const util::UniqueFd fd = util::OpenRegularFile(file_.c_str(), O_RDONLY, 0, info);
   if (!fd.IsOpen() && errno == ENOENT) {
     if (!stamp_ || stamp_->exists) {
-      Accept(RegistryKey(), Stamp());
+      Accept(RegistryKey(), FileStamp());
     }
     return;
   }
@@ -53,13 +44,13 @@ void HiveFile::Refresh() {
     Unreadable(errno == ENXIO ? ERROR_BADDB : Win32ErrorFromErrno(errno));
     return;
   }
-  const Stamp stamp = Stamp::Of(info);
+  const FileStamp stamp = FileStamp::Of(info);
   if (!stamp_ || !(*stamp_ == stamp)) {
     Reread(fd.Fd(), info, stamp);
   }
 }
 
-void HiveFile::Reread(int fd, const struct stat& info, const Stamp& stamp) {
+void HiveFile::Reread(int fd, const struct stat& info, const FileStamp& stamp) {
   // A version that is refused is not read again; a changed file is.
   stamp_ = stamp;
   if (static_cast<std::size_t>(info.st_size) > kMaxHiveFileSize) {
@@ -112,7 +103,7 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
   if (text.size() > kMaxHiveFileSize) {
     return ERROR_CANTWRITE;
   }
-  Stamp written;
+  FileStamp written;
   if (const LONG status = Replace(text, written); status != ERROR_SUCCESS) {
     return status;
   }
@@ -120,7 +111,7 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
   return ERROR_SUCCESS;
 }
 
-LONG HiveFile::Replace(const std::string& text, Stamp& written) const {
+LONG HiveFile::Replace(const std::string& text, FileStamp& written) const {
   const std::filesystem::path temp = TempFile();
   LONG status = WriteTemp(temp, text, written);
   if (status == ERROR_SUCCESS && ::rename(temp.c_str(), file_.c_str()) != 0) {
@@ -132,7 +123,7 @@ LONG HiveFile::Replace(const std::string& text, Stamp& written) const {
   return status;
 }
 
-LONG HiveFile::WriteTemp(const std::filesystem::path& temp, const std::string& text, Stamp& written) {
+LONG HiveFile::WriteTemp(const std::filesystem::path& temp, const std::string& text, FileStamp& written) {
   struct stat info {};
   const util::UniqueFd fd = util::OpenRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666, info);
   if (!fd.IsOpen() || !util::WriteAll(fd.Fd(), text) || ::fsync(fd.Fd()) != 0 || ::fstat(fd.Fd(), &info) != 0) {
@@ -140,7 +131,7 @@ LONG HiveFile::WriteTemp(const std::filesystem::path& temp, const std::string& t
   }
   // The file's identity survives the rename, so what is remembered is what
   // was written even if the file is replaced again right after.
-  written = Stamp::Of(info);
+  written = FileStamp::Of(info);
   return ERROR_SUCCESS;
 }
 

@@ -4,15 +4,14 @@
 // never sees half a file and two processes never lose each other's changes.
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "compat/base/Types.h"
+#include "compat/registry/FileStamp.h"
 #include "compat/registry/RegistryKey.h"
 
 namespace qarn::compat {
@@ -31,38 +30,31 @@ class HiveFile {
 
   // Applies `change` to a copy of the content under the lock and replaces
   // the file when the content changed. When `change` fails, or the file on
-  // disk was refused, nothing is written and the failure is returned.
+  // disk was refused, nothing is written and the failure is returned;
+  // ERROR_LOCK_VIOLATION when another writer holds the lock, which is never
+  // waited for here.
   LONG Update(const std::function<LONG(RegistryKey&)>& change);
 
   // Makes the next look reread the file even if it seems unchanged.
   void Forget() { stamp_.reset(); }
 
+  // Where the hive lives; each finished change there makes a new file.
+  const std::filesystem::path& File() const { return file_; }
+
  private:
-  // What identifies one version of the file: each replace makes a new inode.
-  struct Stamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    static Stamp Of(const struct stat& info);
-    bool operator==(const Stamp& other) const;
-  };
-
   void Refresh();
-  void Reread(int fd, const struct stat& info, const Stamp& stamp);
+  void Reread(int fd, const struct stat& info, const FileStamp& stamp);
   void Unreadable(LONG fault);
-  void Accept(RegistryKey content, const Stamp& stamp);
-  LONG Replace(const std::string& text, Stamp& written) const;
-  static LONG WriteTemp(const std::filesystem::path& temp, const std::string& text, Stamp& written);
+  void Accept(RegistryKey content, const FileStamp& stamp);
+  LONG Replace(const std::string& text, FileStamp& written) const;
+  static LONG WriteTemp(const std::filesystem::path& temp, const std::string& text, FileStamp& written);
   std::filesystem::path LockFile() const;
   std::filesystem::path TempFile() const;
 
   std::filesystem::path file_;
   RegistryKey content_;
   std::string text_;  // content_ formatted, so writes that change nothing are skipped
-  std::optional<Stamp> stamp_;
+  std::optional<FileStamp> stamp_;
   LONG fault_ = 0;  // why the file on disk was refused
 };
 

@@ -1,18 +1,19 @@
 // The exported registry functions: argument checks, then one locked step on
 // the handle table and the view.
 
-#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
-#include <thread>
 
 #include "compat/registry/KeyHandles.h"
+#include "compat/registry/LockWait.h"
 #include "compat/registry/Registry.h"
 #include "compat/registry/RegistryView.h"
 
 using qarn::compat::KeyHandles;
 using qarn::compat::KeyRef;
+using qarn::compat::LockWait;
 using qarn::compat::OpenKey;
 using qarn::compat::RegistryHives;
 using qarn::compat::RegistryPath;
@@ -33,18 +34,17 @@ RegistryState& State() {
   return *state;
 }
 
-// How long a write waits for another holder of a hive's lock file.
-constexpr std::chrono::milliseconds kLockFileWait{2000};
-constexpr std::chrono::milliseconds kLockFileRetry{10};
-
-// Runs one call under the registry's lock; no exception leaves it.
+// Runs one call under the registry's lock; no exception leaves it. A call
+// refused because another writer holds a hive's lock file names that hive.
 template <typename Call>
-LONG LockedOnce(Call& call) {
+LONG LockedOnce(Call& call, std::filesystem::path& busyHive) {
   try {
     RegistryState& state = State();
     const std::lock_guard lock(state.mutex);
     RegistryView view(state.hives);
-    return call(state.handles, view);
+    const LONG status = call(state.handles, view);
+    busyHive = view.BusyHive();
+    return status;
   } catch (const std::bad_alloc&) {
     return ERROR_OUTOFMEMORY;
   } catch (...) {
@@ -53,17 +53,18 @@ LONG LockedOnce(Call& call) {
 }
 
 // A write whose hive's lock file is held elsewhere changed nothing; it is
-// tried again for a bounded time, waiting without the registry's lock so
-// that other threads read and write meanwhile.
+// tried again while that holder makes progress, waiting without the
+// registry's lock so that other threads read and write meanwhile.
 template <typename Call>
 LONG Locked(Call&& call) {
-  const auto deadline = std::chrono::steady_clock::now() + kLockFileWait;
+  LockWait wait;
   for (;;) {
-    const LONG status = LockedOnce(call);
-    if (status != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+    std::filesystem::path busyHive;
+    const LONG status = LockedOnce(call, busyHive);
+    if (status != ERROR_LOCK_VIOLATION || busyHive.empty() || !wait.KeepWaiting(busyHive)) {
       return status;
     }
-    std::this_thread::sleep_for(kLockFileRetry);
+    LockWait::Pause();
   }
 }
 

@@ -75,12 +75,17 @@ std::optional<std::vector<std::string>> RegistryView::SubkeyNames(const KeyRef& 
 }
 
 LONG RegistryView::Change(const Location& where, const std::function<LONG(RegistryKey&)>& change) {
-  return hives_.Hive(where.hive).Update([&](RegistryKey& root) {
+  HiveFile& hive = hives_.Hive(where.hive);
+  const LONG status = hive.Update([&](RegistryKey& root) {
     // Looked up again under the file lock: another process may have
     // removed the key since it was located.
     RegistryKey* key = where.isRoot ? &CreateKey(root, where.path) : FindKey(root, where.path);
     return key != nullptr ? change(*key) : ERROR_KEY_DELETED;
   });
+  if (status == ERROR_LOCK_VIOLATION) {
+    busyHive_ = hive.File();
+  }
+  return status;
 }
 
 LONG RegistryView::Create(const KeyRef& parent, const RegistryPath& sub, bool& created) {

@@ -6,6 +6,7 @@
 // deleted), while subkey lists are merged; new keys go where their parent
 // was found, and top-level ones to the machine.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ class RegistryView {
   // has subkeys is refused.
   LONG Remove(const KeyRef& key, bool onlyIfLeaf);
 
+  // The hive file whose lock another writer held when a change above was
+  // refused with ERROR_LOCK_VIOLATION; empty otherwise.
+  const std::filesystem::path& BusyHive() const { return busyHive_; }
+
  private:
   struct Location {
     HiveId hive = HiveId::Machine;
@@ -57,6 +62,7 @@ class RegistryView {
   LONG Change(const Location& where, const std::function<LONG(RegistryKey&)>& change);
 
   RegistryHives& hives_;
+  std::filesystem::path busyHive_;
 };
 
 }  // namespace qarn::compat

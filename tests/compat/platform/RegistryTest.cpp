@@ -1,13 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -313,37 +309,6 @@ TEST_F(Registry, HiveThatIsNoFileIsRefusedWithoutWaiting) {
   });
   EXPECT_EQ(calls, std::pair(ERROR_FILE_NOT_FOUND, ERROR_BADDB));
   EXPECT_TRUE(std::filesystem::is_fifo(registry_.MachineHive()));
-}
-
-// Another process holds the machine hive's lock file: a write there waits a
-// bounded time and fails clearly, and meanwhile the user hive is read and
-// written at once from another thread.
-TEST_F(Registry, HeldLockFileBoundsTheWriteAndBlocksNoOtherHive) {
-  ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Qarn", "kept", "yes"), ERROR_SUCCESS);
-  const std::filesystem::path lockFile = std::filesystem::path(registry_.MachineHive()).concat(".lock");
-  const int holder = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-
-  const auto start = std::chrono::steady_clock::now();
-  auto write = std::async(std::launch::async, [] { return SetString(HKEY_LOCAL_MACHINE, "A", "v", "x"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto readStart = std::chrono::steady_clock::now();
-  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Qarn", "kept").text, "yes");
-  EXPECT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Qarn", "meanwhile", "yes"), ERROR_SUCCESS);
-  EXPECT_LT(std::chrono::steady_clock::now() - readStart, std::chrono::milliseconds(200));
-
-  EXPECT_EQ(write.get(), ERROR_LOCK_VIOLATION);
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, std::chrono::milliseconds(1500));
-  EXPECT_LT(waited, std::chrono::milliseconds(4000));
-
-  // Released during the wait: the write goes through.
-  auto later = std::async(std::launch::async, [] { return SetString(HKEY_LOCAL_MACHINE, "A", "v", "x"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ::close(holder);
-  EXPECT_EQ(later.get(), ERROR_SUCCESS);
-  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, "A", "v").text, "x");
 }
 
 TEST_F(Registry, FolderComesFromTheEnvironment) {

@@ -1,0 +1,178 @@
+// Writers of one hive in several processes take turns at its lock file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compat/platform/RegistryTestHelpers.h"
+#include "compat/platform/TempRegistry.h"
+#include "compat/registry/HiveFormat.h"
+#include "compat/registry/LockWait.h"
+#include "compat/registry/Registry.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using qarn::test::GetString;
+using qarn::test::SetString;
+using qarn::test::TempRegistry;
+
+// Holds a hive's lock file the way a writer in another process does: flock
+// locks belong to the open file, so this process's own writes are refused
+// while it is held. Meanwhile it can finish writes of its own, replacing the
+// hive file as such a writer does.
+class HiveLockHolder {
+ public:
+  explicit HiveLockHolder(std::filesystem::path hive) : hive_(std::move(hive)) {
+    const std::filesystem::path lockFile = std::filesystem::path(hive_).concat(".lock");
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      Release();
+    }
+  }
+  HiveLockHolder(const HiveLockHolder&) = delete;
+  HiveLockHolder& operator=(const HiveLockHolder&) = delete;
+  ~HiveLockHolder() { Release(); }
+
+  bool IsHeld() const { return fd_ >= 0; }
+
+  void Release() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+    fd_ = -1;
+  }
+
+  // Adds the value `name` (its own name as text) to the key "Busy".
+  void Write(const std::string& name) const {
+    qarn::compat::RegistryKey root =
+        qarn::compat::ParseHive(TempRegistry::ReadFile(hive_)).value_or(qarn::compat::RegistryKey());
+    qarn::compat::CreateKey(root, {"Busy"}).values[name] = qarn::compat::RegistryValue{REG_SZ, name};
+    const std::filesystem::path temp = hive_.parent_path() / "holder.tmp";
+    TempRegistry::WriteFile(temp, qarn::compat::FormatHive(root));
+    std::filesystem::rename(temp, hive_);
+  }
+
+ private:
+  std::filesystem::path hive_;
+  int fd_ = -1;
+};
+
+// A write that waits on the holder; the holder is let go if the write is
+// still waiting after the limit, so a write that never gives up fails the
+// test instead of hanging it.
+LONG Outcome(std::future<LONG>& write, HiveLockHolder& holder, std::chrono::seconds limit = 30s) {
+  if (write.wait_for(limit) != std::future_status::ready) {
+    ADD_FAILURE() << "the write still waits after " << limit.count() << " s";
+    holder.Release();
+  }
+  return write.get();
+}
+
+// The stall bound of this process, shortened for one test.
+class StallBound {
+ public:
+  explicit StallBound(std::chrono::milliseconds bound) { qarn::compat::debug::SetLockStallBound(bound); }
+  StallBound(const StallBound&) = delete;
+  StallBound& operator=(const StallBound&) = delete;
+  ~StallBound() { qarn::compat::debug::SetLockStallBound(qarn::compat::kLockStallBound); }
+};
+
+class RegistryLock : public ::testing::Test {
+ protected:
+  TempRegistry registry_;
+};
+
+// Another writer keeps the hive busy for longer than a write once waited in
+// all (2 s), finishing writes of its own meanwhile: the write waits its turn,
+// and nothing that either of them wrote is lost.
+TEST_F(RegistryLock, WriteWaitsForAHolderThatKeepsWriting) {
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Busy", "before", "before"), ERROR_SUCCESS);
+  HiveLockHolder holder(registry_.UserHive());
+  ASSERT_TRUE(holder.IsHeld());
+
+  std::promise<void> started;
+  auto write = std::async(std::launch::async, [&started] {
+    started.set_value();
+    return SetString(HKEY_CURRENT_USER, "Busy", "mine", "mine");
+  });
+  started.get_future().wait();
+  std::vector<std::string> names{"before", "mine"};
+  for (int i = 0; i < 25; ++i) {
+    std::this_thread::sleep_for(100ms);
+    names.push_back("theirs-" + std::to_string(i));
+    holder.Write(names.back());
+  }
+  holder.Release();
+
+  EXPECT_EQ(Outcome(write, holder), ERROR_SUCCESS);
+  for (const std::string& name : names) {
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Busy", name.c_str()).text, name);
+  }
+}
+
+// Another writer holds the machine hive's lock file: a write there waits
+// without holding up the user hive, which is read and written meanwhile from
+// another thread, and goes through once the lock is let go.
+TEST_F(RegistryLock, HeldLockFileBlocksNoOtherHive) {
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Qarn", "kept", "yes"), ERROR_SUCCESS);
+  HiveLockHolder holder(registry_.MachineHive());
+  ASSERT_TRUE(holder.IsHeld());
+
+  auto write = std::async(std::launch::async, [] { return SetString(HKEY_LOCAL_MACHINE, "A", "v", "x"); });
+  std::this_thread::sleep_for(100ms);  // lets the write meet the held lock first
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Qarn", "kept").text, "yes");
+  EXPECT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Qarn", "meanwhile", "yes"), ERROR_SUCCESS);
+  // Had the user hive waited for the write, the write would have given up first.
+  EXPECT_EQ(write.wait_for(0s), std::future_status::timeout);
+
+  holder.Release();
+  EXPECT_EQ(Outcome(write, holder), ERROR_SUCCESS);
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, "A", "v").text, "x");
+}
+
+// With the bound shortened: a holder that keeps finishing writes for longer
+// than the bound is waited for, while one that finishes none (stopped, say)
+// gets the write refused once the bound has passed with nothing written.
+TEST_F(RegistryLock, OnlyAStalledHolderRefusesTheWrite) {
+  constexpr auto kBound = 400ms;
+  const StallBound bound(kBound);
+  const struct {
+    const char* holder;
+    int writes;  // 10 ms apart, then the lock is let go; none: it is kept
+    LONG status;
+  } cases[] = {{"keeps writing", 100, ERROR_SUCCESS}, {"stalls", 0, ERROR_LOCK_VIOLATION}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.holder);
+    HiveLockHolder holder(registry_.UserHive());
+    ASSERT_TRUE(holder.IsHeld());
+    const auto start = std::chrono::steady_clock::now();
+    const std::string mine = std::string("while the holder ") + test.holder;
+    auto write =
+        std::async(std::launch::async, [&mine] { return SetString(HKEY_CURRENT_USER, "Busy", mine.c_str(), mine); });
+    for (int i = 0; i < test.writes; ++i) {
+      std::this_thread::sleep_for(10ms);
+      holder.Write("theirs-" + std::to_string(i));
+    }
+    if (test.writes > 0) {
+      holder.Release();
+    }
+
+    EXPECT_EQ(Outcome(write, holder), test.status);
+    if (test.status == ERROR_LOCK_VIOLATION) {
+      EXPECT_GE(std::chrono::steady_clock::now() - start, kBound);
+    }
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Busy", mine.c_str()).status,
+              test.status == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+  }
+}
+
+}  // namespace
