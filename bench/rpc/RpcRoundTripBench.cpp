@@ -303,7 +303,7 @@ class CachedReporter : public benchmark::ConsoleReporter {
         "cached getter in simulation: log closed %.0f calls/s (%.2f allocs/call), log open %.0f calls/s, "
         "ratio closed/open %.1f (%s 3.0)\n",
         1e9 / closed->second.wall, closed->second.allocs, 1e9 / open->second.wall, ratio,
-        ratio >= 3.0 ? "within" : "BELOW");
+        ratio >= 3.0 ? "within: at least" : "BELOW");
   }
 
  private:

@@ -40,13 +40,17 @@ qarn_need_packages() {
   done
   [ ${#missing[@]} -gt 0 ] || return 0
 
+  # Root installs directly, anyone else only through sudo without a password
+  # prompt; "installing" is said only when one of the two can run apt-get.
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
-  echo "installing: ${missing[*]}"
-  if command -v apt-get >/dev/null 2>&1 && { [ ${#sudo[@]} -eq 0 ] || command -v sudo >/dev/null 2>&1; } &&
-    "${sudo[@]}" apt-get update -q &&
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
-    return 0
+  if command -v apt-get >/dev/null 2>&1 &&
+    { [ ${#sudo[@]} -eq 0 ] || sudo -n apt-get --version >/dev/null 2>&1; }; then
+    echo "installing: ${missing[*]}"
+    if "${sudo[@]}" apt-get update -q &&
+      DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+      return 0
+    fi
   fi
   echo "$(basename "$0"): could not install ${missing[*]}; install them with the system's package manager (as root: apt-get install ${missing[*]}) and run again" >&2
   exit 1
