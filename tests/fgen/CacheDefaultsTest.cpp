@@ -52,7 +52,7 @@ struct CacheRow {
   // The channel names a per-channel cache holds.
   std::function<std::set<std::string>(const FgenCaches&)> channels;
   // Moves the cache off its default (per channel: every value changed, the
-  // last channel dropped, a channel the card has not added).
+  // last channel dropped, a channel the card does not have added).
   std::function<void(FgenCaches&)> disturb;
   // The field the row stands for, to tell that every field has a row.
   std::function<const void*(const FgenCaches&)> field;
