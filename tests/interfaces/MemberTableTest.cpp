@@ -13,6 +13,7 @@
 #include "interfaces/QARNFgenCounts.h"
 #include "interfaces/QARNFgenMembers.h"
 #include "interfaces/QARNFgenRecordingOperations.h"
+#include "support/SameElements.h"
 
 namespace qarn::test {
 
@@ -149,7 +150,7 @@ TEST(MemberTable, ExemptMembersAreTheListedOnes) {
       exempt.insert(std::string(row->operation));
     }
   }
-  EXPECT_EQ(exempt, expected);
+  EXPECT_TRUE(SameElements(exempt, expected, "the member table", "this list"));
 }
 
 struct DispatchCase {
@@ -380,9 +381,12 @@ TEST(MemberTable, MaskedAndCachedMembersAreExactlyTheListedOnes) {
       cached.insert(std::string(row->operation));
     }
   }
-  EXPECT_EQ(masked, (std::set<std::string>{"IQARNFgenCalibration_Save", "IQARNFgenCalibration_get_File",
-                                           "IQARNFgenCalibration_put_File"}));
-  EXPECT_EQ(cached, std::set<std::string>{"IQARNFgenPlatform_get_SerialNumber"});
+  EXPECT_TRUE(SameElements(masked,
+                           std::set<std::string>{"IQARNFgenCalibration_Save", "IQARNFgenCalibration_get_File",
+                                                 "IQARNFgenCalibration_put_File"},
+                           "the masked members", "this list"));
+  EXPECT_TRUE(SameElements(cached, std::set<std::string>{"IQARNFgenPlatform_get_SerialNumber"}, "the cached members",
+                           "this list"));
   EXPECT_EQ(members::IQARNFgenPlatform_get_SerialNumber.implementation, Implementation::DriverOperation);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "driver/class/MemberTable.h"
 #include "driver/members/DriverOnMock.h"
 #include "driver/members/RowCase.h"
+#include "interfaces/QARNFgenMembers.h"
+#include "support/SameElements.h"
 
 namespace qarn::test {
 namespace {
@@ -210,7 +213,24 @@ TEST(MemberTable, HoldsTheInherentMembersWithTheirShapes) {
   EXPECT_EQ(InherentRowCases().size(), 37u);
 }
 
-TEST(MemberTable, HoldsEveryCapabilityMemberButTheTwoChildGetters) { EXPECT_EQ(InstrumentRowCases().size(), 144u); }
+// The capability rows: every member of the description's capability
+// interfaces (the driver's own but the root) save the two child getters,
+// which ChildGetters below call.
+TEST(MemberTable, HoldsEveryCapabilityMemberButTheTwoChildGetters) {
+  std::set<std::string> described;
+  for (const interfaces::InterfaceInfo& iface : interfaces::kInterfaces) {
+    if (!iface.driverOwn || iface.name == "IQARNFgen") continue;
+    for (const MemberInfo* member : iface.members) described.emplace(member->operation);
+  }
+  for (const char* getter : {"IQARNFgenArbitrary_get_Sequence", "IQARNFgenArbitrary_get_Waveform"}) {
+    EXPECT_EQ(described.erase(getter), 1u) << getter << " is no member of the description";
+  }
+  std::set<std::string> cases;
+  for (const MemberCase& c : InstrumentRowCases()) {
+    EXPECT_TRUE(cases.insert(c.name).second) << c.name << " has two cases";
+  }
+  EXPECT_TRUE(SameElements(cases, described, "the capability rows", "the description"));
+}
 
 namespace m = interfaces::members;
 

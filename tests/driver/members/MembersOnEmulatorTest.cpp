@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -28,7 +30,9 @@
 #include "driver/members/TestArrays.h"
 #include "emulator/Mainframe.h"
 #include "framework/support/ErrorInfoReader.h"
+#include "interfaces/QARNFgenCounts.h"
 #include "interfaces/QARNFgenInterfaces.h"
+#include "support/SameElements.h"
 
 namespace qarn::test {
 namespace {
@@ -154,7 +158,7 @@ struct PutTraits<HRESULT (I::*)(P...)> {
 };
 
 struct PairCase {
-  std::string name;
+  std::string name;  // the description's "Group.Property"
   std::function<HRESULT(const DriverObject&)> put;
   std::function<HRESULT(const DriverObject&, std::string&)> get;
   std::string expected;
@@ -196,71 +200,76 @@ BSTR Text(const char16_t* text) { return SysAllocString(text); }
 
 const std::vector<PairCase>& Pairs() {
   static const std::vector<PairCase> pairs = {
-      Pair<&IQARNFgenOutput::put_Enabled, &IQARNFgenOutput::get_Enabled>("OutputEnabled", VARIANT_TRUE, "-1",
+      Pair<&IQARNFgenOutput::put_Enabled, &IQARNFgenOutput::get_Enabled>("Output.Enabled", VARIANT_TRUE, "-1",
                                                                          Channel{}),
-      Pair<&IQARNFgenOutput::put_Impedance, &IQARNFgenOutput::get_Impedance>("Impedance", 75.0, "75", Channel{}),
-      Pair<&IQARNFgenOutput::put_OutputMode, &IQARNFgenOutput::get_OutputMode>("OutputMode", QARNFgenOutputModeEnum(1),
-                                                                               "1"),
+      Pair<&IQARNFgenOutput::put_Impedance, &IQARNFgenOutput::get_Impedance>("Output.Impedance", 75.0, "75", Channel{}),
+      Pair<&IQARNFgenOutput::put_OutputMode, &IQARNFgenOutput::get_OutputMode>("Output.OutputMode",
+                                                                               QARNFgenOutputModeEnum(1), "1"),
       Pair<&IQARNFgenOutput::put_OperationMode, &IQARNFgenOutput::get_OperationMode>(
-          "OperationMode", QARNFgenOperationModeEnum(1000), "1000", Channel{}),
+          "Output.OperationMode", QARNFgenOperationModeEnum(1000), "1000", Channel{}),
       Pair<&IQARNFgenOutput::put_ReferenceClockSource, &IQARNFgenOutput::get_ReferenceClockSource>(
-          "ReferenceClockSource", QARNFgenReferenceClockSourceEnum(101), "101"),
-      Pair<&IQARNFgenOutput::put_FilterEnabled, &IQARNFgenOutput::get_FilterEnabled>("FilterEnabled", 1, "-1",
+          "Output.ReferenceClockSource", QARNFgenReferenceClockSourceEnum(101), "101"),
+      Pair<&IQARNFgenOutput::put_FilterEnabled, &IQARNFgenOutput::get_FilterEnabled>("Output.FilterEnabled", 1, "-1",
                                                                                      Channel{}),
       Pair<&IQARNFgenOutput::put_ChannelOutputMode, &IQARNFgenOutput::get_ChannelOutputMode>(
-          "ChannelOutputMode", QARNFgenOutputModeEnum(2), "2", Channel{}),
-      Pair<&IQARNFgenOutput::put_DriveMode, &IQARNFgenOutput::get_DriveMode>("DriveMode", QARNFgenDriveModeEnum(1001),
-                                                                             "1001", Channel{}),
-      Pair<&IQARNFgenOutput::put_Range, &IQARNFgenOutput::get_Range>("Range", 5.0, "5", Channel{}),
-      Pair<&IQARNFgenOutput::put_SenseEnabled, &IQARNFgenOutput::get_SenseEnabled>("SenseEnabled", VARIANT_TRUE, "-1",
-                                                                                   Channel{}),
+          "Output.ChannelOutputMode", QARNFgenOutputModeEnum(2), "2", Channel{}),
+      Pair<&IQARNFgenOutput::put_DriveMode, &IQARNFgenOutput::get_DriveMode>(
+          "Output.DriveMode", QARNFgenDriveModeEnum(1001), "1001", Channel{}),
+      Pair<&IQARNFgenOutput::put_Range, &IQARNFgenOutput::get_Range>("Output.Range", 5.0, "5", Channel{}),
+      Pair<&IQARNFgenOutput::put_SenseEnabled, &IQARNFgenOutput::get_SenseEnabled>("Output.SenseEnabled", VARIANT_TRUE,
+                                                                                   "-1", Channel{}),
       Pair<&IQARNFgenStandardWaveform::put_DutyCycleHigh, &IQARNFgenStandardWaveform::get_DutyCycleHigh>(
-          "DutyCycleHigh", 25.0, "25", Channel{}),
-      Pair<&IQARNFgenStandardWaveform::put_Amplitude, &IQARNFgenStandardWaveform::get_Amplitude>("Amplitude", 2.5,
-                                                                                                 "2.5", Channel{}),
-      Pair<&IQARNFgenStandardWaveform::put_DCOffset, &IQARNFgenStandardWaveform::get_DCOffset>("DCOffset", -1.25,
-                                                                                               "-1.25", Channel{}),
+          "StandardWaveform.DutyCycleHigh", 25.0, "25", Channel{}),
+      Pair<&IQARNFgenStandardWaveform::put_Amplitude, &IQARNFgenStandardWaveform::get_Amplitude>(
+          "StandardWaveform.Amplitude", 2.5, "2.5", Channel{}),
+      Pair<&IQARNFgenStandardWaveform::put_DCOffset, &IQARNFgenStandardWaveform::get_DCOffset>(
+          "StandardWaveform.DCOffset", -1.25, "-1.25", Channel{}),
       Pair<&IQARNFgenStandardWaveform::put_Frequency, &IQARNFgenStandardWaveform::get_Frequency>(
-          "StandardFrequency", 12345.5, "12345.5", Channel{}),
-      Pair<&IQARNFgenStandardWaveform::put_StartPhase, &IQARNFgenStandardWaveform::get_StartPhase>("StartPhase", 90.0,
-                                                                                                   "90", Channel{}),
+          "StandardWaveform.Frequency", 12345.5, "12345.5", Channel{}),
+      Pair<&IQARNFgenStandardWaveform::put_StartPhase, &IQARNFgenStandardWaveform::get_StartPhase>(
+          "StandardWaveform.StartPhase", 90.0, "90", Channel{}),
       Pair<&IQARNFgenStandardWaveform::put_Waveform, &IQARNFgenStandardWaveform::get_Waveform>(
-          "Waveform", QARNFgenWaveformEnum(2), "2", Channel{}),
-      Pair<&IQARNFgenTrigger::put_BurstCount, &IQARNFgenTrigger::get_BurstCount>("BurstCount", 7, "7", Channel{}),
-      Pair<&IQARNFgenTrigger::put_InternalRate, &IQARNFgenTrigger::get_InternalRate>("InternalRate", 250.0, "250"),
+          "StandardWaveform.Waveform", QARNFgenWaveformEnum(2), "2", Channel{}),
+      Pair<&IQARNFgenTrigger::put_BurstCount, &IQARNFgenTrigger::get_BurstCount>("Trigger.BurstCount", 7, "7",
+                                                                                 Channel{}),
+      Pair<&IQARNFgenTrigger::put_InternalRate, &IQARNFgenTrigger::get_InternalRate>("Trigger.InternalRate", 250.0,
+                                                                                     "250"),
       Pair<&IQARNFgenTrigger::put_Source, &IQARNFgenTrigger::get_Source>(
-          "TriggerSource", QARNFgenTriggerSourceEnum(1000), "1000", Channel{}),
-      Pair<&IQARNFgenTrigger::put_Slope, &IQARNFgenTrigger::get_Slope>("TriggerSlope", QARNFgenTriggerSlopeEnum(1001),
+          "Trigger.Source", QARNFgenTriggerSourceEnum(1000), "1000", Channel{}),
+      Pair<&IQARNFgenTrigger::put_Slope, &IQARNFgenTrigger::get_Slope>("Trigger.Slope", QARNFgenTriggerSlopeEnum(1001),
                                                                        "1001", Channel{}),
       Pair<&IQARNFgenTrigger::put_BackplaneSource, &IQARNFgenTrigger::get_BackplaneSource>(
-          "BackplaneSource", QARNFgenBackplaneSourceEnum(1003), "1003"),
-      Pair<&IQARNFgenMarker::put_Enabled, &IQARNFgenMarker::get_Enabled>("MarkerEnabled", 1, "-1"),
-      Pair<&IQARNFgenMarker::put_Slope, &IQARNFgenMarker::get_Slope>("MarkerSlope", QARNFgenMarkerSlopeEnum(1001),
+          "Trigger.BackplaneSource", QARNFgenBackplaneSourceEnum(1003), "1003"),
+      Pair<&IQARNFgenMarker::put_Enabled, &IQARNFgenMarker::get_Enabled>("Marker.Enabled", 1, "-1"),
+      Pair<&IQARNFgenMarker::put_Slope, &IQARNFgenMarker::get_Slope>("Marker.Slope", QARNFgenMarkerSlopeEnum(1001),
                                                                      "1001"),
-      Pair<&IQARNFgenMarker::put_Source, &IQARNFgenMarker::get_Source>("MarkerSource", Text(u"CH3"), "CH3"),
-      Pair<&IQARNFgenMarker::put_Width, &IQARNFgenMarker::get_Width>("MarkerWidth", 0.25, "0.25"),
-      Pair<&IQARNFgenArbitrary::put_Gain, &IQARNFgenArbitrary::get_Gain>("Gain", 0.5, "0.5", Channel{}),
-      Pair<&IQARNFgenArbitrary::put_Offset, &IQARNFgenArbitrary::get_Offset>("Offset", 0.125, "0.125", Channel{}),
-      Pair<&IQARNFgenArbitrary::put_SampleRate, &IQARNFgenArbitrary::get_SampleRate>("SampleRate", 1.0e6, "1e+06"),
+      Pair<&IQARNFgenMarker::put_Source, &IQARNFgenMarker::get_Source>("Marker.Source", Text(u"CH3"), "CH3"),
+      Pair<&IQARNFgenMarker::put_Width, &IQARNFgenMarker::get_Width>("Marker.Width", 0.25, "0.25"),
+      Pair<&IQARNFgenArbitrary::put_Gain, &IQARNFgenArbitrary::get_Gain>("Arbitrary.Gain", 0.5, "0.5", Channel{}),
+      Pair<&IQARNFgenArbitrary::put_Offset, &IQARNFgenArbitrary::get_Offset>("Arbitrary.Offset", 0.125, "0.125",
+                                                                             Channel{}),
+      Pair<&IQARNFgenArbitrary::put_SampleRate, &IQARNFgenArbitrary::get_SampleRate>("Arbitrary.SampleRate", 1.0e6,
+                                                                                     "1e+06"),
       Pair<&IQARNFgenArbitrary::put_ChannelSampleRate, &IQARNFgenArbitrary::get_ChannelSampleRate>(
-          "ChannelSampleRate", 2.0e6, "2e+06", Channel{}),
+          "Arbitrary.ChannelSampleRate", 2.0e6, "2e+06", Channel{}),
       Pair<&IQARNFgenArbitraryWaveform::put_Frequency, &IQARNFgenArbitraryWaveform::get_Frequency>(
-          "ArbitraryFrequency", 500.0, "500", Channel{}),
+          "ArbitraryWaveform.Frequency", 500.0, "500", Channel{}),
       Pair<&IQARNFgenArbitrarySequence::put_AsyncAdvance, &IQARNFgenArbitrarySequence::get_AsyncAdvance>(
-          "AsyncAdvance", VARIANT_TRUE, "-1", Channel{}),
-      Pair<&IQARNFgenCalibration::put_DacRaw, &IQARNFgenCalibration::get_DacRaw>("DacRaw", 1234, "1234", Channel{}),
-      Pair<&IQARNFgenCalibration::put_OffsetDacRaw, &IQARNFgenCalibration::get_OffsetDacRaw>("OffsetDacRaw", -56, "-56",
-                                                                                             Channel{}),
+          "ArbitrarySequence.AsyncAdvance", VARIANT_TRUE, "-1", Channel{}),
+      Pair<&IQARNFgenCalibration::put_DacRaw, &IQARNFgenCalibration::get_DacRaw>("Calibration.DacRaw", 1234, "1234",
+                                                                                 Channel{}),
+      Pair<&IQARNFgenCalibration::put_OffsetDacRaw, &IQARNFgenCalibration::get_OffsetDacRaw>("Calibration.OffsetDacRaw",
+                                                                                             -56, "-56", Channel{}),
       Pair<&IQARNFgenCalibration::put_RouteToInternalDmm, &IQARNFgenCalibration::get_RouteToInternalDmm>(
-          "RouteToInternalDmm", QARNFgenRouteDmmEnum(1001), "1001", Channel{}),
+          "Calibration.RouteToInternalDmm", QARNFgenRouteDmmEnum(1001), "1001", Channel{}),
       Pair<&IQARNFgenCalibration::put_File, &IQARNFgenCalibration::get_File>(
-          "CalibrationFile", Text(u"gain 1.0002"), "gain 1.0002", LONG{3}, LONG{kCalibrationPassword}),
-      Pair<&IQARNFgenEvent::put_Source, &IQARNFgenEvent::get_Source>("EventSource", QARNFgenEventEnum(1002), "1002"),
+          "Calibration.File", Text(u"gain 1.0002"), "gain 1.0002", LONG{3}, LONG{kCalibrationPassword}),
+      Pair<&IQARNFgenEvent::put_Source, &IQARNFgenEvent::get_Source>("Event.Source", QARNFgenEventEnum(1002), "1002"),
       Pair<&IQARNFgenEvent::put_Destination, &IQARNFgenEvent::get_Destination>(
-          "EventDestination", QARNFgenBackplaneDestinationEnum(1004), "1004"),
-      Pair<&IQARNFgenEvent::put_SourceChannel, &IQARNFgenEvent::get_SourceChannel>("EventSourceChannel", Text(u"CH4"),
+          "Event.Destination", QARNFgenBackplaneDestinationEnum(1004), "1004"),
+      Pair<&IQARNFgenEvent::put_SourceChannel, &IQARNFgenEvent::get_SourceChannel>("Event.SourceChannel", Text(u"CH4"),
                                                                                    "CH4"),
-      Pair<&IQARNFgenEvent::put_Slope, &IQARNFgenEvent::get_Slope>("EventSlope", QARNFgenEventSlopeEnum(1001), "1001"),
+      Pair<&IQARNFgenEvent::put_Slope, &IQARNFgenEvent::get_Slope>("Event.Slope", QARNFgenEventSlopeEnum(1001), "1001"),
   };
   return pairs;
 }
@@ -276,7 +285,11 @@ TEST_P(GetPutPairs, AValueWrittenReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, GetPutPairs, ::testing::ValuesIn(Pairs()),
-                         [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PairCase>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
 
 // ---------------------------------------------------------------- failures
 
@@ -387,6 +400,34 @@ TEST_P(Modulation, IsRefusedWithTheMembersNameAndNothingSent) {
 
 INSTANTIATE_TEST_SUITE_P(Members, Modulation, ::testing::ValuesIn(Refusals()),
                          [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// The get/put pairs of the description with a case here: a row of Pairs(), a
+// refused get and put in Refusals() ("AM_get_Source" and "AM_put_Source"
+// stand for "AM.Source"), or one listed below.
+std::set<std::string> PairsWithACase() {
+  std::set<std::string> covered;
+  for (const PairCase& pair : Pairs()) {
+    EXPECT_TRUE(covered.insert(pair.name).second) << pair.name << " is listed twice";
+  }
+  std::set<std::string> refused;
+  for (const Refusal& refusal : Refusals()) refused.insert(refusal.name);
+  for (const std::string& name : refused) {
+    const std::size_t get = name.find("_get_");
+    if (get != std::string::npos && refused.contains(name.substr(0, get) + "_put_" + name.substr(get + 5))) {
+      covered.insert(name.substr(0, get) + "." + name.substr(get + 5));
+    }
+  }
+  // Per waveform handle: Arrays.AWaveformRoundTrips.
+  covered.insert("Marker.Position");
+  return covered;
+}
+
+// A new get/put pair of the description fails here, by name, until it has a case.
+TEST(GetPutPairList, CoversEveryGetPutPairOfTheDescription) {
+  const std::set<std::string> described(std::begin(interfaces::counts::kGetPutPairs),
+                                        std::end(interfaces::counts::kGetPutPairs));
+  EXPECT_TRUE(test::SameElements(PairsWithACase(), described, "this file", "the description"));
+}
 
 // ---------------------------------------------------------------- arrays
 

@@ -5,12 +5,15 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "QarnFgen.h"
 #include "compat/platform/TempRegistry.h"
 #include "interfaces/QARNFgenCounts.h"
 #include "ivic/attributes/AttributeMap.h"
 #include "ivic/support/FakeSession.h"
+#include "support/SameElements.h"
 
 namespace {
 
@@ -20,98 +23,109 @@ using qarn::test::FakeSession;
 constexpr ViSession kNoSession = 9999;
 constexpr ViStatus St(uint32_t bits) { return static_cast<ViStatus>(bits); }
 
-// Every attribute id constant of the public header.
-const std::set<ViAttr> kHeaderIds = {QARNFGEN_ATTR_RANGE_CHECK,
-                                     QARNFGEN_ATTR_QUERY_INSTRUMENT_STATUS,
-                                     QARNFGEN_ATTR_CACHE,
-                                     QARNFGEN_ATTR_SIMULATE,
-                                     QARNFGEN_ATTR_RECORD_COERCIONS,
-                                     QARNFGEN_ATTR_DRIVER_SETUP,
-                                     QARNFGEN_ATTR_INTERCHANGE_CHECK,
-                                     QARNFGEN_ATTR_CHANNEL_COUNT,
-                                     QARNFGEN_ATTR_SPECIFIC_DRIVER_PREFIX,
-                                     QARNFGEN_ATTR_IO_RESOURCE_DESCRIPTOR,
-                                     QARNFGEN_ATTR_LOGICAL_NAME,
-                                     QARNFGEN_ATTR_SUPPORTED_INSTRUMENT_MODELS,
-                                     QARNFGEN_ATTR_GROUP_CAPABILITIES,
-                                     QARNFGEN_ATTR_INSTRUMENT_FIRMWARE_REVISION,
-                                     QARNFGEN_ATTR_INSTRUMENT_MANUFACTURER,
-                                     QARNFGEN_ATTR_INSTRUMENT_MODEL,
-                                     QARNFGEN_ATTR_SPECIFIC_DRIVER_VENDOR,
-                                     QARNFGEN_ATTR_SPECIFIC_DRIVER_DESCRIPTION,
-                                     QARNFGEN_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION,
-                                     QARNFGEN_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MINOR_VERSION,
-                                     QARNFGEN_ATTR_SPECIFIC_DRIVER_REVISION,
-                                     QARNFGEN_ATTR_CONFIGURATION_COUNT,
-                                     QARNFGEN_ATTR_CONFIGURATION_LIST,
-                                     QARNFGEN_ATTR_PLATFORM_SERIAL_NUMBER,
-                                     QARNFGEN_ATTR_PLATFORM_STATE,
-                                     QARNFGEN_ATTR_MARKER_SLOPE,
-                                     QARNFGEN_ATTR_MARKER_SOURCE,
-                                     QARNFGEN_ATTR_MARKER_WIDTH,
-                                     QARNFGEN_ATTR_OUTPUT_COUNT,
-                                     QARNFGEN_ATTR_OUTPUT_REFERENCE_CLOCK_SOURCE,
-                                     QARNFGEN_ATTR_FM_INTERNAL_DEVIATION_EX,
-                                     QARNFGEN_ATTR_FM_INTERNAL_FREQUENCY_EX,
-                                     QARNFGEN_ATTR_FM_INTERNAL_WAVEFORM_EX,
-                                     QARNFGEN_ATTR_AM_INTERNAL_DEPTH_EX,
-                                     QARNFGEN_ATTR_AM_INTERNAL_FREQUENCY_EX,
-                                     QARNFGEN_ATTR_AM_INTERNAL_WAVEFORM_EX,
-                                     QARNFGEN_ATTR_OUTPUT_MODE_EX,
-                                     QARNFGEN_ATTR_TRIGGER_INTERNAL_RATE_EX,
-                                     QARNFGEN_ATTR_ARBITRARY_SAMPLE_RATE_EX,
-                                     QARNFGEN_ATTR_SEQUENCE_LENGTH_MAX_EX,
-                                     QARNFGEN_ATTR_SEQUENCE_LENGTH_MIN_EX,
-                                     QARNFGEN_ATTR_SEQUENCE_LOOP_COUNT_MAX_EX,
-                                     QARNFGEN_ATTR_SEQUENCE_NUMBER_SEQUENCES_MAX_EX,
-                                     QARNFGEN_ATTR_WAVEFORM_NUMBER_WAVEFORMS_MAX_EX,
-                                     QARNFGEN_ATTR_WAVEFORM_QUANTUM_EX,
-                                     QARNFGEN_ATTR_WAVEFORM_SIZE_MAX_EX,
-                                     QARNFGEN_ATTR_WAVEFORM_SIZE_MIN_EX,
-                                     QARNFGEN_ATTR_TRIGGER_BACKPLANE_SOURCE,
-                                     QARNFGEN_ATTR_EVENT_SOURCE,
-                                     QARNFGEN_ATTR_EVENT_DESTINATION,
-                                     QARNFGEN_ATTR_EVENT_SOURCE_CHANNEL,
-                                     QARNFGEN_ATTR_EVENT_SLOPE,
-                                     QARNFGEN_ATTR_MARKER_ENABLED,
-                                     QARNFGEN_ATTR_OUTPUT_MODE,
-                                     QARNFGEN_ATTR_REF_CLOCK_SOURCE,
-                                     QARNFGEN_ATTR_OUTPUT_ENABLED,
-                                     QARNFGEN_ATTR_OUTPUT_IMPEDANCE,
-                                     QARNFGEN_ATTR_OPERATION_MODE,
-                                     QARNFGEN_ATTR_FUNC_WAVEFORM,
-                                     QARNFGEN_ATTR_FUNC_AMPLITUDE,
-                                     QARNFGEN_ATTR_FUNC_DC_OFFSET,
-                                     QARNFGEN_ATTR_FUNC_FREQUENCY,
-                                     QARNFGEN_ATTR_FUNC_START_PHASE,
-                                     QARNFGEN_ATTR_FUNC_DUTY_CYCLE_HIGH,
-                                     QARNFGEN_ATTR_ARB_WAVEFORM_HANDLE,
-                                     QARNFGEN_ATTR_ARB_GAIN,
-                                     QARNFGEN_ATTR_ARB_OFFSET,
-                                     QARNFGEN_ATTR_ARB_SAMPLE_RATE,
-                                     QARNFGEN_ATTR_MAX_NUM_WAVEFORMS,
-                                     QARNFGEN_ATTR_WAVEFORM_QUANTUM,
-                                     QARNFGEN_ATTR_MIN_WAVEFORM_SIZE,
-                                     QARNFGEN_ATTR_MAX_WAVEFORM_SIZE,
-                                     QARNFGEN_ATTR_ARB_FREQUENCY,
-                                     QARNFGEN_ATTR_ARB_SEQUENCE_HANDLE,
-                                     QARNFGEN_ATTR_MAX_NUM_SEQUENCES,
-                                     QARNFGEN_ATTR_MIN_SEQUENCE_LENGTH,
-                                     QARNFGEN_ATTR_MAX_SEQUENCE_LENGTH,
-                                     QARNFGEN_ATTR_MAX_LOOP_COUNT,
-                                     QARNFGEN_ATTR_TRIGGER_SOURCE,
-                                     QARNFGEN_ATTR_INTERNAL_TRIGGER_RATE,
-                                     QARNFGEN_ATTR_BURST_COUNT,
-                                     QARNFGEN_ATTR_AM_ENABLED,
-                                     QARNFGEN_ATTR_AM_SOURCE,
-                                     QARNFGEN_ATTR_AM_INTERNAL_DEPTH,
-                                     QARNFGEN_ATTR_AM_INTERNAL_WAVEFORM,
-                                     QARNFGEN_ATTR_AM_INTERNAL_FREQUENCY,
-                                     QARNFGEN_ATTR_FM_ENABLED,
-                                     QARNFGEN_ATTR_FM_SOURCE,
-                                     QARNFGEN_ATTR_FM_INTERNAL_DEVIATION,
-                                     QARNFGEN_ATTR_FM_INTERNAL_WAVEFORM,
-                                     QARNFGEN_ATTR_FM_INTERNAL_FREQUENCY};
+// Every attribute id constant of the public header, by its name.
+#define QARN_HEADER_ID(name) \
+  { name, #name }
+const std::map<ViAttr, std::string_view> kHeaderIds = {
+    QARN_HEADER_ID(QARNFGEN_ATTR_RANGE_CHECK),
+    QARN_HEADER_ID(QARNFGEN_ATTR_QUERY_INSTRUMENT_STATUS),
+    QARN_HEADER_ID(QARNFGEN_ATTR_CACHE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SIMULATE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_RECORD_COERCIONS),
+    QARN_HEADER_ID(QARNFGEN_ATTR_DRIVER_SETUP),
+    QARN_HEADER_ID(QARNFGEN_ATTR_INTERCHANGE_CHECK),
+    QARN_HEADER_ID(QARNFGEN_ATTR_CHANNEL_COUNT),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SPECIFIC_DRIVER_PREFIX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_IO_RESOURCE_DESCRIPTOR),
+    QARN_HEADER_ID(QARNFGEN_ATTR_LOGICAL_NAME),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SUPPORTED_INSTRUMENT_MODELS),
+    QARN_HEADER_ID(QARNFGEN_ATTR_GROUP_CAPABILITIES),
+    QARN_HEADER_ID(QARNFGEN_ATTR_INSTRUMENT_FIRMWARE_REVISION),
+    QARN_HEADER_ID(QARNFGEN_ATTR_INSTRUMENT_MANUFACTURER),
+    QARN_HEADER_ID(QARNFGEN_ATTR_INSTRUMENT_MODEL),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SPECIFIC_DRIVER_VENDOR),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SPECIFIC_DRIVER_DESCRIPTION),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MINOR_VERSION),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SPECIFIC_DRIVER_REVISION),
+    QARN_HEADER_ID(QARNFGEN_ATTR_CONFIGURATION_COUNT),
+    QARN_HEADER_ID(QARNFGEN_ATTR_CONFIGURATION_LIST),
+    QARN_HEADER_ID(QARNFGEN_ATTR_PLATFORM_SERIAL_NUMBER),
+    QARN_HEADER_ID(QARNFGEN_ATTR_PLATFORM_STATE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MARKER_SLOPE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MARKER_SOURCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MARKER_WIDTH),
+    QARN_HEADER_ID(QARNFGEN_ATTR_OUTPUT_COUNT),
+    QARN_HEADER_ID(QARNFGEN_ATTR_OUTPUT_REFERENCE_CLOCK_SOURCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FM_INTERNAL_DEVIATION_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FM_INTERNAL_FREQUENCY_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FM_INTERNAL_WAVEFORM_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_AM_INTERNAL_DEPTH_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_AM_INTERNAL_FREQUENCY_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_AM_INTERNAL_WAVEFORM_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_OUTPUT_MODE_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_TRIGGER_INTERNAL_RATE_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_ARBITRARY_SAMPLE_RATE_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SEQUENCE_LENGTH_MAX_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SEQUENCE_LENGTH_MIN_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SEQUENCE_LOOP_COUNT_MAX_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_SEQUENCE_NUMBER_SEQUENCES_MAX_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_WAVEFORM_NUMBER_WAVEFORMS_MAX_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_WAVEFORM_QUANTUM_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_WAVEFORM_SIZE_MAX_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_WAVEFORM_SIZE_MIN_EX),
+    QARN_HEADER_ID(QARNFGEN_ATTR_TRIGGER_BACKPLANE_SOURCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_EVENT_SOURCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_EVENT_DESTINATION),
+    QARN_HEADER_ID(QARNFGEN_ATTR_EVENT_SOURCE_CHANNEL),
+    QARN_HEADER_ID(QARNFGEN_ATTR_EVENT_SLOPE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MARKER_ENABLED),
+    QARN_HEADER_ID(QARNFGEN_ATTR_OUTPUT_MODE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_REF_CLOCK_SOURCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_OUTPUT_ENABLED),
+    QARN_HEADER_ID(QARNFGEN_ATTR_OUTPUT_IMPEDANCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_OPERATION_MODE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FUNC_WAVEFORM),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FUNC_AMPLITUDE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FUNC_DC_OFFSET),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FUNC_FREQUENCY),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FUNC_START_PHASE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FUNC_DUTY_CYCLE_HIGH),
+    QARN_HEADER_ID(QARNFGEN_ATTR_ARB_WAVEFORM_HANDLE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_ARB_GAIN),
+    QARN_HEADER_ID(QARNFGEN_ATTR_ARB_OFFSET),
+    QARN_HEADER_ID(QARNFGEN_ATTR_ARB_SAMPLE_RATE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MAX_NUM_WAVEFORMS),
+    QARN_HEADER_ID(QARNFGEN_ATTR_WAVEFORM_QUANTUM),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MIN_WAVEFORM_SIZE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MAX_WAVEFORM_SIZE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_ARB_FREQUENCY),
+    QARN_HEADER_ID(QARNFGEN_ATTR_ARB_SEQUENCE_HANDLE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MAX_NUM_SEQUENCES),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MIN_SEQUENCE_LENGTH),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MAX_SEQUENCE_LENGTH),
+    QARN_HEADER_ID(QARNFGEN_ATTR_MAX_LOOP_COUNT),
+    QARN_HEADER_ID(QARNFGEN_ATTR_TRIGGER_SOURCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_INTERNAL_TRIGGER_RATE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_BURST_COUNT),
+    QARN_HEADER_ID(QARNFGEN_ATTR_AM_ENABLED),
+    QARN_HEADER_ID(QARNFGEN_ATTR_AM_SOURCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_AM_INTERNAL_DEPTH),
+    QARN_HEADER_ID(QARNFGEN_ATTR_AM_INTERNAL_WAVEFORM),
+    QARN_HEADER_ID(QARNFGEN_ATTR_AM_INTERNAL_FREQUENCY),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FM_ENABLED),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FM_SOURCE),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FM_INTERNAL_DEVIATION),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FM_INTERNAL_WAVEFORM),
+    QARN_HEADER_ID(QARNFGEN_ATTR_FM_INTERNAL_FREQUENCY),
+};
+#undef QARN_HEADER_ID
+
+// An id as the header names it, or its number.
+std::string NameOfId(ViAttr id) {
+  const auto found = kHeaderIds.find(id);
+  return found != kHeaderIds.end() ? std::string(found->second) : std::to_string(id);
+}
 
 // Get through the export of the row's own type, with a NULL value where
 // scalar; the status says how far the call came.
@@ -144,11 +158,13 @@ TEST(AttributeTable, HoldsTheAttributesOfTheHeaderWithTheirTypes) {
   std::map<AttributeType, std::size_t> types;
   std::set<ViAttr> ids;
   for (const AttributeEntry& row : DriverAttributeRows()) {
-    ids.insert(row.id);
+    EXPECT_TRUE(ids.insert(row.id).second) << NameOfId(row.id) << " has two rows";
     ++types[row.Type()];
   }
+  std::set<ViAttr> header;
+  for (const auto& [id, name] : kHeaderIds) header.insert(id);
+  EXPECT_TRUE(qarn::test::SameElements(ids, header, "the table", "the header", NameOfId));
   EXPECT_EQ(DriverAttributeRows().size(), counts::kAttributes);
-  EXPECT_EQ(ids, kHeaderIds);
   EXPECT_EQ(types[AttributeType::Int32], counts::kInt32Attributes);
   EXPECT_EQ(types[AttributeType::Real64], counts::kReal64Attributes);
   EXPECT_EQ(types[AttributeType::String], counts::kStringAttributes);
