@@ -295,26 +295,13 @@ void CheckStatuses(const Description& description) {
   }
 }
 
-void CheckCounts(const Description& description, const CFace& face) {
-  const Expectations& expect = description.expect;
-  const auto check = [&](const char* what, std::size_t have, int want) {
-    if (static_cast<int>(have) != want) {
-      throw DescriptionError(expect.line, std::string(what) + ": the description has " + std::to_string(have) +
-                                              ", expected " + std::to_string(want));
-    }
-  };
-  check("C functions", face.functions.size(), expect.cFunctions);
-  check("attributes", face.attributes.size(), expect.attributes);
-  check("statuses", description.statuses.size(), expect.statuses);
-}
-
 }  // namespace
 
 std::string CDeclaration(const CParam& param) { return param.type + " " + param.name + (param.array ? "[]" : ""); }
 
 CFace ResolveCFace(const Description& description) {
   if (description.cFace.empty()) {
-    throw DescriptionError(1, "no 'cface' statement");
+    throw DescriptionError(description.libraryLine, "no 'cface' statement");
   }
   CFace face;
   face.name = description.cFace;
@@ -326,7 +313,6 @@ CFace ResolveCFace(const Description& description) {
   SortFunctions(description, face.functions);
   face.attributes = Attributes(description);
   CheckStatuses(description);
-  CheckCounts(description, face);
   return face;
 }
 

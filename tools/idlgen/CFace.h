@@ -3,8 +3,8 @@
 // The C face as the writers need it, made from the description: every C
 // function with its header parameters (and, unless written by hand, the
 // export template's call), every attribute with its type and access, in
-// the header's order. Refuses a C face whose names, ids, members or counts
-// are wrong.
+// the header's order. Refuses a C face whose names, ids or members are
+// wrong.
 
 #include <cstdint>
 #include <string>

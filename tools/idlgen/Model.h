@@ -90,7 +90,7 @@ struct Interface {
   std::string lib;  // empty: this library's own
   bool oleAutomation = false;
   std::optional<int> expectedMembers;
-  int64_t dispatchBase = 0x60010000;
+  int32_t dispatchBase = 0x60010000;
   std::string twin;
   bool forwards = false;
   std::string help;
@@ -203,14 +203,16 @@ struct StatusStatement {
 
 struct Description {
   std::string file;
+  int libraryLine = 0;
   std::string libraryName;
   Guid libid;
-  int major = 0;
-  int minor = 0;
+  uint16_t major = 0;
+  uint16_t minor = 0;
   uint32_t lcid = 0;
   std::string syskind;
   std::string helpFile;
   std::string help;
+  int appidLine = 0;
   Guid appid;
   std::vector<Import> imports;
   Expectations expect;
