@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "GeneratorFixture.h"
 
@@ -103,6 +107,8 @@ TEST_F(Generator, RefusesMalformedStatements) {
       {"  method DeleteAll() c=DeleteAllConfigurations \"Deletes every stored configuration.\"",
        "  method DeleteAll() c=DeleteAllConfigurations \"Deletes every stored configuration.", "unterminated text"},
       {"  default IQARNFgen\n", "  default IQARNFgenX\n", "unknown interface 'IQARNFgenX'"},
+      {"c=GetDacRaw \"", "c=GetDacRaw cdoc=\"Raw.\" \"", "sessionless and cdoc= belong to an attr="},
+      {"status 0xBFFA0065 hr=0x80047065", "status 0xBFFA0065 hx=0x80047065", "unknown status setting 'hx'"},
   };
   ExpectRefusedWhereChanged(cases);
 }
@@ -267,6 +273,88 @@ TEST_F(Generator, TakesNumbersThatJustFit) {
   Replace(text, "dispid=0x60020000", "dispid=0x7FFFFFF3");  // the last of its 13 members at 0x7FFFFFFF
   const GeneratorRun run = Generate(text);
   EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// Every value a caller passes or receives is in the reference: each
+// enumeration a member takes has its section with every value.
+TEST_F(Generator, TheReferenceGivesEveryValueAMemberTakes) {
+  const std::string text = ReadDescription();
+  ASSERT_EQ(Generate(text).status, 0);
+  std::ifstream in(Out() / "docs" / "Attributes.md");
+  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::istringstream lines(text);
+  std::string line;
+  std::string enumeration;  // the one whose block is open
+  std::size_t section = std::string::npos;
+  int checked = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string first;
+    std::string second;
+    words >> first >> second;
+    if (first == "enum" || first == "classenum") {
+      enumeration = second;
+      // Taken by a member: a parameter's type.
+      const bool taken = text.find("in " + enumeration + " ") != std::string::npos ||
+                         text.find("in " + enumeration + ")") != std::string::npos ||
+                         text.find(" " + enumeration + "* ") != std::string::npos;
+      section = taken ? reference.find("\n### " + enumeration + "\n") : std::string::npos;
+      EXPECT_TRUE(!taken || section != std::string::npos) << enumeration;
+      checked += taken ? 1 : 0;
+    } else if (first == "end") {
+      enumeration.clear();
+    } else if (!enumeration.empty() && section != std::string::npos && second == "=") {
+      std::string value;
+      words >> value;
+      const std::size_t row = reference.find("| " + first + " | " + value + " |", section);
+      EXPECT_LT(row, reference.find("\n### ", section + 1)) << enumeration << " " << first;
+    }
+  }
+  // And no section for an enumeration no member takes.
+  int sections = 0;
+  for (std::size_t at = reference.find("\n## Defined values");
+       (at = reference.find("\n### ", at + 1)) < reference.find("\n## Statuses");) {
+    ++sections;
+  }
+  EXPECT_EQ(checked, sections);
+}
+
+// The reference names the C functions and attributes that take an
+// enumeration's values, and says where a row's access differs from its
+// member's.
+TEST_F(Generator, TheReferenceNamesWhoTakesTheValues) {
+  ASSERT_EQ(Generate(ReadDescription()).status, 0);
+  std::ifstream in(Out() / "docs" / "Attributes.md");
+  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto sectionOf = [&](const std::string& name) {
+    const std::size_t at = reference.find("\n### " + name + "\n");
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? std::string() : reference.substr(at, reference.find("\n### ", at + 1) - at);
+  };
+  const std::pair<std::string, std::string> taken[] = {
+      {"QARNFgenDriveModeEnum", "`QarnFgen_SetOutputDriveMode` (Val)"},
+      {"QARNFgenOperationModeEnum", "`QarnFgen_SetOutputOperationMode` (Val)"},
+      {"QARNFgenCalibrationConstantEnum", "`QarnFgen_CalibrationRead` (Type), `QarnFgen_CalibrationWrite` (Type)"},
+      {"QARNFgenRouteDmmEnum", "`QarnFgen_GetRouteToInternalDmm` (Val)"},
+      {"QARNFgenWaveformEnum", "`QarnFgen_ConfigureStandardWaveformEx` (Waveform)"},
+      {"IviFgenOutputModeEnum", "`QarnFgen_ConfigureOutputMode` (Val)"},
+      {"IviFgenOutputModeEnum", "- Attributes: `QARNFGEN_ATTR_OUTPUT_MODE`."},
+  };
+  for (const auto& [enumeration, user] : taken) {
+    EXPECT_NE(sectionOf(enumeration).find(user), std::string::npos) << enumeration << ": " << user;
+  }
+  const auto row = [&](const std::string& name) {
+    const std::size_t at = reference.find("| `QARNFGEN_ATTR_" + name + "` |");
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? std::string() : reference.substr(at, reference.find('\n', at) - at);
+  };
+  // On VI_NULL a new object answers; one whose getter needs the session refuses.
+  EXPECT_NE(row("GROUP_CAPABILITIES").find("| read-only; refused on VI_NULL (0xBFFA001D) |"), std::string::npos);
+  EXPECT_NE(row("SPECIFIC_DRIVER_VENDOR").find("| read-only, also on VI_NULL |"), std::string::npos);
+  EXPECT_NE(row("AM_ENABLED").find("| read/write |"), std::string::npos);
+  EXPECT_NE(row("AM_ENABLED").find("The driver refuses every Get and Set (0xBFFA0011)"), std::string::npos);
+  EXPECT_NE(row("FM_INTERNAL_WAVEFORM_EX").find("The driver refuses every Get and Set (0xBFFA0012)"),
+            std::string::npos);
 }
 
 }  // namespace

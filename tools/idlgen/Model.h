@@ -60,6 +60,7 @@ struct MemberAttribute {
   std::string name;  // without the face's prefix; empty: none
   int64_t id = 0;
   bool sessionless = false;  // also answers on session 0, from a new object
+  std::string cDoc;          // what the C reference adds to the attribute's description
 };
 
 struct Member {
@@ -199,6 +200,7 @@ struct StatusStatement {
   uint32_t status = 0;
   std::optional<uint32_t> hresult;  // none: the face's own status
   std::string text;
+  std::string cDoc;  // what the C reference adds to the text
 };
 
 struct Description {

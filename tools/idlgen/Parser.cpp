@@ -310,14 +310,20 @@ class Parser {
     description_.attributes.push_back(std::move(attribute));
   }
 
-  // status 0xSTATUS [hr=0xHRESULT] "text"
+  // status 0xSTATUS [hr=0xHRESULT] [cdoc="text"] "text"
   void StatusLine(Cursor& cursor) {
     StatusStatement status;
     status.line = cursor.Line();
     status.status = Bits(cursor, cursor.Word("the status"));
-    if (!cursor.AtEnd() && cursor.Peek().IsWord("hr")) {
-      cursor.Next();
-      status.hresult = Bits(cursor, AttributeValue(cursor));
+    while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      const std::string key = cursor.Word("hr= or cdoc=");
+      if (key == "hr") {
+        status.hresult = Bits(cursor, AttributeValue(cursor));
+      } else if (key == "cdoc") {
+        status.cDoc = AttributeValue(cursor);
+      } else {
+        cursor.Fail("unknown status setting '" + key + "'");
+      }
     }
     if (cursor.AtEnd() || cursor.Peek().type != Token::Type::Text) {
       cursor.Fail("a status has its text");
@@ -522,6 +528,8 @@ class Parser {
         member.attribute.id = Number(cursor, AttributeValue(cursor));
       } else if (flag == "sessionless") {
         member.attribute.sessionless = true;
+      } else if (flag == "cdoc") {
+        member.attribute.cDoc = AttributeValue(cursor);
       } else {
         cursor.Fail("unknown member flag '" + flag + "'");
       }
@@ -531,8 +539,8 @@ class Parser {
     if (c.name.empty() && (c.reserved || !c.outName.empty() || !c.length.empty())) {
       cursor.Fail("creserved, cout= and clength= shape the member's c= function");
     }
-    if (member.attribute.name.empty() && member.attribute.sessionless) {
-      cursor.Fail("sessionless belongs to an attr=");
+    if (member.attribute.name.empty() && (member.attribute.sessionless || !member.attribute.cDoc.empty())) {
+      cursor.Fail("sessionless and cdoc= belong to an attr=");
     }
     description_.interfaces.back().members.push_back(std::move(member));
   }
