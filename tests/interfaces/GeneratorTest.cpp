@@ -2,23 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <span>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "GeneratorFixture.h"
+
+namespace qarn::test {
 namespace {
-
-std::string ReadDescription() {
-  std::ifstream in(QARN_IDL_FILE, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The number after `key` on the line that starts at `at`.
 int NumberAfter(const std::string& text, std::size_t at, const std::string& key) {
@@ -28,84 +22,6 @@ int NumberAfter(const std::string& text, std::size_t at, const std::string& key)
   return std::atoi(text.c_str() + found + key.size());
 }
 
-int LineOf(const std::string& text, std::size_t offset) {
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
-
-struct GeneratorRun {
-  int status;
-  std::string output;
-};
-
-// A change of the description and the fault the tool must name.
-struct Case {
-  std::string from;
-  std::string to;
-  std::string message;
-};
-
-class Generator : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qarn-idlgen-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  GeneratorRun Generate(const std::string& text) {
-    const std::filesystem::path file = dir_ / "QARNFgen.idl";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    const std::string command =
-        std::string(QARN_IDLGEN) + " " + file.string() + " " + (dir_ / "out").string() + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[256];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-      output += buffer;
-    }
-    const int status = pipe != nullptr ? ::pclose(pipe) : -1;
-    return {status, output};
-  }
-
-  // Replaces the first occurrence of `from` and returns the line it was on.
-  static int Replace(std::string& text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    const int line = LineOf(text, at);
-    text.replace(at, from.size(), to);
-    return line;
-  }
-
-  static std::string At(int line) { return "QARNFgen.idl:" + std::to_string(line) + ": error: "; }
-
-  // The tool fails and names the line and the fault.
-  void ExpectRefused(const std::string& text, int line, const std::string& message) {
-    const GeneratorRun run = Generate(text);
-    EXPECT_NE(run.status, 0) << message;
-    EXPECT_NE(run.output.find(At(line) + message), std::string::npos) << run.output;
-  }
-
-  // Each change refused at the line it changes.
-  void ExpectRefusedWhereChanged(std::span<const Case> cases) {
-    for (const Case& c : cases) {
-      std::string text = ReadDescription();
-      ExpectRefused(text, Replace(text, c.from, c.to), c.message);
-    }
-  }
-
-  // Each change refused at the expectations' line.
-  void ExpectRefusedAtExpectations(std::span<const Case> cases) {
-    for (const Case& c : cases) {
-      std::string text = ReadDescription();
-      Replace(text, c.from, c.to);
-      ExpectRefused(text, LineOf(text, text.find("\nexpect members=") + 1), c.message);
-    }
-  }
-
-  std::filesystem::path dir_;
-};
-
 TEST_F(Generator, TheDescriptionGenerates) {
   const GeneratorRun run = Generate(ReadDescription());
   EXPECT_EQ(run.status, 0) << run.output;
@@ -113,7 +29,7 @@ TEST_F(Generator, TheDescriptionGenerates) {
        {"interfaces/QARNFgenShims.h", "comface/OperationDispatch.h", "driver/QARNFgenOverrides.cpp",
         "driver/QARNFgenInherentRows.h", "driver/QARNFgenInstrumentRows.h", "ivic/QarnFgen.h",
         "ivic/QarnFgenExports.cpp", "ivic/AttributeTable.cpp", "ivic/StatusTable.cpp", "docs/Attributes.md"}) {
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(Out() / file)) << file;
   }
 }
 
@@ -191,6 +107,8 @@ TEST_F(Generator, RefusesMalformedStatements) {
       {"  method DeleteAll() c=DeleteAllConfigurations \"Deletes every stored configuration.\"",
        "  method DeleteAll() c=DeleteAllConfigurations \"Deletes every stored configuration.", "unterminated text"},
       {"  default IQARNFgen\n", "  default IQARNFgenX\n", "unknown interface 'IQARNFgenX'"},
+      {"c=GetDacRaw \"", "c=GetDacRaw cdoc=\"Raw.\" \"", "sessionless and cdoc= belong to an attr="},
+      {"status 0xBFFA0065 hr=0x80047065", "status 0xBFFA0065 hx=0x80047065", "unknown status setting 'hx'"},
   };
   ExpectRefusedWhereChanged(cases);
 }
@@ -233,4 +151,211 @@ TEST_F(Generator, RefusesAnOperationWithoutARow) {
   ExpectRefused(marked, forwarder, "handrow on a member that is no driver-class operation");
 }
 
+// Every count that differs from the expect line, and every interface whose
+// members= differs, is named in one run.
+TEST_F(Generator, NamesEveryWrongCountAtOnce) {
+  std::string text = ReadDescription();
+  const std::size_t at = text.find("\nexpect ");
+  const auto raise = [&](const char* key) {
+    const int count = NumberAfter(text, at, key);
+    Replace(text, key + std::to_string(count), key + std::to_string(count + 1));
+    return count;
+  };
+  const int members = raise("members=");
+  const int functions = raise("cfunctions=");
+  const int statuses = raise("statuses=");
+  const int line = StatementLine(text, "expect ");
+  const GeneratorRun run = Generate(text);
+  EXPECT_NE(run.status, 0);
+  for (const std::string& fault :
+       {"members: the description has " + std::to_string(members) + ", expected " + std::to_string(members + 1),
+        "C functions: the description has " + std::to_string(functions) + ", expected " + std::to_string(functions + 1),
+        "statuses: the description has " + std::to_string(statuses) + ", expected " + std::to_string(statuses + 1)}) {
+    EXPECT_NE(run.output.find(At(line) + fault), std::string::npos) << fault << "\n" << run.output;
+  }
+
+  std::string interfaces = ReadDescription();
+  const int marker =
+      Replace(interfaces, "members=10 csection=output group=Marker", "members=9 csection=output group=Marker");
+  const int event = Replace(interfaces, "members=8 group=Event", "members=7 group=Event");
+  const GeneratorRun both = Generate(interfaces);
+  EXPECT_NE(both.output.find(At(marker) + "IQARNFgenMarker has 10 members, not 9"), std::string::npos) << both.output;
+  EXPECT_NE(both.output.find(At(event) + "IQARNFgenEvent has 8 members, not 7"), std::string::npos) << both.output;
+}
+
+// A fault found after reading names the statement at fault; a statement
+// found missing is named at the library's line, where the file's own
+// settings start.
+TEST_F(Generator, NamesTheStatementsOwnLine) {
+  struct Fault {
+    std::string from;
+    std::string to;
+    std::string statement;  // the start of the statement whose line is named
+    std::string message;
+  };
+  const Fault faults[] = {
+      {"lcid=0x409 syskind=win64", "lcid=0x409 syskind=win32", "library ", "only syskind=win64 is written"},
+      {"\ncface QarnFgen\n", "\n# cface QarnFgen\n", "library ", "no 'cface' statement"},
+      {"\nexpect members=", "\n# expect members=", "library ", "no 'expect' statement"},
+      {"\nappid {", "\n# appid {", "library ", "no 'appid' statement"},
+      {"\ncoclass QARNFgen ", "\n# coclass QARNFgen ", "library ", "no coclass"},
+      {"appid {FAA5F3F7-9A37-4C34-8253-0FA80D6AEBE6}", "appid {53C26C05-77C6-40F5-A491-FB98EE0934E7}", "appid ",
+       "duplicate id"},
+      {"\nimport stdole ", "\nlibrary Other {11111111-2222-3333-4444-555555555555} 1.0\nimport stdole ",
+       "library Other", "a second 'library' statement"},
+  };
+  for (const Fault& fault : faults) {
+    std::string text = ReadDescription();
+    Replace(text, fault.from, fault.to);
+    if (fault.message == "no coclass") {
+      // The whole block, up to its end.
+      const std::size_t from = text.find("\n# coclass ");
+      for (std::size_t at = text.find('\n', from + 1); text.compare(at, 5, "\nend\n") != 0;
+           at = text.find('\n', at + 1)) {
+        text.insert(at + 1, "#");
+      }
+      text.insert(text.find("\nend\n", from) + 1, "#");
+    }
+    ExpectRefused(text, StatementLine(text, fault.statement), fault.message);
+  }
+
+  std::string unended =
+      ReadDescription() + "enum QARNFgenExtraEnum {0C6B1F64-4C1B-4E5E-9A4B-3D1E2F5A6B7C} \"x\"\n  A = 1\n";
+  ExpectRefused(unended, StatementLine(unended, "enum QARNFgenExtraEnum"), "missing 'end'");
+}
+
+// Every number kept in a narrower field is refused where it does not fit,
+// never cut to fit.
+TEST_F(Generator, RefusesNumbersTooWideForTheirField) {
+  const std::string text = ReadDescription();
+  const std::size_t library = text.find("\nlibrary ");
+  const std::size_t versionAt = text.find("} ", library) + 2;
+  const std::string version = text.substr(versionAt, text.find(' ', versionAt) - versionAt);
+  const std::string major = version.substr(0, version.find('.'));
+  const std::string minor = version.substr(version.find('.') + 1);
+  const std::size_t expect = text.find("\nexpect ");
+  const auto beyond = [&](const char* key, long long by) {
+    return std::string(key) + std::to_string(NumberAfter(text, expect, key) + by);
+  };
+  const auto unsupported = [](const std::string& number, const std::string& field, const char* range) {
+    return "'" + number + "' does not fit " + field + ": " + range;
+  };
+  const Case cases[] = {
+      {"members=13 dispid=", "members=4294967309 dispid=", unsupported("4294967309", "members=", "0 to 2147483647")},
+      {"members=13 dispid=", "members=-1 dispid=", unsupported("-1", "members=", "0 to 2147483647")},
+      {"dispid=0x60020000", "dispid=0x160020000", unsupported("0x160020000", "dispid=", "-2147483648 to 2147483647")},
+      {" lcid=0x409 ", " lcid=0x100000409 ", unsupported("0x100000409", "lcid=", "0 to 4294967295")},
+      {"} " + version + " lcid", "} 65536." + minor + " lcid", unsupported("65536", "the major version", "0 to 65535")},
+      {"} " + version + " lcid", "} " + major + ".65539 lcid", unsupported("65539", "the minor version", "0 to 65535")},
+      {beyond("members=", 0), beyond("members=", 4294967296LL),
+       unsupported(std::to_string(NumberAfter(text, expect, "members=") + 4294967296LL),
+                   "members=", "0 to 2147483647")},
+      {beyond("statuses=", 0), beyond("statuses=", 4294967296LL),
+       unsupported(std::to_string(NumberAfter(text, expect, "statuses=") + 4294967296LL),
+                   "statuses=", "0 to 2147483647")},
+      {"QARNFgenStateGeneration = 1001", "QARNFgenStateGeneration = 2147483648",
+       unsupported("2147483648", "a value", "-2147483648 to 2147483647")},
+  };
+  ExpectRefusedWhereChanged(cases);
+
+  // The dispatch ids follow the base: the member whose id passes 32 bits is named.
+  std::string ids = ReadDescription();
+  Replace(ids, "dispid=0x60020000", "dispid=0x7FFFFFFF");
+  ExpectRefused(ids, StatementLine(ids, "  method InitiateGeneration() c=InitiateGenerationEx"),
+                "dispatch id beyond 32 bits");
+}
+
+TEST_F(Generator, TakesNumbersThatJustFit) {
+  std::string text = ReadDescription();
+  const std::size_t versionAt = text.find("} ", text.find("\nlibrary ")) + 2;
+  text.replace(versionAt, text.find(' ', versionAt) - versionAt, "65535.65535");
+  Replace(text, " lcid=0x409 ", " lcid=0xFFFFFFFF ");
+  Replace(text, "dispid=0x60020000", "dispid=0x7FFFFFF3");  // the last of its 13 members at 0x7FFFFFFF
+  const GeneratorRun run = Generate(text);
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// Every value a caller passes or receives is in the reference: each
+// enumeration a member takes has its section with every value.
+TEST_F(Generator, TheReferenceGivesEveryValueAMemberTakes) {
+  const std::string text = ReadDescription();
+  ASSERT_EQ(Generate(text).status, 0);
+  std::ifstream in(Out() / "docs" / "Attributes.md");
+  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::istringstream lines(text);
+  std::string line;
+  std::string enumeration;  // the one whose block is open
+  std::size_t section = std::string::npos;
+  int checked = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string first;
+    std::string second;
+    words >> first >> second;
+    if (first == "enum" || first == "classenum") {
+      enumeration = second;
+      // Taken by a member: a parameter's type.
+      const bool taken = text.find("in " + enumeration + " ") != std::string::npos ||
+                         text.find("in " + enumeration + ")") != std::string::npos ||
+                         text.find(" " + enumeration + "* ") != std::string::npos;
+      section = taken ? reference.find("\n### " + enumeration + "\n") : std::string::npos;
+      EXPECT_TRUE(!taken || section != std::string::npos) << enumeration;
+      checked += taken ? 1 : 0;
+    } else if (first == "end") {
+      enumeration.clear();
+    } else if (!enumeration.empty() && section != std::string::npos && second == "=") {
+      std::string value;
+      words >> value;
+      const std::size_t row = reference.find("| " + first + " | " + value + " |", section);
+      EXPECT_LT(row, reference.find("\n### ", section + 1)) << enumeration << " " << first;
+    }
+  }
+  // And no section for an enumeration no member takes.
+  int sections = 0;
+  for (std::size_t at = reference.find("\n## Defined values");
+       (at = reference.find("\n### ", at + 1)) < reference.find("\n## Statuses");) {
+    ++sections;
+  }
+  EXPECT_EQ(checked, sections);
+}
+
+// The reference names the C functions and attributes that take an
+// enumeration's values, and says where a row's access differs from its
+// member's.
+TEST_F(Generator, TheReferenceNamesWhoTakesTheValues) {
+  ASSERT_EQ(Generate(ReadDescription()).status, 0);
+  std::ifstream in(Out() / "docs" / "Attributes.md");
+  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto sectionOf = [&](const std::string& name) {
+    const std::size_t at = reference.find("\n### " + name + "\n");
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? std::string() : reference.substr(at, reference.find("\n### ", at + 1) - at);
+  };
+  const std::pair<std::string, std::string> taken[] = {
+      {"QARNFgenDriveModeEnum", "`QarnFgen_SetOutputDriveMode` (Val)"},
+      {"QARNFgenOperationModeEnum", "`QarnFgen_SetOutputOperationMode` (Val)"},
+      {"QARNFgenCalibrationConstantEnum", "`QarnFgen_CalibrationRead` (Type), `QarnFgen_CalibrationWrite` (Type)"},
+      {"QARNFgenRouteDmmEnum", "`QarnFgen_GetRouteToInternalDmm` (Val)"},
+      {"QARNFgenWaveformEnum", "`QarnFgen_ConfigureStandardWaveformEx` (Waveform)"},
+      {"IviFgenOutputModeEnum", "`QarnFgen_ConfigureOutputMode` (Val)"},
+      {"IviFgenOutputModeEnum", "- Attributes: `QARNFGEN_ATTR_OUTPUT_MODE`."},
+  };
+  for (const auto& [enumeration, user] : taken) {
+    EXPECT_NE(sectionOf(enumeration).find(user), std::string::npos) << enumeration << ": " << user;
+  }
+  const auto row = [&](const std::string& name) {
+    const std::size_t at = reference.find("| `QARNFGEN_ATTR_" + name + "` |");
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? std::string() : reference.substr(at, reference.find('\n', at) - at);
+  };
+  // On VI_NULL a new object answers; one whose getter needs the session refuses.
+  EXPECT_NE(row("GROUP_CAPABILITIES").find("| read-only; refused on VI_NULL (0xBFFA001D) |"), std::string::npos);
+  EXPECT_NE(row("SPECIFIC_DRIVER_VENDOR").find("| read-only, also on VI_NULL |"), std::string::npos);
+  EXPECT_NE(row("AM_ENABLED").find("| read/write |"), std::string::npos);
+  EXPECT_NE(row("AM_ENABLED").find("The driver refuses every Get and Set (0xBFFA0011)"), std::string::npos);
+  EXPECT_NE(row("FM_INTERNAL_WAVEFORM_EX").find("The driver refuses every Get and Set (0xBFFA0012)"),
+            std::string::npos);
+}
+
 }  // namespace
+}  // namespace qarn::test

@@ -53,6 +53,12 @@ std::string CValueType(ElementKind kind) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The enumeration a member parameter's values belong to, if any.
+std::string EnumerationOf(const Description& description, const Param& param) {
+  const ElementKind kind = KindOf(description, param.type.element);
+  return kind == ElementKind::OwnEnum || kind == ElementKind::ClassEnum ? param.type.element : std::string();
+}
+
 // The C parameters and adapters of a member's function, by the rule: each
 // member parameter gives its C parameters and one adapter.
 void DeriveParams(const Description& description, const Interface& iface, const Member& member, CFunction& function) {
@@ -114,6 +120,9 @@ void DeriveParams(const Description& description, const Interface& iface, const 
       function.params.push_back({CValueType(kind) + "*", name, false});
       function.adapters.push_back(std::string(kind == ElementKind::Bool ? "BoolOut" : "NumberOut") + "(" + name + ", " +
                                   Quoted(name) + ")");
+    }
+    if (const std::string enumeration = EnumerationOf(description, param); !enumeration.empty()) {
+      function.enumerations.emplace_back(function.params.back().name, enumeration);
     }
   }
   if (!shape.length.empty() && !lengthGiven) {
@@ -206,6 +215,7 @@ CAttribute MemberAttributeOf(const Description& description, const Interface& if
   attribute.getter = &getter;
   attribute.via = iface.cVia;
   attribute.help = getter.help;
+  attribute.doc = getter.attribute.cDoc;
   attribute.channel = getter.params.size() == 2 && NamesChannel(getter.params.front());
   if (getter.params.size() != (attribute.channel ? 2u : 1u)) {
     fail("an attribute's getter takes no parameter but the channel name");
@@ -295,26 +305,13 @@ void CheckStatuses(const Description& description) {
   }
 }
 
-void CheckCounts(const Description& description, const CFace& face) {
-  const Expectations& expect = description.expect;
-  const auto check = [&](const char* what, std::size_t have, int want) {
-    if (static_cast<int>(have) != want) {
-      throw DescriptionError(expect.line, std::string(what) + ": the description has " + std::to_string(have) +
-                                              ", expected " + std::to_string(want));
-    }
-  };
-  check("C functions", face.functions.size(), expect.cFunctions);
-  check("attributes", face.attributes.size(), expect.attributes);
-  check("statuses", description.statuses.size(), expect.statuses);
-}
-
 }  // namespace
 
 std::string CDeclaration(const CParam& param) { return param.type + " " + param.name + (param.array ? "[]" : ""); }
 
 CFace ResolveCFace(const Description& description) {
   if (description.cFace.empty()) {
-    throw DescriptionError(1, "no 'cface' statement");
+    throw DescriptionError(description.libraryLine, "no 'cface' statement");
   }
   CFace face;
   face.name = description.cFace;
@@ -326,7 +323,6 @@ CFace ResolveCFace(const Description& description) {
   SortFunctions(description, face.functions);
   face.attributes = Attributes(description);
   CheckStatuses(description);
-  CheckCounts(description, face);
   return face;
 }
 

@@ -3,11 +3,12 @@
 // The C face as the writers need it, made from the description: every C
 // function with its header parameters (and, unless written by hand, the
 // export template's call), every attribute with its type and access, in
-// the header's order. Refuses a C face whose names, ids, members or counts
-// are wrong.
+// the header's order. Refuses a C face whose names, ids or members are
+// wrong.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Model.h"
@@ -28,6 +29,8 @@ struct CFunction {
   std::string via;
   std::vector<std::string> adapters;
   std::vector<std::string> unused;  // C parameters the body never reads
+  // The C parameters that take or give an enumeration's values, with its name.
+  std::vector<std::pair<std::string, std::string>> enumerations;
 };
 
 enum class AttributeKind { Property, Sessionless, Fixed, Unsupported };
@@ -49,6 +52,7 @@ struct CAttribute {
   std::string enumeration;  // the value's enumeration, if any
   std::string fixedText;
   std::string help;
+  std::string doc;  // what the reference adds to the help
 };
 
 struct CFace {

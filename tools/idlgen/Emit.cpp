@@ -2,9 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include "Resolve.h"
 
@@ -75,28 +72,5 @@ std::string Quote(const std::string& text) {
 }
 
 std::string OperationName(const Interface& iface, const Member& member) { return iface.name + "_" + member.name; }
-
-void WriteIfChanged(const std::filesystem::path& path, const std::string& content) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::ostringstream old;
-      old << in.rdbuf();
-      if (old.str() == content) {
-        return;
-      }
-    }
-  }
-  std::filesystem::create_directories(path.parent_path());
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out.flush()) {
-      throw std::runtime_error("cannot write " + temporary.string());
-    }
-  }
-  std::filesystem::rename(temporary, path);
-}
 
 }  // namespace qarn::idlgen

@@ -2,7 +2,6 @@
 
 // Small pieces shared by the writers of the generated files.
 
-#include <filesystem>
 #include <string>
 
 #include "Model.h"
@@ -44,8 +43,5 @@ void ForEachOperation(const Description& description, Visit visit) {
     }
   }
 }
-
-// Replaces the file only when its content changes, so dependants do not rebuild.
-void WriteIfChanged(const std::filesystem::path& path, const std::string& content);
 
 }  // namespace qarn::idlgen

@@ -1,19 +1,31 @@
 #pragma once
 
-// A fault in the description, reported as "file:line: message".
+// Faults in the description, each reported as "file:line: error: message".
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qarn::idlgen {
 
+struct Fault {
+  int line = 0;
+  std::string message;
+};
+
 class DescriptionError : public std::runtime_error {
  public:
-  DescriptionError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-  int Line() const noexcept { return line_; }
+  DescriptionError(int line, const std::string& message) : DescriptionError(std::vector<Fault>{{line, message}}) {}
+  // Several faults found in one pass (never none).
+  explicit DescriptionError(std::vector<Fault> faults)
+      : std::runtime_error(faults.front().message), faults_(std::move(faults)) {}
+
+  int Line() const noexcept { return faults_.front().line; }
+  const std::vector<Fault>& Faults() const noexcept { return faults_; }
 
  private:
-  int line_;
+  std::vector<Fault> faults_;
 };
 
 }  // namespace qarn::idlgen

@@ -60,6 +60,7 @@ struct MemberAttribute {
   std::string name;  // without the face's prefix; empty: none
   int64_t id = 0;
   bool sessionless = false;  // also answers on session 0, from a new object
+  std::string cDoc;          // what the C reference adds to the attribute's description
 };
 
 struct Member {
@@ -90,7 +91,7 @@ struct Interface {
   std::string lib;  // empty: this library's own
   bool oleAutomation = false;
   std::optional<int> expectedMembers;
-  int64_t dispatchBase = 0x60010000;
+  int32_t dispatchBase = 0x60010000;
   std::string twin;
   bool forwards = false;
   std::string help;
@@ -199,18 +200,21 @@ struct StatusStatement {
   uint32_t status = 0;
   std::optional<uint32_t> hresult;  // none: the face's own status
   std::string text;
+  std::string cDoc;  // what the C reference adds to the text
 };
 
 struct Description {
   std::string file;
+  int libraryLine = 0;
   std::string libraryName;
   Guid libid;
-  int major = 0;
-  int minor = 0;
+  uint16_t major = 0;
+  uint16_t minor = 0;
   uint32_t lcid = 0;
   std::string syskind;
   std::string helpFile;
   std::string help;
+  int appidLine = 0;
   Guid appid;
   std::vector<Import> imports;
   Expectations expect;

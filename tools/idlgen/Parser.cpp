@@ -87,6 +87,19 @@ int64_t Number(const Cursor& cursor, const std::string& text) {
   return negative ? -value : value;
 }
 
+// A number that the model keeps in a narrower field: refused unless it fits.
+int64_t NumberIn(const Cursor& cursor, const std::string& text, int64_t low, int64_t high, const std::string& what) {
+  const int64_t value = Number(cursor, text);
+  if (value < low || value > high) {
+    cursor.Fail("'" + text + "' does not fit " + what + ": " + std::to_string(low) + " to " + std::to_string(high));
+  }
+  return value;
+}
+
+int Count(const Cursor& cursor, const std::string& text, const std::string& what) {
+  return static_cast<int>(NumberIn(cursor, text, 0, INT32_MAX, what));
+}
+
 Guid ParseGuid(const Cursor& cursor, const std::string& text) {
   // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
   const auto bad = [&] { cursor.Fail("bad id '" + text + "'"); };
@@ -157,12 +170,19 @@ class Parser {
     }
   }
 
-  Description Finish(int lastLine) {
+  Description Finish() {
     if (block_ != Block::None) {
-      throw DescriptionError(lastLine, "missing 'end'");
+      throw DescriptionError(blockLine_, "missing 'end'");
     }
-    if (description_.libraryName.empty()) {
-      throw DescriptionError(lastLine, "no 'library' statement");
+    if (description_.libraryLine == 0) {
+      throw DescriptionError(1, "no 'library' statement");
+    }
+    // Missing statements are named at the library's line, where the file's own settings start.
+    if (description_.appidLine == 0) {
+      throw DescriptionError(description_.libraryLine, "no 'appid' statement");
+    }
+    if (description_.expect.line == 0) {
+      throw DescriptionError(description_.libraryLine, "no 'expect' statement");
     }
     return std::move(description_);
   }
@@ -174,6 +194,10 @@ class Parser {
     if (keyword == "library") {
       Library(cursor);
     } else if (keyword == "appid") {
+      if (description_.appidLine != 0) {
+        cursor.Fail("a second 'appid' statement");
+      }
+      description_.appidLine = cursor.Line();
       description_.appid = ParseGuid(cursor, cursor.Word("an id"));
       cursor.TrailingText();
     } else if (keyword == "import") {
@@ -286,14 +310,20 @@ class Parser {
     description_.attributes.push_back(std::move(attribute));
   }
 
-  // status 0xSTATUS [hr=0xHRESULT] "text"
+  // status 0xSTATUS [hr=0xHRESULT] [cdoc="text"] "text"
   void StatusLine(Cursor& cursor) {
     StatusStatement status;
     status.line = cursor.Line();
     status.status = Bits(cursor, cursor.Word("the status"));
-    if (!cursor.AtEnd() && cursor.Peek().IsWord("hr")) {
-      cursor.Next();
-      status.hresult = Bits(cursor, AttributeValue(cursor));
+    while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
+      const std::string key = cursor.Word("hr= or cdoc=");
+      if (key == "hr") {
+        status.hresult = Bits(cursor, AttributeValue(cursor));
+      } else if (key == "cdoc") {
+        status.cDoc = AttributeValue(cursor);
+      } else {
+        cursor.Fail("unknown status setting '" + key + "'");
+      }
     }
     if (cursor.AtEnd() || cursor.Peek().type != Token::Type::Text) {
       cursor.Fail("a status has its text");
@@ -311,6 +341,10 @@ class Parser {
   }
 
   void Library(Cursor& cursor) {
+    if (description_.libraryLine != 0) {
+      cursor.Fail("a second 'library' statement");
+    }
+    description_.libraryLine = cursor.Line();
     description_.libraryName = cursor.Word("the library name");
     description_.libid = ParseGuid(cursor, cursor.Word("the library id"));
     const std::string version = cursor.Word("the version");
@@ -318,13 +352,15 @@ class Parser {
     if (dot == std::string::npos) {
       cursor.Fail("version must be MAJOR.MINOR");
     }
-    description_.major = static_cast<int>(Number(cursor, version.substr(0, dot)));
-    description_.minor = static_cast<int>(Number(cursor, version.substr(dot + 1)));
+    description_.major =
+        static_cast<uint16_t>(NumberIn(cursor, version.substr(0, dot), 0, UINT16_MAX, "the major version"));
+    description_.minor =
+        static_cast<uint16_t>(NumberIn(cursor, version.substr(dot + 1), 0, UINT16_MAX, "the minor version"));
     while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
       const std::string key = cursor.Word("an attribute");
       const std::string value = AttributeValue(cursor);
       if (key == "lcid") {
-        description_.lcid = static_cast<uint32_t>(Number(cursor, value));
+        description_.lcid = static_cast<uint32_t>(NumberIn(cursor, value, 0, UINT32_MAX, "lcid="));
       } else if (key == "syskind") {
         description_.syskind = value;
       } else if (key == "helpfile") {
@@ -338,10 +374,13 @@ class Parser {
 
   void Expect(Cursor& cursor) {
     Expectations& expect = description_.expect;
+    if (expect.line != 0) {
+      cursor.Fail("a second 'expect' statement");
+    }
     expect.line = cursor.Line();
     while (!cursor.AtEnd()) {
       const std::string key = cursor.Word("an expectation");
-      const int value = static_cast<int>(Number(cursor, AttributeValue(cursor)));
+      const int value = Count(cursor, AttributeValue(cursor), key + "=");
       if (key == "members") {
         expect.members = value;
       } else if (key == "exempt") {
@@ -383,7 +422,7 @@ class Parser {
       cursor.Fail(imported ? "a classenum has lib= and no id" : "an enum has an id and no lib=");
     }
     description_.enums.push_back(std::move(enumeration));
-    block_ = Block::Enum;
+    Open(Block::Enum, cursor);
   }
 
   void EnumConstantLine(const std::string& name, Cursor& cursor) {
@@ -391,11 +430,7 @@ class Parser {
     constant.line = cursor.Line();
     constant.name = name;
     cursor.Punct("=");
-    const int64_t value = Number(cursor, cursor.Word("a value"));
-    if (value < INT32_MIN || value > INT32_MAX) {
-      cursor.Fail("value outside 32 bits");
-    }
-    constant.value = static_cast<int32_t>(value);
+    constant.value = static_cast<int32_t>(NumberIn(cursor, cursor.Word("a value"), INT32_MIN, INT32_MAX, "a value"));
     cursor.TrailingText();
     description_.enums.back().constants.push_back(constant);
   }
@@ -416,9 +451,10 @@ class Parser {
       } else if (word == "lib") {
         iface.lib = AttributeValue(cursor);
       } else if (word == "members") {
-        iface.expectedMembers = static_cast<int>(Number(cursor, AttributeValue(cursor)));
+        iface.expectedMembers = Count(cursor, AttributeValue(cursor), "members=");
       } else if (word == "dispid") {
-        iface.dispatchBase = Number(cursor, AttributeValue(cursor));
+        iface.dispatchBase =
+            static_cast<int32_t>(NumberIn(cursor, AttributeValue(cursor), INT32_MIN, INT32_MAX, "dispid="));
       } else if (word == "twin") {
         iface.twin = AttributeValue(cursor);
       } else if (word == "csection") {
@@ -442,7 +478,7 @@ class Parser {
       cursor.Fail("interface without base=");
     }
     description_.interfaces.push_back(std::move(iface));
-    block_ = Block::Interface;
+    Open(Block::Interface, cursor);
   }
 
   void MemberLine(const std::string& keyword, Cursor& cursor) {
@@ -492,6 +528,8 @@ class Parser {
         member.attribute.id = Number(cursor, AttributeValue(cursor));
       } else if (flag == "sessionless") {
         member.attribute.sessionless = true;
+      } else if (flag == "cdoc") {
+        member.attribute.cDoc = AttributeValue(cursor);
       } else {
         cursor.Fail("unknown member flag '" + flag + "'");
       }
@@ -501,8 +539,8 @@ class Parser {
     if (c.name.empty() && (c.reserved || !c.outName.empty() || !c.length.empty())) {
       cursor.Fail("creserved, cout= and clength= shape the member's c= function");
     }
-    if (member.attribute.name.empty() && member.attribute.sessionless) {
-      cursor.Fail("sessionless belongs to an attr=");
+    if (member.attribute.name.empty() && (member.attribute.sessionless || !member.attribute.cDoc.empty())) {
+      cursor.Fail("sessionless and cdoc= belong to an attr=");
     }
     description_.interfaces.back().members.push_back(std::move(member));
   }
@@ -553,7 +591,7 @@ class Parser {
     coclass.clsid = ParseGuid(cursor, cursor.Word("the class id"));
     coclass.help = cursor.TrailingText();
     description_.coclass = std::move(coclass);
-    block_ = Block::Coclass;
+    Open(Block::Coclass, cursor);
   }
 
   void CoclassLine(const std::string& word, Cursor& cursor) {
@@ -569,6 +607,11 @@ class Parser {
     description_.coclass->entries.push_back(entry);
   }
 
+  void Open(Block block, const Cursor& cursor) {
+    block_ = block;
+    blockLine_ = cursor.Line();
+  }
+
   void EndBlock(Cursor& cursor) {
     if (block_ == Block::None) {
       cursor.Fail("'end' outside a block");
@@ -579,11 +622,15 @@ class Parser {
 
   Description description_;
   Block block_ = Block::None;
+  int blockLine_ = 0;
 };
 
 }  // namespace
 
 Description Parse(const std::string& text, const std::string& fileName) {
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    throw DescriptionError(1, "the description is empty");
+  }
   Parser parser(fileName);
   std::istringstream lines(text);
   std::string line;
@@ -591,7 +638,7 @@ Description Parse(const std::string& text, const std::string& fileName) {
   while (std::getline(lines, line)) {
     parser.Line(line, ++number);
   }
-  return parser.Finish(number);
+  return parser.Finish();
 }
 
 const Interface* Description::FindInterface(const std::string& name) const {

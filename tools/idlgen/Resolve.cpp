@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Error.h"
 
@@ -118,7 +119,11 @@ void AssignSlotsAndIds(const Description& description, Interface& iface) {
       throw DescriptionError(member.line, "name '" + member.property + "' used twice in " + iface.name);
     }
     seenKinds[member.property] = member.kind;
-    member.dispatchId = static_cast<int32_t>(iface.dispatchBase + at->second);
+    const int64_t dispatchId = int64_t{iface.dispatchBase} + at->second;
+    if (dispatchId > INT32_MAX) {
+      throw DescriptionError(member.line, "dispatch id beyond 32 bits");
+    }
+    member.dispatchId = static_cast<int32_t>(dispatchId);
     NameParams(description, member);
   }
 }
@@ -212,8 +217,8 @@ void CheckUniqueNames(const Description& description) {
       throw DescriptionError(line, "duplicate id " + guid.text);
     }
   };
-  id(description.libid, 1);
-  id(description.appid, 1);
+  id(description.libid, description.libraryLine);
+  id(description.appid, description.appidLine);
   for (const Enumeration& enumeration : description.enums) {
     name(enumeration.name, enumeration.line);
     if (enumeration.uuid) {
@@ -235,7 +240,7 @@ void CheckUniqueNames(const Description& description) {
 
 void CheckCoclass(const Description& description) {
   if (!description.coclass) {
-    throw DescriptionError(1, "no coclass");
+    throw DescriptionError(description.libraryLine, "no coclass");
   }
   const Coclass& coclass = *description.coclass;
   std::set<std::string> seen;
@@ -253,27 +258,18 @@ void CheckCoclass(const Description& description) {
   }
 }
 
-void CheckCounts(const Description& description) {
-  int members = 0;
-  int exempt = 0;
-  int plain = 0;
-  int mapping = 0;
-  int operations = 0;
+// Each interface's members= (all mismatches at once), flags and help texts.
+void CheckMembers(const Description& description) {
+  std::vector<Fault> counts;
   for (const Interface& iface : description.interfaces) {
     if (iface.expectedMembers && *iface.expectedMembers != static_cast<int>(iface.members.size())) {
-      throw DescriptionError(iface.line, iface.name + " has " + std::to_string(iface.members.size()) +
-                                             " members, not " + std::to_string(*iface.expectedMembers));
+      counts.push_back({iface.line, iface.name + " has " + std::to_string(iface.members.size()) + " members, not " +
+                                        std::to_string(*iface.expectedMembers)});
     }
     if (iface.Own() && !iface.expectedMembers) {
       throw DescriptionError(iface.line, iface.name + " does not state members=");
     }
     for (const Member& member : iface.members) {
-      ++members;
-      exempt += member.initializedCheck ? 0 : 1;
-      operations += member.resolvedImpl == Impl::Operation ? 1 : 0;
-      if (member.resolvedImpl == Impl::Forward) {
-        (member.mappedParam >= 0 ? mapping : plain) += 1;
-      }
       if (member.serialCache && member.kind != Kind::Get) {
         throw DescriptionError(member.line, "serialcache belongs on a getter");
       }
@@ -285,18 +281,9 @@ void CheckCounts(const Description& description) {
       throw DescriptionError(iface.line, "interface without a help string");
     }
   }
-  const Expectations& expect = description.expect;
-  const auto check = [&](const char* what, int have, int want) {
-    if (have != want) {
-      throw DescriptionError(expect.line, std::string(what) + ": the description has " + std::to_string(have) +
-                                              ", expected " + std::to_string(want));
-    }
-  };
-  check("members", members, expect.members);
-  check("members without the initialised check", exempt, expect.exempt);
-  check("plain forwarders", plain, expect.plain);
-  check("mapping forwarders", mapping, expect.mapping);
-  check("driver-class operations", operations, expect.operations);
+  if (!counts.empty()) {
+    throw DescriptionError(std::move(counts));
+  }
 }
 
 }  // namespace
@@ -334,7 +321,7 @@ void Resolve(Description& description) {
     }
   }
   CheckCoclass(description);
-  CheckCounts(description);
+  CheckMembers(description);
 }
 
 }  // namespace qarn::idlgen

@@ -41,7 +41,7 @@ std::string Row(const CFace& face, const CAttribute& attribute) {
 
 }  // namespace
 
-void WriteAttributeTable(const CFace& face, const std::filesystem::path& dir) {
+void WriteAttributeTable(const CFace& face, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream out;
   out << kGeneratedNote << "// The driver's " << face.attributes.size()
       << " attributes, one row each by id. Class rows reach the driver through\n"
@@ -62,7 +62,7 @@ void WriteAttributeTable(const CFace& face, const std::filesystem::path& dir) {
       << "std::span<const AttributeEntry> DriverAttributeRows() noexcept { return kRows; }\n\n"
       << "CIviCAttributeMap& DriverAttributes() {\n  static CIviCAttributeMap map(kRows);\n  return map;\n}\n\n"
       << "}  // namespace qarn::ivic\n";
-  WriteIfChanged(dir / "AttributeTable.cpp", out.str());
+  outputs.Add(dir / "AttributeTable.cpp", out.str());
 }
 
 }  // namespace qarn::idlgen

@@ -1,6 +1,7 @@
 #include <cctype>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "Emit.h"
 #include "Writers.h"
@@ -33,10 +34,25 @@ std::string Anchor(const std::string& heading) {
   return anchor;
 }
 
-std::string Access(const CAttribute& attribute) {
+// The C status of the initialised check's refusal, as the status table maps its HRESULT.
+std::string NotInitializedStatus(const Description& description) {
+  constexpr uint32_t kNotInitialized = 0x8004701D;
+  for (const StatusStatement& status : description.statuses) {
+    if (status.hresult == kNotInitialized) {
+      return Hex(status.status);
+    }
+  }
+  return Hex(kNotInitialized);
+}
+
+std::string Access(const Description& description, const CAttribute& attribute) {
   switch (attribute.kind) {
     case AttributeKind::Unsupported: return "not supported";
-    case AttributeKind::Sessionless: return "read-only, also on VI_NULL";
+    case AttributeKind::Sessionless:
+      // VI_NULL reaches a new object, which is not initialised.
+      return attribute.getter->initializedCheck
+                 ? "read-only; refused on VI_NULL (" + NotInitializedStatus(description) + ")"
+                 : "read-only, also on VI_NULL";
     case AttributeKind::Fixed:
     case AttributeKind::Property: break;
   }
@@ -50,15 +66,20 @@ std::string ComMember(const CAttribute& attribute) {
   return "`" + attribute.iface->name + "." + attribute.getter->property + "`";
 }
 
+// Sentences joined by a space.
+std::string Join(const std::string& text, const std::string& more) {
+  return text.empty() || more.empty() ? text + more : text + " " + more;
+}
+
 std::string Explanation(const CAttribute& attribute) {
   std::string text = attribute.help;
   if (attribute.kind == AttributeKind::Fixed) {
-    text += (text.empty() ? "" : " ") + std::string("Always \"") + attribute.fixedText + "\".";
+    text = Join(text, "Always \"" + attribute.fixedText + "\".");
   }
-  return Cell(text);
+  return Cell(Join(text, attribute.doc));
 }
 
-void AttributeTables(const CFace& face, std::ostringstream& out) {
+void AttributeTables(const Description& description, const CFace& face, std::ostringstream& out) {
   const AttributeSection* section = nullptr;
   for (const CAttribute& attribute : face.attributes) {
     if (attribute.section != section) {
@@ -68,34 +89,77 @@ void AttributeTables(const CFace& face, std::ostringstream& out) {
           << "|---:|---|---|---|---|---|---|---|\n";
     }
     out << "| " << attribute.id << " | `" << face.attributePrefix << attribute.name << "` | " << attribute.type << " | "
-        << Access(attribute) << " | " << (attribute.channel ? "yes" : "no") << " | "
+        << Access(description, attribute) << " | " << (attribute.channel ? "yes" : "no") << " | "
         << (attribute.enumeration.empty() ? ""
                                           : "[" + attribute.enumeration + "](#" + Anchor(attribute.enumeration) + ")")
         << " | " << ComMember(attribute) << " | " << Explanation(attribute) << " |\n";
   }
 }
 
-void ValueTables(const Description& description, const CFace& face, std::ostringstream& out) {
-  std::set<std::string> done;
-  for (const CAttribute& attribute : face.attributes) {
-    if (attribute.enumeration.empty() || !done.insert(attribute.enumeration).second) {
-      continue;
-    }
-    const Enumeration& enumeration = *description.FindEnum(attribute.enumeration);
-    out << "\n### " << enumeration.name << "\n\n";
-    if (!enumeration.help.empty()) {
-      out << enumeration.help << " ";
-    }
-    out << "Values of";
-    std::string separator = " ";
-    for (const CAttribute& user : face.attributes) {
-      if (user.enumeration == enumeration.name) {
-        out << separator << "`" << face.attributePrefix << user.name << "`";
-        separator = ", ";
+// Every enumeration a member takes or gives, in the order of the description.
+std::vector<const Enumeration*> MemberEnumerations(const Description& description) {
+  std::set<std::string> used;
+  for (const Interface& iface : description.interfaces) {
+    for (const Member& member : iface.members) {
+      for (const Param& param : member.params) {
+        used.insert(param.type.element);
       }
     }
-    out << ".\n\n| Name | Value |\n|---|---:|\n";
-    for (const EnumConstant& constant : enumeration.constants) {
+  }
+  std::vector<const Enumeration*> enumerations;
+  for (const Enumeration& enumeration : description.enums) {
+    if (used.count(enumeration.name) != 0) {
+      enumerations.push_back(&enumeration);
+    }
+  }
+  return enumerations;
+}
+
+// "`QarnFgen_SetOutputDriveMode` (Val), ...": the C functions whose parameters take or give the values.
+std::string FunctionsTaking(const CFace& face, const std::string& enumeration) {
+  std::string text;
+  for (const CFunction& function : face.functions) {
+    for (const auto& [param, name] : function.enumerations) {
+      if (name == enumeration) {
+        text += (text.empty() ? "" : ", ") + ("`" + face.functionPrefix + function.name + "` (" + param + ")");
+      }
+    }
+  }
+  return text;
+}
+
+std::string AttributesTaking(const CFace& face, const std::string& enumeration) {
+  std::string text;
+  for (const CAttribute& attribute : face.attributes) {
+    if (attribute.enumeration == enumeration) {
+      text += (text.empty() ? "" : ", ") + ("`" + face.attributePrefix + attribute.name + "`");
+    }
+  }
+  return text;
+}
+
+void ValueTables(const Description& description, const CFace& face, std::ostringstream& out) {
+  out << "\n`" << face.name << ".h` names no values: a C caller passes the number, as a ViInt32. Each enumeration\n"
+      << "below gives its values with the names the COM face gives them, and the C functions\n"
+      << "(with the parameter) and attributes that take or return them.\n";
+  for (const Enumeration* enumeration : MemberEnumerations(description)) {
+    out << "\n### " << enumeration->name << "\n\n";
+    if (!enumeration->help.empty()) {
+      out << enumeration->help << "\n\n";
+    }
+    const std::string functions = FunctionsTaking(face, enumeration->name);
+    const std::string attributes = AttributesTaking(face, enumeration->name);
+    if (!functions.empty()) {
+      out << "- C functions: " << functions << ".\n";
+    }
+    if (!attributes.empty()) {
+      out << "- Attributes: " << attributes << ".\n";
+    }
+    if (functions.empty() && attributes.empty()) {
+      out << "- Only the COM face takes it.\n";
+    }
+    out << "\n| Name | Value |\n|---|---:|\n";
+    for (const EnumConstant& constant : enumeration->constants) {
       out << "| " << constant.name << " | " << constant.value << " |\n";
     }
   }
@@ -110,26 +174,27 @@ void StatusTable(const Description& description, const CFace& face, std::ostring
       << "| Status | HRESULT | Text |\n|---|---|---|\n";
   for (const StatusStatement& status : description.statuses) {
     out << "| " << Hex(status.status) << " | " << (status.hresult ? Hex(*status.hresult) : std::string()) << " | "
-        << Cell(status.text) << " |\n";
+        << Cell(status.text) << (status.cDoc.empty() ? "" : " — " + Cell(status.cDoc)) << " |\n";
   }
 }
 
 }  // namespace
 
-void WriteAttributesDoc(const Description& description, const CFace& face, const std::filesystem::path& dir) {
+void WriteAttributesDoc(const Description& description, const CFace& face, const std::filesystem::path& dir,
+                        OutputSet& outputs) {
   std::ostringstream out;
   out << "<!-- Generated by qarn-idlgen from res/interfaces/QARNFgen.idl; do not edit. -->\n"
       << "# " << face.name << " attributes and statuses\n\n"
       << "The attributes that `" << face.functionPrefix << "GetAttribute<Type>` and `" << face.functionPrefix
-      << "SetAttribute<Type>` reach by id,\nand the statuses of the C face. `" << face.name
-      << ".h` defines each id as the C name below; the values of\nan enumerated attribute are plain numbers "
-      << "in C, named here as the COM face names them.\nA channel-based attribute takes the channel name "
+      << "SetAttribute<Type>` reach by id,\nthe values of the enumerations that attributes and C functions "
+      << "take, and the statuses of the\nC face. `" << face.name
+      << ".h` defines each id as the C name below. A channel-based attribute takes\nthe channel name "
       << "(\"CH1\" ...); the others ignore it.\n\n## Attributes\n";
-  AttributeTables(face, out);
+  AttributeTables(description, face, out);
   out << "\n## Defined values\n";
   ValueTables(description, face, out);
   StatusTable(description, face, out);
-  WriteIfChanged(dir / "Attributes.md", out.str());
+  outputs.Add(dir / "Attributes.md", out.str());
 }
 
 }  // namespace qarn::idlgen

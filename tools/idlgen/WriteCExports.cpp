@@ -27,7 +27,7 @@ std::string Body(const CFunction& function) {
   return "  return " + call + ");\n";
 }
 
-void WriteDefinitions(const CFace& face, const std::filesystem::path& file) {
+void WriteDefinitions(const CFace& face, const std::filesystem::path& file, OutputSet& outputs) {
   std::ostringstream out;
   out << kGeneratedNote << "// The " << face.name
       << " functions that call one member each, through the export template; the\n"
@@ -40,11 +40,11 @@ void WriteDefinitions(const CFace& face, const std::filesystem::path& file) {
           << Body(function) << "}\n";
     }
   }
-  WriteIfChanged(file, out.str());
+  outputs.Add(file, out.str());
 }
 
 // What the export tests check their own table against.
-void WriteMemberList(const CFace& face, const std::filesystem::path& file) {
+void WriteMemberList(const CFace& face, const std::filesystem::path& file, OutputSet& outputs) {
   std::ostringstream out;
   out << "#pragma once\n\n"
       << kGeneratedNote << "// Every C function with the member it calls first (empty: none) and\n"
@@ -57,14 +57,14 @@ void WriteMemberList(const CFace& face, const std::filesystem::path& file) {
         << ", " << (function.hand ? "true" : "false") << "},\n";
   }
   out << "};\n\n}  // namespace qarn::ivic::generated\n";
-  WriteIfChanged(file, out.str());
+  outputs.Add(file, out.str());
 }
 
 }  // namespace
 
-void WriteCExports(const CFace& face, const std::filesystem::path& dir) {
-  WriteDefinitions(face, dir / (face.name + "Exports.cpp"));
-  WriteMemberList(face, dir / (face.name + "ExportMembers.h"));
+void WriteCExports(const CFace& face, const std::filesystem::path& dir, OutputSet& outputs) {
+  WriteDefinitions(face, dir / (face.name + "Exports.cpp"), outputs);
+  WriteMemberList(face, dir / (face.name + "ExportMembers.h"), outputs);
 }
 
 }  // namespace qarn::idlgen

@@ -79,7 +79,7 @@ std::string Preamble(const std::string& face) {
 
 }  // namespace
 
-void WriteCHeader(const CFace& face, const std::filesystem::path& dir) {
+void WriteCHeader(const CFace& face, const std::filesystem::path& dir, OutputSet& outputs) {
   const std::string upper = Upper(face.name);
   const std::string api = upper + "_API";
   std::ostringstream out;
@@ -104,7 +104,7 @@ void WriteCHeader(const CFace& face, const std::filesystem::path& dir) {
     out << Declaration(api + " ViStatus " + face.functionPrefix + function.name, function.params);
   }
   out << "\n#ifdef __cplusplus\n}\n#endif\n\n#endif /* " << upper << "_H */\n";
-  WriteIfChanged(dir / (face.name + ".h"), out.str());
+  outputs.Add(dir / (face.name + ".h"), out.str());
 }
 
 }  // namespace qarn::idlgen

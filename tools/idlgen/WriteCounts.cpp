@@ -53,7 +53,8 @@ std::vector<std::string> GetPutPairs(const Description& description) {
 
 }  // namespace
 
-void WriteCounts(const Description& description, const CFace& face, const std::filesystem::path& dir) {
+void WriteCounts(const Description& description, const CFace& face, const std::filesystem::path& dir,
+                 OutputSet& outputs) {
   const Expectations& expect = description.expect;
   std::ostringstream out;
   out << "#pragma once\n\n"
@@ -94,7 +95,7 @@ void WriteCounts(const Description& description, const CFace& face, const std::f
     out << "    " << Quote(pair) << ",\n";
   }
   out << "};\n\n}  // namespace qarn::interfaces::counts\n";
-  WriteIfChanged(dir / "QARNFgenCounts.h", out.str());
+  outputs.Add(dir / "QARNFgenCounts.h", out.str());
 }
 
 }  // namespace qarn::idlgen

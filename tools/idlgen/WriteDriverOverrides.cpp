@@ -7,7 +7,7 @@ namespace qarn::idlgen {
 
 // The driver class's override of every operation: declared inside the class
 // from the .inc, defined in the .cpp as a run of the member's row.
-void WriteDriverOverrides(const Description& description, const std::filesystem::path& dir) {
+void WriteDriverOverrides(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream declarations;
   std::ostringstream definitions;
   declarations << kGeneratedNote;
@@ -21,8 +21,8 @@ void WriteDriverOverrides(const Description& description, const std::filesystem:
                 << "  return RunMember<interfaces::members::" << name << ">(" << CppArguments(member) << ");\n}\n\n";
   });
   definitions << "}  // namespace qarn::driver\n";
-  WriteIfChanged(dir / "QARNFgenOverrides.inc", declarations.str());
-  WriteIfChanged(dir / "QARNFgenOverrides.cpp", definitions.str());
+  outputs.Add(dir / "QARNFgenOverrides.inc", declarations.str());
+  outputs.Add(dir / "QARNFgenOverrides.cpp", definitions.str());
 }
 
 }  // namespace qarn::idlgen

@@ -18,7 +18,7 @@ std::string Table(const Description& description, bool inherent) {
   return rows;
 }
 
-void WriteTable(const Description& description, bool inherent, const std::filesystem::path& file) {
+void WriteTable(const Description& description, bool inherent, const std::filesystem::path& file, OutputSet& outputs) {
   std::ostringstream out;
   out << "#pragma once\n\n"
       << kGeneratedNote << "// The " << (inherent ? "inherent" : "instrument")
@@ -34,14 +34,14 @@ void WriteTable(const Description& description, bool inherent, const std::filesy
       << "using " << (inherent ? "MemberTable" : "InstrumentMemberTable") << " = std::tuple<\n"
       << Table(description, inherent) << ">;\n\n"
       << "}  // namespace qarn::driver" << (inherent ? "::inherent" : "") << "\n";
-  WriteIfChanged(file, out.str());
+  outputs.Add(file, out.str());
 }
 
 }  // namespace
 
-void WriteDriverRows(const Description& description, const std::filesystem::path& dir) {
-  WriteTable(description, true, dir / "QARNFgenInherentRows.h");
-  WriteTable(description, false, dir / "QARNFgenInstrumentRows.h");
+void WriteDriverRows(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
+  WriteTable(description, true, dir / "QARNFgenInherentRows.h", outputs);
+  WriteTable(description, false, dir / "QARNFgenInstrumentRows.h", outputs);
 }
 
 }  // namespace qarn::idlgen

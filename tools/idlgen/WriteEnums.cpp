@@ -5,7 +5,7 @@
 
 namespace qarn::idlgen {
 
-void WriteEnums(const Description& description, const std::filesystem::path& dir) {
+void WriteEnums(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream out;
   out << "#pragma once\n\n"
       << kGeneratedNote << "// The driver's enumerations and the IviFgen class enumerations.\n\n"
@@ -44,7 +44,7 @@ void WriteEnums(const Description& description, const std::filesystem::path& dir
     }
   }
   out << "};\n\n}  // namespace qarn::interfaces\n";
-  WriteIfChanged(dir / "QARNFgenEnums.h", out.str());
+  outputs.Add(dir / "QARNFgenEnums.h", out.str());
 }
 
 }  // namespace qarn::idlgen

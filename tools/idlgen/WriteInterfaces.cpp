@@ -29,7 +29,7 @@ void WriteInterface(const Description& description, const Interface& iface, std:
 
 }  // namespace
 
-void WriteInterfaces(const Description& description, const std::filesystem::path& dir) {
+void WriteInterfaces(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream out;
   out << "#pragma once\n\n"
       << kGeneratedNote << "// The COM interfaces of the coclass, each a struct of pure virtuals in\n"
@@ -63,7 +63,7 @@ void WriteInterfaces(const Description& description, const std::filesystem::path
     out << "    &IID_" << entry.interface << ",\n";
   }
   out << "};\n\n}  // namespace qarn::interfaces\n";
-  WriteIfChanged(dir / "QARNFgenInterfaces.h", out.str());
+  outputs.Add(dir / "QARNFgenInterfaces.h", out.str());
 }
 
 }  // namespace qarn::idlgen

@@ -89,7 +89,7 @@ void WriteMember(const Description& description, int index, const Interface& ifa
 
 }  // namespace
 
-void WriteMembers(const Description& description, const std::filesystem::path& dir) {
+void WriteMembers(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream out;
   out << "#pragma once\n\n"
       << kGeneratedNote << "// One MemberInfo per member (members::Interface_member), each interface's\n"
@@ -139,7 +139,7 @@ void WriteMembers(const Description& description, const std::filesystem::path& d
     }
   }
   out << "};\n\n}  // namespace qarn::interfaces\n";
-  WriteIfChanged(dir / "QARNFgenMembers.h", out.str());
+  outputs.Add(dir / "QARNFgenMembers.h", out.str());
 }
 
 }  // namespace qarn::idlgen

@@ -5,7 +5,7 @@
 
 namespace qarn::idlgen {
 
-void WriteOperationDispatch(const Description& description, const std::filesystem::path& dir) {
+void WriteOperationDispatch(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream out;
   out << "#pragma once\n\n"
       << kGeneratedNote << "// Operation<row>::kMember: the driver-class operation of a member table row,\n"
@@ -20,7 +20,7 @@ void WriteOperationDispatch(const Description& description, const std::filesyste
     ++count;
   });
   out << "\ninline constexpr int kOperationCount = " << count << ";\n\n}  // namespace qarn::comface\n";
-  WriteIfChanged(dir / "OperationDispatch.h", out.str());
+  outputs.Add(dir / "OperationDispatch.h", out.str());
 }
 
 }  // namespace qarn::idlgen

@@ -16,7 +16,7 @@ std::string UnnamedSignature(const Description& description, const Member& membe
 
 }  // namespace
 
-void WriteOperations(const Description& description, const std::filesystem::path& dir) {
+void WriteOperations(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream out;
   out << "#pragma once\n\n"
       << kGeneratedNote << "// QARNFgenOperations: the driver class's implementation operation of every\n"
@@ -31,7 +31,7 @@ void WriteOperations(const Description& description, const std::filesystem::path
       << "    QARNFgenOperations(const QARNFgenOperations&) = default;\n"
       << "    QARNFgenOperations& operator=(const QARNFgenOperations&) = default;\n};\n\n"
       << "}  // namespace qarn::interfaces\n";
-  WriteIfChanged(dir / "QARNFgenOperations.h", out.str());
+  outputs.Add(dir / "QARNFgenOperations.h", out.str());
 
   std::ostringstream recording;
   recording << "#pragma once\n\n"
@@ -53,7 +53,7 @@ void WriteOperations(const Description& description, const std::filesystem::path
             << "        return found == scripted_.end() ? S_OK : found->second;\n    }\n\n"
             << "    std::vector<const MemberInfo*> calls_;\n    std::map<const MemberInfo*, HRESULT> scripted_;\n"
             << "};\n\n}  // namespace qarn::interfaces\n";
-  WriteIfChanged(dir / "QARNFgenRecordingOperations.h", recording.str());
+  outputs.Add(dir / "QARNFgenRecordingOperations.h", recording.str());
 }
 
 }  // namespace qarn::idlgen

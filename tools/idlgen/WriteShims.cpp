@@ -18,7 +18,7 @@ std::vector<const Interface*> Chain(const Description& description, const Interf
 
 }  // namespace
 
-void WriteShims(const Description& description, const std::filesystem::path& dir) {
+void WriteShims(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream out;
   out << "#pragma once\n\n"
       << kGeneratedNote << "// Per interface a shim whose every slot calls the object's wrapper with the\n"
@@ -39,7 +39,7 @@ void WriteShims(const Description& description, const std::filesystem::path& dir
     out << "};\n\n";
   }
   out << "}  // namespace qarn::interfaces\n";
-  WriteIfChanged(dir / "QARNFgenShims.h", out.str());
+  outputs.Add(dir / "QARNFgenShims.h", out.str());
 }
 
 }  // namespace qarn::idlgen

@@ -5,7 +5,7 @@
 
 namespace qarn::idlgen {
 
-void WriteStatusTable(const Description& description, const std::filesystem::path& dir) {
+void WriteStatusTable(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   std::ostringstream out;
   out << kGeneratedNote << "// The C face's statuses, each with the HRESULT it stands for (none for the\n"
       << "// face's own) and its text, in the order of the description.\n\n"
@@ -20,7 +20,7 @@ void WriteStatusTable(const Description& description, const std::filesystem::pat
   }
   out << "}};\n\n}  // namespace\n\n"
       << "std::span<const StatusRow> StatusRows() noexcept { return kRows; }\n\n}  // namespace qarn::ivic\n";
-  WriteIfChanged(dir / "StatusTable.cpp", out.str());
+  outputs.Add(dir / "StatusTable.cpp", out.str());
 }
 
 }  // namespace qarn::idlgen

@@ -267,8 +267,8 @@ std::vector<uint8_t> Serialise(const Description& description) {
   out.U16(format::kFormatVersion);
   out.U16(0);
   out.Guid(description.libid);
-  out.U16(static_cast<uint16_t>(description.major));
-  out.U16(static_cast<uint16_t>(description.minor));
+  out.U16(description.major);
+  out.U16(description.minor);
   out.U32(description.lcid);
   out.U32(kSysWin64);
   out.U16(0);
@@ -304,22 +304,22 @@ std::string AsCppArray(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-void WriteTypeLibrary(const Description& description, const std::filesystem::path& dir) {
+void WriteTypeLibrary(const Description& description, const std::filesystem::path& dir, OutputSet& outputs) {
   if (description.syskind != "win64") {
-    throw DescriptionError(1, "only syskind=win64 is written");
+    throw DescriptionError(description.libraryLine, "only syskind=win64 is written");
   }
   const std::vector<uint8_t> bytes = Serialise(description);
-  WriteIfChanged(dir / "QARNFgenLib.tlb", std::string(bytes.begin(), bytes.end()));
-  WriteIfChanged(dir / "QARNFgenTypeLib.cpp", AsCppArray(bytes));
-  WriteIfChanged(dir / "QARNFgenTypeLib.h",
-                 "#pragma once\n\n" + std::string(kGeneratedNote) +
-                     "// The serialised type library (library target qarn_typelib_data). A module\n"
-                     "// embeds it as its resource TYPELIB 1:\n"
-                     "//   {\"TYPELIB\", 1, kTypeLibraryData, kTypeLibrarySize}\n\n"
-                     "#include <cstddef>\n#include <cstdint>\n#include <span>\n\n"
-                     "namespace qarn::interfaces {\n\n"
-                     "extern const uint8_t kTypeLibraryData[];\nextern const std::size_t kTypeLibrarySize;\n"
-                     "std::span<const uint8_t> TypeLibraryBytes() noexcept;\n\n}  // namespace qarn::interfaces\n");
+  outputs.Add(dir / "QARNFgenLib.tlb", std::string(bytes.begin(), bytes.end()));
+  outputs.Add(dir / "QARNFgenTypeLib.cpp", AsCppArray(bytes));
+  outputs.Add(dir / "QARNFgenTypeLib.h",
+              "#pragma once\n\n" + std::string(kGeneratedNote) +
+                  "// The serialised type library (library target qarn_typelib_data). A module\n"
+                  "// embeds it as its resource TYPELIB 1:\n"
+                  "//   {\"TYPELIB\", 1, kTypeLibraryData, kTypeLibrarySize}\n\n"
+                  "#include <cstddef>\n#include <cstdint>\n#include <span>\n\n"
+                  "namespace qarn::interfaces {\n\n"
+                  "extern const uint8_t kTypeLibraryData[];\nextern const std::size_t kTypeLibrarySize;\n"
+                  "std::span<const uint8_t> TypeLibraryBytes() noexcept;\n\n}  // namespace qarn::interfaces\n");
 }
 
 }  // namespace qarn::idlgen

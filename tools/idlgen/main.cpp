@@ -1,18 +1,24 @@
-// qarn-idlgen DESCRIPTION OUTPUT_DIR: reads the interface description and
-// writes every file made from it below OUTPUT_DIR: interfaces/ (the COM
-// interfaces, member table, type library and the counts tests hold tables
-// to), comface/ (the member wrapper's dispatch), driver/ (the driver
-// class's overrides and rows), ivic/ (the C header, exports, attribute and
-// status tables) and docs/ (the C face's reference).
-// Exit status 1 with "file:line: message" when the description is faulty.
+// qarn-idlgen [--source FILE] DESCRIPTION OUTPUT_DIR: reads the interface
+// description and writes every file made from it below OUTPUT_DIR:
+// interfaces/ (the COM interfaces, member table, type library and the counts
+// tests hold tables to), comface/ (the member wrapper's dispatch), driver/
+// (the driver class's overrides and rows), ivic/ (the C header, exports,
+// attribute and status tables) and docs/ (the C face's reference).
+// DESCRIPTION may be a copy the build filled in, line for line, from the file
+// the user edits: --source names that one in messages.
+// Exit status 1 with "file:line: error: message" for each fault of the
+// description; then nothing is written.
 
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "CFace.h"
 #include "Error.h"
+#include "Expectations.h"
+#include "Files.h"
 #include "Parser.h"
 #include "Resolve.h"
 #include "Rows.h"
@@ -20,49 +26,77 @@
 
 namespace {
 
-void WriteAll(const qarn::idlgen::Description& description, const std::filesystem::path& root) {
+struct Arguments {
+  std::string description;
+  std::string source;  // the name messages give the description
+  std::string root;
+};
+
+std::optional<Arguments> ParseArguments(std::vector<std::string> args) {
+  Arguments parsed;
+  if (args.size() == 4 && args[0] == "--source") {
+    parsed.source = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() != 2) {
+    return std::nullopt;
+  }
+  parsed.description = args[0];
+  parsed.root = args[1];
+  if (parsed.source.empty()) {
+    parsed.source = parsed.description;
+  }
+  return parsed;
+}
+
+// Every file, made and checked in memory; refuses a faulty description.
+qarn::idlgen::OutputSet MakeAll(const qarn::idlgen::Description& description, const std::filesystem::path& root) {
   using namespace qarn::idlgen;
-  CheckRows(description);
   const CFace face = ResolveCFace(description);
+  // The counts first: a wrong one often explains the faults that follow.
+  CheckExpectations(description, face);
+  CheckRows(description);
+  OutputSet outputs;
   const std::filesystem::path interfaces = root / "interfaces";
-  WriteEnums(description, interfaces);
-  WriteInterfaces(description, interfaces);
-  WriteMembers(description, interfaces);
-  WriteOperations(description, interfaces);
-  WriteShims(description, interfaces);
-  WriteCounts(description, face, interfaces);
-  WriteTypeLibrary(description, interfaces);
-  WriteOperationDispatch(description, root / "comface");
-  WriteDriverOverrides(description, root / "driver");
-  WriteDriverRows(description, root / "driver");
-  WriteCHeader(face, root / "ivic");
-  WriteCExports(face, root / "ivic");
-  WriteAttributeTable(face, root / "ivic");
-  WriteStatusTable(description, root / "ivic");
-  WriteAttributesDoc(description, face, root / "docs");
+  WriteEnums(description, interfaces, outputs);
+  WriteInterfaces(description, interfaces, outputs);
+  WriteMembers(description, interfaces, outputs);
+  WriteOperations(description, interfaces, outputs);
+  WriteShims(description, interfaces, outputs);
+  WriteCounts(description, face, interfaces, outputs);
+  WriteTypeLibrary(description, interfaces, outputs);
+  WriteOperationDispatch(description, root / "comface", outputs);
+  WriteDriverOverrides(description, root / "driver", outputs);
+  WriteDriverRows(description, root / "driver", outputs);
+  WriteCHeader(face, root / "ivic", outputs);
+  WriteCExports(face, root / "ivic", outputs);
+  WriteAttributeTable(face, root / "ivic", outputs);
+  WriteStatusTable(description, root / "ivic", outputs);
+  WriteAttributesDoc(description, face, root / "docs", outputs);
+  return outputs;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: qarn-idlgen DESCRIPTION OUTPUT_DIR\n";
+  const std::optional<Arguments> args = ParseArguments({argv + 1, argv + argc});
+  if (!args) {
+    std::cerr << "usage: qarn-idlgen [--source FILE] DESCRIPTION OUTPUT_DIR\n";
     return 2;
   }
-  const std::string file = argv[1];
+  const std::optional<std::string> text = qarn::idlgen::ReadRegularFile(args->description);
+  if (!text) {
+    std::cerr << args->description << ": error: cannot read\n";
+    return 1;
+  }
   try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      std::cerr << file << ": cannot read\n";
-      return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    qarn::idlgen::Description description = qarn::idlgen::Parse(text.str(), file);
+    qarn::idlgen::Description description = qarn::idlgen::Parse(*text, args->source);
     qarn::idlgen::Resolve(description);
-    WriteAll(description, argv[2]);
+    MakeAll(description, args->root).Write();
   } catch (const qarn::idlgen::DescriptionError& error) {
-    std::cerr << file << ":" << error.Line() << ": error: " << error.what() << "\n";
+    for (const qarn::idlgen::Fault& fault : error.Faults()) {
+      std::cerr << args->source << ":" << fault.line << ": error: " << fault.message << "\n";
+    }
     return 1;
   } catch (const std::exception& error) {
     std::cerr << "qarn-idlgen: " << error.what() << "\n";

@@ -1,0 +1,13 @@
+#pragma once
+
+// The expect line held against what the description holds: every count that
+// differs is reported, all at once, at the expect line.
+
+#include "CFace.h"
+#include "Model.h"
+
+namespace qarn::idlgen {
+
+void CheckExpectations(const Description& description, const CFace& face);
+
+}  // namespace qarn::idlgen

@@ -1,0 +1,84 @@
+#include "Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include "util/fd/ReadWriteAll.h"
+#include "util/fd/RegularFile.h"
+
+namespace qarn::idlgen {
+namespace {
+
+bool SameContent(const std::filesystem::path& path, const std::string& content) {
+  const std::optional<std::string> old = ReadRegularFile(path);
+  return old && *old == content;
+}
+
+// Writes content to a new file at path (the temporary) and closes it; false when that fails.
+bool WriteNewFile(const std::filesystem::path& path, const std::string& content) {
+  struct stat info {};
+  util::UniqueFd fd = util::OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666, info);
+  return fd.IsOpen() && util::WriteAll(fd.Fd(), content) && ::close(fd.Release()) == 0;
+}
+
+std::filesystem::path Temporary(const std::filesystem::path& path) { return path.string() + ".tmp"; }
+
+void Replace(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  const std::filesystem::path temporary = Temporary(path);
+  std::error_code ignored;
+  std::error_code renamed;
+  if (WriteNewFile(temporary, content)) {
+    std::filesystem::rename(temporary, path, renamed);
+    if (!renamed) {
+      return;
+    }
+  }
+  std::filesystem::remove(temporary, ignored);
+  throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
+  struct stat info {};
+  const util::UniqueFd fd = util::OpenRegularFile(path.c_str(), O_RDONLY, 0, info);
+  if (!fd.IsOpen()) {
+    return std::nullopt;
+  }
+  // To the end, whatever size the file had when it was opened.
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd.Fd(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return std::nullopt;
+    }
+    if (got == 0) {
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+void OutputSet::Add(const std::filesystem::path& path, std::string content) { files_[path] = std::move(content); }
+
+void OutputSet::Write() const {
+  for (const auto& [path, content] : files_) {
+    std::error_code ignored;
+    std::filesystem::remove(Temporary(path), ignored);  // left by a run that was killed
+    if (!SameContent(path, content)) {
+      Replace(path, content);
+    }
+  }
+}
+
+}  // namespace qarn::idlgen
