@@ -214,8 +214,10 @@ class LoadGate {
 TEST_F(ModuleFiles, CreationGoesOnWhileAnotherModuleLoads) {
   ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, ServerKey(CLSID_TestCounter).c_str(), nullptr, QARN_TEST_SERVER),
             ERROR_SUCCESS);
-  ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, ServerKey(CLSID_GatedClass).c_str(), nullptr, QARN_GATED_SERVER),
-            ERROR_SUCCESS);
+  // A copy of its own, so that each run loads a module not loaded before.
+  const std::filesystem::path gated = registry_.Dir() / "gated.so";
+  std::filesystem::copy_file(QARN_GATED_SERVER, gated);
+  ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, ServerKey(CLSID_GatedClass).c_str(), nullptr, gated.string()), ERROR_SUCCESS);
   // The counter's module is loaded before the other load starts.
   ASSERT_EQ(WithCom([] { return CreateAndRelease(CLSID_TestCounter); }), S_OK);
 
