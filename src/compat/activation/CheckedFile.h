@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "util/fd/FileIdentity.h"
 #include "util/fd/RegularFile.h"
