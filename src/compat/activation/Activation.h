@@ -2,13 +2,16 @@
 // Creating objects of registered in-process servers.
 //
 // A class is found under HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32,
-// whose default value names the module; the path is used as written (no
-// environment expansion; a name without '/' is searched like any dlopen
-// name). Each module is loaded once per path and stays loaded for the life
-// of the process. There are no local or remote servers and no marshalling:
-// every apartment calls the object directly. CLSID_StdGlobalInterfaceTable
-// and CLSID_StdComponentCategoriesMgr are served by the layer itself,
-// without a registry entry.
+// whose default value names the module (no environment expansion; a name
+// without '/' is searched like any dlopen name). A path is opened without
+// waiting and must name a regular file: a FIFO or a device there gives
+// CO_E_DLLNOTFOUND at once. The module is loaded by its real path, which is
+// then its own name and the folder of its $ORIGIN. Each module is loaded
+// once per path and stays loaded for the life of the process. There are no
+// local or remote servers and no marshalling: every apartment calls the
+// object directly. CLSID_StdGlobalInterfaceTable and
+// CLSID_StdComponentCategoriesMgr are served by the layer itself, without a
+// registry entry.
 
 #include <cstddef>
 

@@ -5,34 +5,69 @@
 #include "compat/base/HResults.h"
 
 namespace qarn::compat {
+namespace {
+
+void* LoadNamed(const std::string& path) {
+  if (path.find('/') == std::string::npos) {
+    return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  const CheckedFile file(path);
+  return file.Load(file.RealPath());
+}
+
+}  // namespace
 
 HRESULT ModuleCache::Load(const std::string& path, void*& handle) {
-  handle = nullptr;
+  Module module;
+  const HRESULT hr = Get(path, nullptr, module);
+  handle = module.handle;
+  return hr;
+}
+
+HRESULT ModuleCache::Load(const CheckedFile& file, void*& handle) {
+  Module module;
+  const HRESULT hr = Get(file.RealPath(), &file, module);
+  handle = module.handle;
+  return hr;
+}
+
+HRESULT ModuleCache::EntryPoint(const std::string& path, DllGetClassObjectFunction& entry) {
+  Module module;
+  const HRESULT hr = Get(path, nullptr, module);
+  entry = module.entry;
+  if (FAILED(hr)) {
+    return hr;
+  }
+  return entry != nullptr ? S_OK : CO_E_ERRORINDLL;
+}
+
+HRESULT ModuleCache::Get(const std::string& path, const CheckedFile* opened, Module& module) {
   // dlopen("") would hand back the program itself.
   if (path.empty()) {
     return CO_E_DLLNOTFOUND;
   }
-  const std::lock_guard guard(mutex_);
-  auto found = loaded_.find(path);
-  if (found == loaded_.end()) {
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      return CO_E_DLLNOTFOUND;
-    }
-    found = loaded_.emplace(path, module).first;
+  if (const std::optional<Module> found = Find(path)) {
+    module = *found;
+    return S_OK;
   }
-  handle = found->second;
+  void* handle = opened != nullptr ? opened->Load(path) : LoadNamed(path);
+  if (handle == nullptr) {
+    return CO_E_DLLNOTFOUND;
+  }
+  module = Keep(path, handle);
   return S_OK;
 }
 
-HRESULT ModuleCache::EntryPoint(const std::string& path, DllGetClassObjectFunction& entry) {
-  entry = nullptr;
-  void* module = nullptr;
-  if (const HRESULT loaded = Load(path, module); FAILED(loaded)) {
-    return loaded;
-  }
-  entry = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(module, "DllGetClassObject"));
-  return entry != nullptr ? S_OK : CO_E_ERRORINDLL;
+std::optional<ModuleCache::Module> ModuleCache::Find(const std::string& path) {
+  const std::lock_guard guard(mutex_);
+  const auto found = loaded_.find(path);
+  return found != loaded_.end() ? std::optional(found->second) : std::nullopt;
+}
+
+ModuleCache::Module ModuleCache::Keep(const std::string& path, void* handle) {
+  const Module module{handle, reinterpret_cast<DllGetClassObjectFunction>(::dlsym(handle, "DllGetClassObject"))};
+  const std::lock_guard guard(mutex_);
+  return loaded_.try_emplace(path, module).first->second;
 }
 
 ModuleCache& LoadedModules() {

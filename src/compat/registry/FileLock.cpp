@@ -8,7 +8,9 @@
 namespace qarn::compat {
 
 FileLock::FileLock(const std::filesystem::path& lockFile) {
-  util::UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  // Only locked, never read or written: non-blocking, so that a device
+  // named there cannot hold the open (O_RDWR never waits on a FIFO).
+  util::UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (!fd.IsOpen()) {
     return;
   }

@@ -6,12 +6,15 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "compat/activation/CheckedFile.h"
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
 #include "compat/regsvr/RegSvrMessages.h"
@@ -59,21 +62,31 @@ std::vector<Step> PlanSteps(const qarn::compat::RegSvrOptions& options, const st
   return steps;
 }
 
-// A module named by a path that exists is loaded by its absolute path, so
-// that the module registers where it really is.
-std::string ModulePath(const std::string& module) {
-  std::error_code error;
-  if (std::filesystem::exists(module, error)) {
-    return std::filesystem::absolute(module, error).string();
+// The module loaded, or null with the reason in why. A path that names a
+// file is checked on the descriptor (a FIFO or a device would hold the load
+// forever) and loaded by its absolute path, so that the module registers
+// where it is; a bare name that names no file here is left to the loader's
+// search.
+void* LoadModule(const std::string& module, std::string& why) {
+  const qarn::compat::CheckedFile file(module);
+  if (!file.IsOpen() && file.Error() == ENOENT && module.find('/') == std::string::npos) {
+    void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const char* reason = loaded == nullptr ? ::dlerror() : nullptr;
+    why = reason != nullptr ? reason : "";
+    return loaded;
   }
-  return module;
-}
-
-// A path that exists must be a regular file; a bare name is left to dlopen.
-bool IsLoadable(const std::string& module) {
+  if (!file.IsOpen()) {
+    why = file.Error() == ENXIO ? "It is not a regular file." : std::strerror(file.Error());
+    return nullptr;
+  }
   std::error_code error;
-  const std::filesystem::file_status found = std::filesystem::status(module, error);
-  return !std::filesystem::exists(found) || std::filesystem::is_regular_file(found);
+  const std::filesystem::path path = std::filesystem::absolute(module, error);
+  void* loaded = error ? nullptr : file.Load(path.string());
+  if (loaded == nullptr) {
+    const char* reason = ::dlerror();
+    why = reason != nullptr ? reason : "It was replaced while it was being loaded.";
+  }
+  return loaded;
 }
 
 // Always said, /s or not: a silent run that fails still tells why.
@@ -103,18 +116,12 @@ int Run(const qarn::compat::RegSvrOptions& options) {
     Failure("COM could not be started.");
     return kComFailed;
   }
-  // A FIFO or a device named as the module would hold dlopen forever.
-  if (!IsLoadable(options.module)) {
-    Failure("The module \"" + options.module + "\" failed to load.\nIt is not a regular file.");
-    CoUninitialize();
-    return kLoadFailed;
-  }
   // Kept loaded to the end: objects the module made may outlive the calls.
-  void* module = ::dlopen(ModulePath(options.module).c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void* module = LoadModule(options.module, why);
   int result = kLoadFailed;
   if (module == nullptr) {
-    const char* why = ::dlerror();
-    Failure("The module \"" + options.module + "\" failed to load.\n" + (why ? why : ""));
+    Failure("The module \"" + options.module + "\" failed to load.\n" + why);
   } else {
     const std::u16string commandLine = qarn::compat::Utf8ToUtf16(options.install.value_or(""));
     result = RunSteps(module, options.module, PlanSteps(options, commandLine), options.silent);

@@ -5,7 +5,8 @@
 // contents, parsed and never executed) or a module: a module is loaded the
 // way activation loads it (once per path, never unloaded, so its static
 // initialisers run) and its resource TYPELIB 1 is read. A library that
-// cannot be read or is damaged gives TYPE_E_CANTLOADLIBRARY.
+// cannot be read or is damaged gives TYPE_E_CANTLOADLIBRARY, and so does a
+// path that names no regular file (a FIFO, a device), at once.
 //
 // Registration writes, under the machine's classes (SOFTWARE\Classes of
 // HKEY_LOCAL_MACHINE) or the user's (Software\Classes of HKEY_CURRENT_USER):

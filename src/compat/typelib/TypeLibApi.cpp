@@ -1,8 +1,15 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <new>
+#include <string>
 
+#include "compat/activation/CheckedFile.h"
+#include "compat/activation/ModuleCache.h"
 #include "compat/resources/Resources.h"
 #include "compat/text/Bstr.h"
 #include "compat/text/TextConversion.h"
@@ -11,6 +18,7 @@
 #include "compat/typelib/TypeLib.h"
 #include "compat/typelib/TypeLibFormat.h"
 #include "compat/typelib/TypeLibrary.h"
+#include "util/fd/ReadWriteAll.h"
 
 namespace qarn::compat {
 namespace {
@@ -30,8 +38,11 @@ std::string VersionKey(WORD major, WORD minor) {
 
 std::string TypeLibKey(const GUID& libid) { return "TypeLib\\" + FormatGuid(libid); }
 
-HRESULT LoadModuleLibrary(const std::string& path, ITypeLib** out) {
-  const ModuleHandle module = LoadModule(path);
+HRESULT LoadModuleLibrary(const CheckedFile& file, ITypeLib** out) {
+  void* module = nullptr;
+  if (FAILED(LoadedModules().Load(file, module))) {
+    return TYPE_E_CANTLOADLIBRARY;
+  }
   const auto resource = FindModuleResource(module, "TYPELIB", 1);
   if (!resource) {
     return TYPE_E_CANTLOADLIBRARY;
@@ -39,31 +50,40 @@ HRESULT LoadModuleLibrary(const std::string& path, ITypeLib** out) {
   return LoadTypeLibFromBytes(*resource, out);
 }
 
-// A serialised library is read and parsed; a module (an ELF file) is loaded
-// and its TYPELIB 1 read where the loaded module keeps it.
+// The first bytes of the file, read where they are without moving the offset.
+bool ReadHead(int fd, char (&head)[4]) {
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd, head, sizeof head, 0);
+  } while (got < 0 && errno == EINTR);
+  return got == sizeof head;
+}
+
+// A serialised library is read from the file opened and parsed; a module
+// (an ELF file) is loaded and its TYPELIB 1 read where the loaded module
+// keeps it. Anything but a regular file is refused before it is read.
 HRESULT LoadFile(const std::string& path, ITypeLib** out) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const CheckedFile file(path);
   char head[4] = {};
-  if (!in || error || !in.read(head, sizeof head)) {
+  if (!file.IsOpen() || !ReadHead(file.Fd(), head)) {
     return TYPE_E_CANTLOADLIBRARY;
   }
   // A module is loaded, not read, so its size does not matter (debug and
   // sanitized builds of the driver are large).
   static constexpr char kElf[4] = {0x7F, 'E', 'L', 'F'};
   if (std::equal(head, head + 4, kElf)) {
-    return LoadModuleLibrary(path, out);
+    return LoadModuleLibrary(file, out);
   }
+  const auto size = static_cast<std::uintmax_t>(file.Info().st_size);
   if (size > kMaxFileBytes || !std::equal(head, head + 4, typelib::kMagic)) {
     return TYPE_E_CANTLOADLIBRARY;
   }
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+  std::string bytes;
+  // A file that changes while it is read is not taken.
+  if (!util::ReadAll(file.Fd(), bytes, static_cast<std::size_t>(size)) || bytes.size() != size) {
     return TYPE_E_CANTLOADLIBRARY;
   }
-  return LoadTypeLibFromBytes(bytes, out);
+  return LoadTypeLibFromBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, out);
 }
 
 HRESULT Register(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir, const ClassesRoot& root) {
