@@ -104,3 +104,19 @@ function(qarn_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# qarn_sanitizer_preload(OUT): in a sanitized build, the sanitizer runtimes
+# as an LD_PRELOAD list, for programs that are not instrumented themselves
+# (the Python interpreter) but load our libraries; else empty.
+function(qarn_sanitizer_preload out)
+  set(runtimes)
+  if(QARN_SANITIZE)
+    foreach(runtime libasan.so libubsan.so)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+      list(APPEND runtimes ${path})
+    endforeach()
+  endif()
+  list(JOIN runtimes ":" preload)
+  set(${out} "${preload}" PARENT_SCOPE)
+endfunction()

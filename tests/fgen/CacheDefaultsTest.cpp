@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FgenTestSupport.h"
+#include "fgen/SettingValue.h"
 #include "fgen/interfaces/LibFgenArbitrary.h"
 #include "fgen/interfaces/LibFgenArbitraryWaveform.h"
 #include "fgen/interfaces/LibFgenEvent.h"
@@ -32,8 +33,6 @@ using namespace fgen;
 namespace {
 
 using link::status::kSuccess;
-
-using Value = std::variant<bool, std::int32_t, double, std::string>;
 
 // A value that is not the given one, of the same type.
 Value Other(const Value& value) {
@@ -57,14 +56,6 @@ struct CacheRow {
   // The field the row stands for, to tell that every field has a row.
   std::function<const void*(const FgenCaches&)> field;
 };
-
-template <class Out, class Call>
-LinkStatus ReadInto(Value& value, Call&& call) {
-  Out out = std::get<Out>(value);
-  const LinkStatus status = call(&out);
-  value = out;
-  return status;
-}
 
 template <class Group>
 using GroupOf = Group& (*)(LibFgen&);

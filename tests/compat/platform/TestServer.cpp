@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compat/object/ClassFactory.h"
+#include "compat/platform/TestCounterObject.h"
 #include "compat/registry/Registry.h"
 #include "compat/text/TextConversion.h"
 
@@ -16,30 +17,7 @@
 
 namespace {
 
-class TestCounter : public qarn::compat::CComObjectRoot, public ITestCounter {
- public:
-  static std::span<const qarn::compat::InterfaceMapEntry> GetInterfaceMap() noexcept {
-    static constexpr qarn::compat::InterfaceMapEntry map[] = {
-        qarn::compat::InterfaceEntry<TestCounter, ITestCounter>()};
-    return map;
-  }
-
-  HRESULT Add(LONG amount) override {
-    total_ += amount;
-    return S_OK;
-  }
-
-  HRESULT Get(LONG* total) override {
-    if (total == nullptr) {
-      return E_POINTER;
-    }
-    *total = total_;
-    return S_OK;
-  }
-
- private:
-  std::atomic<LONG> total_{0};
-};
+class TestCounter : public qarn::test::TestCounterObject<TestCounter> {};
 
 std::atomic<bool> perUser{false};
 
@@ -86,13 +64,7 @@ std::string ClassKey() { return "CLSID\\" + qarn::compat::FormatGuid(CLSID_TestC
 }  // namespace
 
 TEST_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** ppv) {
-  if (clsid != CLSID_TestCounter) {
-    if (ppv != nullptr) {
-      *ppv = nullptr;
-    }
-    return CLASS_E_CLASSNOTAVAILABLE;
-  }
-  return qarn::compat::GetCachedClassObject<TestCounter>(iid, ppv);
+  return qarn::test::GetOnlyClassObject<TestCounter>(CLSID_TestCounter, clsid, iid, ppv);
 }
 
 TEST_SERVER_EXPORT HRESULT DllCanUnloadNow() { return qarn::compat::ThisModule().CanUnloadNow(); }

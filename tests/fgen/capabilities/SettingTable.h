@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "emulator/wire/Item.h"
+#include "fgen/SettingValue.h"
 #include "fgen/interfaces/LibFgen.h"
 #include "fgen/interfaces/LibFgenEvent.h"
 #include "fgen/interfaces/LibFgenMarker.h"
@@ -26,9 +27,6 @@ namespace qarn::test {
 
 // The implementation's types by their own names, as in its tests.
 using namespace fgen;
-
-// Channels travel as names ("CH3") and go to the card as indexes.
-using Value = std::variant<bool, std::int32_t, double, std::string>;
 
 // The channel that per-channel cases use, and its index.
 inline constexpr const char* kCaseChannel = "CH2";
@@ -83,14 +81,6 @@ namespace table {
 template <class Group>
 using GroupOf = Group* LibFgen::*;
 
-template <class Out, class Call>
-LinkStatus Read(Value& value, Call&& call) {
-  Out out = std::get<Out>(value);
-  const LinkStatus status = call(&out);
-  value = out;
-  return status;
-}
-
 template <class Group, class In, class Out>
 SettingCase Channel(SettingSpec spec, GroupOf<Group> group, LinkStatus (Group::*put)(ChannelName, In),
                     LinkStatus (Group::*get)(ChannelName, Out*)) {
@@ -98,7 +88,7 @@ SettingCase Channel(SettingSpec spec, GroupOf<Group> group, LinkStatus (Group::*
       std::move(spec), true,
       [=](LibFgen& lib, ChannelName ch, const Value& v) { return ((lib.*group)->*put)(ch, std::get<Out>(v)); },
       [=](LibFgen& lib, ChannelName ch, Value& v) {
-        return Read<Out>(v, [&](Out* out) { return ((lib.*group)->*get)(ch, out); });
+        return ReadInto<Out>(v, [&](Out* out) { return ((lib.*group)->*get)(ch, out); });
       });
 }
 
@@ -108,7 +98,7 @@ SettingCase Card(SettingSpec spec, GroupOf<Group> group, LinkStatus (Group::*put
       std::move(spec), false,
       [=](LibFgen& lib, ChannelName, const Value& v) { return ((lib.*group)->*put)(std::get<Out>(v)); },
       [=](LibFgen& lib, ChannelName, Value& v) {
-        return Read<Out>(v, [&](Out* out) { return ((lib.*group)->*get)(out); });
+        return ReadInto<Out>(v, [&](Out* out) { return ((lib.*group)->*get)(out); });
       });
 }
 
