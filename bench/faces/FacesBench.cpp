@@ -578,41 +578,48 @@ void MeasureSessionsAtOnce(const std::string& host) {
   qarn::bench::ParallelBatches viaMinimalMany(minimalGetters);
   qarn::bench::ParallelBatches viaCMany(Getters(cSessions));
   qarn::bench::ParallelBatches viaComMany(Getters(comSessions), StartCom);
-  const std::vector<qarn::bench::ParallelBatches*> all{&viaMinimalOne,  &viaCOne,  &viaComOne,
-                                                       &viaMinimalMany, &viaCMany, &viaComMany};
+  // Each batch of several threads sits between two of one thread, as the
+  // order turns round from round to round and runs backwards every other.
+  const std::vector<qarn::bench::ParallelBatches*> all{&viaMinimalOne, &viaMinimalMany, &viaCOne,
+                                                       &viaCMany,      &viaComOne,      &viaComMany};
 
-  // Batches of about 4 ms of the minimal client, in whole calls per thread.
+  // Batches of about 8 ms of the minimal client, in whole calls per thread.
   for (auto* batches : all) batches->Run(40 * kAtOnce);
   const double perCall = viaMinimalOne.Run(200).wall / 200;
-  const int calls = std::clamp(static_cast<int>(4e-3 / perCall / kAtOnce) + 1, 10, 1000) * kAtOnce;
-  std::vector<qarn::bench::Batch> batches(all.size());
-  std::vector<double> cOneKept, comOneKept, cManyKept, comManyKept, oneTime, manyTime;
+  const int calls = std::clamp(static_cast<int>(8e-3 / perCall / kAtOnce) + 1, 10, 1000) * kAtOnce;
+  const std::size_t n = all.size();
+  std::vector<qarn::bench::Batch> batches(n);
+  std::vector<double> cOneKept, comOneKept, cManyKept, comManyKept, oneTime, manyTime, cOneCpu, cManyCpu;
   for (int round = 0; round < rounds; ++round) {
-    for (std::size_t k = 0; k < all.size(); ++k) {
-      const std::size_t i = round % 2 == 0 ? k : all.size() - 1 - k;
-      batches[i] = all[i]->Run(calls);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = (round % 2 == 0 ? k : n - 1 - k) + static_cast<std::size_t>(round / 2);
+      batches[i % n] = all[i % n]->Run(calls);
     }
-    cOneKept.push_back(batches[0].wall / batches[1].wall);
-    comOneKept.push_back(batches[0].wall / batches[2].wall);
-    cManyKept.push_back(batches[3].wall / batches[4].wall);
-    comManyKept.push_back(batches[3].wall / batches[5].wall);
+    cOneKept.push_back(batches[0].wall / batches[2].wall);
+    comOneKept.push_back(batches[0].wall / batches[4].wall);
+    cManyKept.push_back(batches[1].wall / batches[3].wall);
+    comManyKept.push_back(batches[1].wall / batches[5].wall);
+    cOneCpu.push_back(batches[2].cpu / batches[0].cpu);
+    cManyCpu.push_back(batches[3].cpu / batches[1].cpu);
     oneTime.push_back(batches[0].wall / calls);
-    manyTime.push_back(batches[3].wall / calls);
+    manyTime.push_back(batches[1].wall / calls);
   }
   using qarn::bench::MedianWithInterval;
   const auto cOne = MedianWithInterval(cOneKept);
   const auto cMany = MedianWithInterval(cManyKept);
   const auto comOne = MedianWithInterval(comOneKept);
   const auto comMany = MedianWithInterval(comManyKept);
+  using qarn::bench::Median;
   std::printf(
       "ratio throughput driver/minimal get C, %d sessions at once %.3f [%.3f-%.3f] (%s: at most %.2f below 1 "
-      "session's %.3f [%.3f-%.3f])  (%d rounds of %d calls; 95%% intervals)\n"
+      "session's %.3f [%.3f-%.3f])  cpu driver/minimal %.3f, 1 session %.3f  (%d rounds of %d calls; 95%% "
+      "intervals)\n"
       "ratio throughput driver/minimal get COM, %d sessions at once %.3f [%.3f-%.3f], 1 session %.3f [%.3f-%.3f]  "
       "per call minimal 1 connection %.0f ns, %d connections at once %.0f ns\n",
       kAtOnce, cMany.median, cMany.low, cMany.high, qarn::bench::Verdict(cOne.median - cMany.median, kAtOnceLoss),
-      kAtOnceLoss, cOne.median, cOne.low, cOne.high, rounds, calls, kAtOnce, comMany.median, comMany.low, comMany.high,
-      comOne.median, comOne.low, comOne.high, qarn::bench::Median(oneTime) * 1e9, kAtOnce,
-      qarn::bench::Median(manyTime) * 1e9);
+      kAtOnceLoss, cOne.median, cOne.low, cOne.high, Median(cManyCpu), Median(cOneCpu), rounds, calls, kAtOnce,
+      comMany.median, comMany.low, comMany.high, comOne.median, comOne.low, comOne.high, Median(oneTime) * 1e9, kAtOnce,
+      Median(manyTime) * 1e9);
   std::fflush(stdout);
 
   const std::optional<long> cFutex = FutexCalls("C", host);
