@@ -28,7 +28,12 @@ bool SessionEntry::Close(ViSession vi) {
 ViStatus SessionEntry::Lock(ViSession vi) {
   const std::thread::id self = std::this_thread::get_id();
   std::unique_lock guard(guard_);
-  released_.wait(guard, [&] { return !Serves(vi) || depth_ == 0 || owner_ == self; });
+  const auto free = [&] { return !Serves(vi) || depth_ == 0 || owner_ == self; };
+  if (!free()) {
+    ++waiting_;
+    released_.wait(guard, free);
+    --waiting_;
+  }
   if (!Serves(vi)) {
     return IVI_ERROR_INVALID_SESSION_HANDLE;
   }
@@ -38,6 +43,7 @@ ViStatus SessionEntry::Lock(ViSession vi) {
 }
 
 ViStatus SessionEntry::Unlock(ViSession vi) {
+  bool wanted = false;
   {
     const std::lock_guard guard(guard_);
     if (!Serves(vi)) {
@@ -50,10 +56,13 @@ ViStatus SessionEntry::Unlock(ViSession vi) {
       return VI_SUCCESS;
     }
     owner_ = std::thread::id();
+    wanted = waiting_ > 0;
   }
-  // Cheap when nobody waits. Should the session end and the entry serve
-  // another meanwhile, a waiter of that one merely looks again.
-  released_.notify_one();
+  // Should the session end and the entry serve another meanwhile, a waiter
+  // of that one merely looks again.
+  if (wanted) {
+    released_.notify_one();
+  }
   return VI_SUCCESS;
 }
 

@@ -64,6 +64,7 @@ class alignas(64) SessionEntry {
   // Under the guard.
   std::thread::id owner_;
   unsigned depth_ = 0;
+  unsigned waiting_ = 0;  // threads waiting for the lock
   SessionError error_;
 };
 
