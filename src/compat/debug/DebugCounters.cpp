@@ -1,38 +1,41 @@
 #include "compat/debug/DebugCounters.h"
 
+#include <sched.h>
+
 #include <atomic>
-#include <cstddef>
 
 namespace qarn::compat::debug {
 namespace {
 
-// A count that threads change often and tests read seldom: each thread adds
-// to a stripe of its own cache line, so threads allocating at once do not
-// pass one line between their processors; a read sums the stripes.
+// A count that threads change often and tests read seldom: a change goes to
+// the stripe (a cache line of its own) of the processor it runs on, so that
+// threads allocating at once on several processors do not pass one line
+// between them; a read sums the stripes.
 class StripedCount {
  public:
-  void Add(int64_t delta) noexcept { stripes_[StripeOfThread()].value.fetch_add(delta, std::memory_order_relaxed); }
+  void Add(int64_t delta) noexcept { stripes_[Stripe()].value.fetch_add(delta, std::memory_order_relaxed); }
   int64_t Sum() const noexcept {
     int64_t sum = 0;
-    for (const Stripe& stripe : stripes_) {
-      sum += stripe.value.load();
+    for (const Line& line : stripes_) {
+      sum += line.value.load();
     }
     return sum;
   }
 
  private:
-  static constexpr std::size_t kStripes = 16;
-  struct alignas(64) Stripe {
+  static constexpr unsigned kStripes = 16;
+  struct alignas(64) Line {
     std::atomic<int64_t> value{0};
   };
 
-  static std::size_t StripeOfThread() noexcept {
-    static std::atomic<std::size_t> threads{0};
-    thread_local const std::size_t stripe = threads.fetch_add(1, std::memory_order_relaxed) % kStripes;
-    return stripe;
+  // Cheap (glibc reads it from memory the kernel keeps per thread); a
+  // thread that moves on meanwhile merely shares a line for a moment.
+  static unsigned Stripe() noexcept {
+    const int cpu = ::sched_getcpu();
+    return cpu > 0 ? static_cast<unsigned>(cpu) % kStripes : 0;
   }
 
-  Stripe stripes_[kStripes];
+  Line stripes_[kStripes];
 };
 
 StripedCount bstrs;
