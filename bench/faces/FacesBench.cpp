@@ -15,8 +15,8 @@
 // - sessions at once: the live getter through four C sessions (and four COM
 //   sessions), each called by a thread of its own, beside four minimal
 //   clients on four threads, as the share of the minimal clients'
-//   throughput that each keeps, next to the same with one session; and the
-//   futex calls of a run of those calls alone, per 365,000 calls.
+//   throughput that each keeps, all at once and one session at a time; and
+//   the futex calls of a run of those calls alone, per 365,000 calls.
 //
 // Each driver session has a card of its own (a card is claimed by one
 // session); the minimal clients talk to LibFgen's card. The emulator runs in
@@ -558,42 +558,42 @@ std::optional<long> FutexCalls(const char* face, const std::string& host) {
 
 std::string Shown(std::optional<long> count) { return count ? std::to_string(*count) : "not counted"; }
 
-// The getter with one session and with kAtOnce sessions at once, each
-// called by a thread of its own, beside minimal clients likewise: per round
-// every one makes the same number of calls, and the throughput ratio is the
-// minimal clients' time over the driver's.
+// The getter through kAtOnce sessions, each called by a thread of its own,
+// one session at a time and all at once, beside kAtOnce minimal clients
+// likewise: per round every one makes the same number of calls, and the
+// throughput ratio is the minimal clients' time over the driver's. The same
+// threads, sessions and connections serve both ways, so that only the
+// calling at once differs.
 void MeasureSessionsAtOnce(const std::string& host) {
-  const CSession cSession(Resource(host), LiveOptions(kCSlot));
-  const ComSession comSession(Resource(host), LiveOptions(kComSlot));
   const auto cSessions = OpenAtOnce<CSession>(host, kCSlotsAtOnce);
   const auto comSessions = OpenAtOnce<ComSession>(host, kComSlotsAtOnce);
   std::vector<std::unique_ptr<PreparedClient>> minimals;
-  for (int i = 0; i <= kAtOnce; ++i) minimals.push_back(NewMinimalGet(host));
-  std::vector<std::function<bool()>> minimalGetters;
-  for (int i = 1; i <= kAtOnce; ++i) minimalGetters.push_back(Getter(*minimals[i]));
+  for (int i = 0; i < kAtOnce; ++i) minimals.push_back(NewMinimalGet(host));
+  qarn::bench::ParallelBatches viaMinimal(Getters(minimals));
+  qarn::bench::ParallelBatches viaC(Getters(cSessions));
+  qarn::bench::ParallelBatches viaCom(Getters(comSessions), StartCom);
 
-  qarn::bench::ParallelBatches viaMinimalOne({Getter(*minimals[0])});
-  qarn::bench::ParallelBatches viaCOne({Getter(cSession)});
-  qarn::bench::ParallelBatches viaComOne({Getter(comSession)}, StartCom);
-  qarn::bench::ParallelBatches viaMinimalMany(minimalGetters);
-  qarn::bench::ParallelBatches viaCMany(Getters(cSessions));
-  qarn::bench::ParallelBatches viaComMany(Getters(comSessions), StartCom);
-  // Each batch of several threads sits between two of one thread, as the
-  // order turns round from round to round and runs backwards every other.
-  const std::vector<qarn::bench::ParallelBatches*> all{&viaMinimalOne, &viaMinimalMany, &viaCOne,
-                                                       &viaCMany,      &viaComOne,      &viaComMany};
+  // One at a time, then at once: each batch at once sits between two one
+  // at a time, as the order turns round from round to round and runs
+  // backwards every other.
+  struct Run {
+    qarn::bench::ParallelBatches& batches;
+    bool atOnce;
+  };
+  const std::vector<Run> all{{viaMinimal, false}, {viaMinimal, true}, {viaC, false},
+                             {viaC, true},        {viaCom, false},    {viaCom, true}};
 
-  // Batches of about 8 ms of the minimal client, in whole calls per thread.
-  for (auto* batches : all) batches->Run(40 * kAtOnce);
-  const double perCall = viaMinimalOne.Run(200).wall / 200;
+  // Batches of about 8 ms of the minimal clients one at a time.
+  for (const Run& run : all) run.batches.Run(40 * kAtOnce, run.atOnce);
+  const double perCall = viaMinimal.Run(200, false).wall / 200;
   const int calls = std::clamp(static_cast<int>(8e-3 / perCall / kAtOnce) + 1, 10, 1000) * kAtOnce;
   const std::size_t n = all.size();
   std::vector<qarn::bench::Batch> batches(n);
   std::vector<double> cOneKept, comOneKept, cManyKept, comManyKept, oneTime, manyTime, cOneCpu, cManyCpu;
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t i = (round % 2 == 0 ? k : n - 1 - k) + static_cast<std::size_t>(round / 2);
-      batches[i % n] = all[i % n]->Run(calls);
+      const std::size_t i = ((round % 2 == 0 ? k : n - 1 - k) + static_cast<std::size_t>(round / 2)) % n;
+      batches[i] = all[i].batches.Run(calls, all[i].atOnce);
     }
     cOneKept.push_back(batches[0].wall / batches[2].wall);
     comOneKept.push_back(batches[0].wall / batches[4].wall);
@@ -611,14 +611,14 @@ void MeasureSessionsAtOnce(const std::string& host) {
   const auto comMany = MedianWithInterval(comManyKept);
   using qarn::bench::Median;
   std::printf(
-      "ratio throughput driver/minimal get C, %d sessions at once %.3f [%.3f-%.3f] (%s: at most %.2f below 1 "
-      "session's %.3f [%.3f-%.3f])  cpu driver/minimal %.3f, 1 session %.3f  (%d rounds of %d calls; 95%% "
-      "intervals)\n"
-      "ratio throughput driver/minimal get COM, %d sessions at once %.3f [%.3f-%.3f], 1 session %.3f [%.3f-%.3f]  "
-      "per call minimal 1 connection %.0f ns, %d connections at once %.0f ns\n",
+      "ratio throughput driver/minimal get C, %d sessions at once %.3f [%.3f-%.3f] (%s: at most %.2f below one "
+      "session at a time, %.3f [%.3f-%.3f])  cpu driver/minimal %.3f, one at a time %.3f  (%d rounds of %d calls; "
+      "95%% intervals)\n"
+      "ratio throughput driver/minimal get COM, %d sessions at once %.3f [%.3f-%.3f], one at a time %.3f "
+      "[%.3f-%.3f]  per call minimal one at a time %.0f ns, at once %.0f ns\n",
       kAtOnce, cMany.median, cMany.low, cMany.high, qarn::bench::Verdict(cOne.median - cMany.median, kAtOnceLoss),
       kAtOnceLoss, cOne.median, cOne.low, cOne.high, Median(cManyCpu), Median(cOneCpu), rounds, calls, kAtOnce,
-      comMany.median, comMany.low, comMany.high, comOne.median, comOne.low, comOne.high, Median(oneTime) * 1e9, kAtOnce,
+      comMany.median, comMany.low, comMany.high, comOne.median, comOne.low, comOne.high, Median(oneTime) * 1e9,
       Median(manyTime) * 1e9);
   std::fflush(stdout);
 

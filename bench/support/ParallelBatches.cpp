@@ -20,12 +20,27 @@ ParallelBatches::~ParallelBatches() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-Batch ParallelBatches::Run(int calls) {
+Batch ParallelBatches::Run(int calls, bool atOnce) {
   const auto threads = static_cast<int>(calls_.size());
+  std::vector<int> shares(calls_.size());
+  for (int i = 0; i < threads; ++i) shares[i] = calls / threads + (i < calls % threads ? 1 : 0);
+  if (atOnce) return RunShares(shares);
+  Batch total;
+  for (int i = 0; i < threads; ++i) {
+    std::vector<int> alone(calls_.size(), 0);
+    alone[i] = shares[i];
+    const Batch part = RunShares(alone);
+    total.wall += part.wall;
+    total.cpu += part.cpu;
+  }
+  return total;
+}
+
+Batch ParallelBatches::RunShares(const std::vector<int>& shares) {
   const double wall = WallSeconds();
   {
     const std::lock_guard lock(mutex_);
-    for (int i = 0; i < threads; ++i) shares_[i] = calls / threads + (i < calls % threads ? 1 : 0);
+    shares_ = shares;
     running_ = calls_.size();
     cpu_ = 0;
     failed_ = false;

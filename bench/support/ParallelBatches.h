@@ -25,10 +25,13 @@ class ParallelBatches {
   ParallelBatches& operator=(const ParallelBatches&) = delete;
 
   std::size_t Threads() const { return calls_.size(); }
-  // `calls` shared out evenly over the threads; throws when a call failed.
-  Batch Run(int calls);
+  // `calls` shared out evenly over the threads, which make them all at once
+  // or (atOnce false) one thread after another; throws when a call failed.
+  Batch Run(int calls, bool atOnce = true);
 
  private:
+  // Each thread makes its share of calls, all at once.
+  Batch RunShares(const std::vector<int>& shares);
   void Work(std::size_t index);
 
   const std::vector<std::function<bool()>> calls_;
