@@ -10,7 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 qarn_parse_jobs "$@"
 set -- "${rest[@]}"
 build=${1:-$root/build}
-qarn_need_packages "${QARN_PACKAGES_TEST[@]}"
+# strace counts the futex calls of the faces benchmark's sessions at once.
+qarn_need_packages "${QARN_PACKAGES_TEST[@]}" strace
 
 cmake -S "$root" -B "$build" -G Ninja -DQARN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$jobs" --target qarn_benchmarks

@@ -11,14 +11,19 @@
 // - a 1,000,000-sample Create and Retrieve: rounds of one transfer each, with
 //   the sample-sized buffers allocated per call and the bytes zero-filled;
 // - the cached getter in simulation (output enabled of CH1), its time and
-//   allocations beside LibFgen's.
+//   allocations beside LibFgen's;
+// - sessions at once: the live getter through four C sessions (and four COM
+//   sessions), each called by a thread of its own, beside four minimal
+//   clients on four threads, as the share of the minimal clients'
+//   throughput that each keeps, all at once and one session at a time; and
+//   the futex calls of a run of those calls alone, per 365,000 calls.
 //
 // Each driver session has a card of its own (a card is claimed by one
 // session); the minimal clients talk to LibFgen's card. The emulator runs in
 // a child process.
 //
 //   qarn_faces_bench [--address=127.x.y.z] [--rounds=N] [--transfer-rounds=N]
-//                    [--part=getter,setter,transfer,cached]
+//                    [--futex-calls=N] [--part=getter,setter,transfer,cached,sessions]
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -33,6 +38,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -54,7 +62,9 @@
 #include "link/session/LinkSession.h"
 #include "support/BenchMain.h"
 #include "support/EmulatorProcess.h"
+#include "support/FutexCount.h"
 #include "support/PairedRounds.h"
+#include "support/ParallelBatches.h"
 #include "support/PreparedClient.h"
 #include "support/Transfers.h"
 
@@ -71,6 +81,14 @@ using qarn::compat::ComPtr;
 constexpr std::uint8_t kLibSlot = 2;
 constexpr std::uint8_t kComSlot = 3;
 constexpr std::uint8_t kCSlot = 4;
+// Sessions at once: the cards of four C and four COM sessions, and of as
+// many again for the runs whose futex calls are counted.
+constexpr int kAtOnce = 4;
+constexpr std::uint8_t kCSlotsAtOnce = 5;
+constexpr std::uint8_t kComSlotsAtOnce = kCSlotsAtOnce + kAtOnce;
+constexpr std::uint8_t kCSlotsCounted = kComSlotsAtOnce + kAtOnce;
+constexpr std::uint8_t kComSlotsCounted = kCSlotsCounted + kAtOnce;
+constexpr int kLastSlot = kComSlotsCounted + kAtOnce - 1;
 constexpr std::size_t kSamples = 1'000'000;
 constexpr std::uint32_t kGetImpedance = 0x60075;
 constexpr std::uint32_t kPutImpedance = 0x60074;
@@ -81,9 +99,15 @@ constexpr Targets kLibTargets{1.05, 1.10};
 constexpr Targets kComTargets{1.06, 1.12};
 constexpr Targets kCTargets{1.08, 1.15};
 constexpr double kTransferWallTarget = 1.20;
+// With sessions at once, the most the C face's throughput ratio may lose
+// against its own with one session, and the most futex calls it may make.
+constexpr double kAtOnceLoss = 0.01;
+constexpr long kFutexPer = 365'000;
+constexpr long kFutexTarget = 100;
 
 int rounds = 300;
 int transferRounds = 15;
+long futexCalls = kFutexPer;
 // The parts that run: all, or those --part names.
 std::string parts;
 
@@ -476,6 +500,153 @@ void MeasureCached() {
   std::fflush(stdout);
 }
 
+// ---- sessions at once ----
+
+// kAtOnce sessions of one kind, on the cards from `first` on.
+template <class Session>
+std::vector<std::unique_ptr<Session>> OpenAtOnce(const std::string& host, std::uint8_t first) {
+  std::vector<std::unique_ptr<Session>> sessions;
+  for (int i = 0; i < kAtOnce; ++i) {
+    sessions.push_back(std::make_unique<Session>(Resource(host), LiveOptions(first + i)));
+  }
+  return sessions;
+}
+
+// The live getter through one session, for one thread of the batches.
+std::function<bool()> Getter(const CSession& c) {
+  return [vi = c.Vi()] {
+    double value = 0;
+    return QarnFgen_GetOutputImpedance(vi, kChannel, &value) == VI_SUCCESS;
+  };
+}
+
+std::function<bool()> Getter(const ComSession& com) {
+  return [&com, channel = qarn::compat::Bstr(u"CH1")] {
+    double value = 0;
+    return com.Output().get_Impedance(channel.Get(), &value) == S_OK;
+  };
+}
+
+std::function<bool()> Getter(PreparedClient& minimal) {
+  return [&minimal] { return minimal.Call(); };
+}
+
+template <class Session>
+std::vector<std::function<bool()>> Getters(const std::vector<std::unique_ptr<Session>>& sessions) {
+  std::vector<std::function<bool()>> getters;
+  for (const auto& session : sessions) getters.push_back(Getter(*session));
+  return getters;
+}
+
+// A COM client starts COM on each thread that calls; the C face starts it
+// itself (and a start already made would cost it a start and stop per call).
+void StartCom() { static_cast<void>(CoInitializeEx(nullptr, COINIT_MULTITHREADED)); }
+
+std::unique_ptr<PreparedClient> NewMinimalGet(const std::string& host) {
+  return std::unique_ptr<PreparedClient>(new PreparedClient(MinimalGet(Waits::kBounded, host)));
+}
+
+// The futex calls of a run of the getter with kAtOnce sessions at once,
+// this program run again under strace (RunCounted), per kFutexPer calls;
+// nothing when they could not be counted.
+std::optional<long> FutexCalls(const char* face, const std::string& host) {
+  const auto counted = qarn::bench::FutexCallsOfRun(
+      {std::string("--futex-run=") + face, "--address=" + host, "--futex-calls=" + std::to_string(futexCalls)});
+  if (!counted) return std::nullopt;
+  return std::lround(static_cast<double>(*counted) * kFutexPer / static_cast<double>(futexCalls));
+}
+
+std::string Shown(std::optional<long> count) { return count ? std::to_string(*count) : "not counted"; }
+
+// The getter through kAtOnce sessions, each called by a thread of its own,
+// one session at a time and all at once, beside kAtOnce minimal clients
+// likewise: per round every one makes the same number of calls, and the
+// throughput ratio is the minimal clients' time over the driver's. The same
+// threads, sessions and connections serve both ways, so that only the
+// calling at once differs.
+void MeasureSessionsAtOnce(const std::string& host) {
+  const auto cSessions = OpenAtOnce<CSession>(host, kCSlotsAtOnce);
+  const auto comSessions = OpenAtOnce<ComSession>(host, kComSlotsAtOnce);
+  std::vector<std::unique_ptr<PreparedClient>> minimals;
+  for (int i = 0; i < kAtOnce; ++i) minimals.push_back(NewMinimalGet(host));
+  qarn::bench::ParallelBatches viaMinimal(Getters(minimals));
+  qarn::bench::ParallelBatches viaC(Getters(cSessions));
+  qarn::bench::ParallelBatches viaCom(Getters(comSessions), StartCom);
+
+  // One at a time, then at once: each batch at once sits between two one
+  // at a time, as the order turns round from round to round and runs
+  // backwards every other.
+  struct Run {
+    qarn::bench::ParallelBatches& batches;
+    bool atOnce;
+  };
+  const std::vector<Run> all{{viaMinimal, false}, {viaMinimal, true}, {viaC, false},
+                             {viaC, true},        {viaCom, false},    {viaCom, true}};
+
+  // Batches of about 8 ms of the minimal clients one at a time.
+  for (const Run& run : all) run.batches.Run(40 * kAtOnce, run.atOnce);
+  const double perCall = viaMinimal.Run(200, false).wall / 200;
+  const int calls = std::clamp(static_cast<int>(8e-3 / perCall / kAtOnce) + 1, 10, 1000) * kAtOnce;
+  const std::size_t n = all.size();
+  std::vector<qarn::bench::Batch> batches(n);
+  std::vector<double> cOneKept, comOneKept, cManyKept, comManyKept, oneTime, manyTime, cOneCpu, cManyCpu;
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = ((round % 2 == 0 ? k : n - 1 - k) + static_cast<std::size_t>(round / 2)) % n;
+      batches[i] = all[i].batches.Run(calls, all[i].atOnce);
+    }
+    cOneKept.push_back(batches[0].wall / batches[2].wall);
+    comOneKept.push_back(batches[0].wall / batches[4].wall);
+    cManyKept.push_back(batches[1].wall / batches[3].wall);
+    comManyKept.push_back(batches[1].wall / batches[5].wall);
+    cOneCpu.push_back(batches[2].cpu / batches[0].cpu);
+    cManyCpu.push_back(batches[3].cpu / batches[1].cpu);
+    oneTime.push_back(batches[0].wall / calls);
+    manyTime.push_back(batches[1].wall / calls);
+  }
+  using qarn::bench::MedianWithInterval;
+  const auto cOne = MedianWithInterval(cOneKept);
+  const auto cMany = MedianWithInterval(cManyKept);
+  const auto comOne = MedianWithInterval(comOneKept);
+  const auto comMany = MedianWithInterval(comManyKept);
+  using qarn::bench::Median;
+  std::printf(
+      "ratio throughput driver/minimal get C, %d sessions at once %.3f [%.3f-%.3f] (%s: at most %.2f below one "
+      "session at a time, %.3f [%.3f-%.3f])  cpu driver/minimal %.3f, one at a time %.3f  (%d rounds of %d calls; "
+      "95%% intervals)\n"
+      "ratio throughput driver/minimal get COM, %d sessions at once %.3f [%.3f-%.3f], one at a time %.3f "
+      "[%.3f-%.3f]  per call minimal one at a time %.0f ns, at once %.0f ns\n",
+      kAtOnce, cMany.median, cMany.low, cMany.high, qarn::bench::Verdict(cOne.median - cMany.median, kAtOnceLoss),
+      kAtOnceLoss, cOne.median, cOne.low, cOne.high, Median(cManyCpu), Median(cOneCpu), rounds, calls, kAtOnce,
+      comMany.median, comMany.low, comMany.high, comOne.median, comOne.low, comOne.high, Median(oneTime) * 1e9,
+      Median(manyTime) * 1e9);
+  std::fflush(stdout);
+
+  const std::optional<long> cFutex = FutexCalls("C", host);
+  const std::optional<long> comFutex = FutexCalls("COM", host);
+  std::printf(
+      "futex calls per %ld calls of get with %d sessions at once: C %s (%s at most %ld) against COM %s  "
+      "(strace -f -c of runs of %ld such calls alone, their start and end included)\n",
+      kFutexPer, kAtOnce, Shown(cFutex).c_str(),
+      cFutex ? qarn::bench::Verdict(*cFutex, kFutexTarget) : "is strace there?", kFutexTarget, Shown(comFutex).c_str(),
+      futexCalls);
+  std::fflush(stdout);
+}
+
+// A run of the getter with kAtOnce sessions of one face at once, and nothing
+// else, whose futex calls FutexCalls counts from outside.
+void RunCounted(std::string_view face, const std::string& host) {
+  const RegisteredModule module;
+  if (face == "C") {
+    const auto sessions = OpenAtOnce<CSession>(host, kCSlotsCounted);
+    qarn::bench::ParallelBatches(Getters(sessions)).Run(static_cast<int>(futexCalls));
+  } else {
+    const auto sessions = OpenAtOnce<ComSession>(host, kComSlotsCounted);
+    qarn::bench::ParallelBatches(Getters(sessions), StartCom).Run(static_cast<int>(futexCalls));
+  }
+}
+
+// On one processor.
 void Run(const std::string& address) {
   // Forked before any thread of this process starts.
   const qarn::bench::EmulatorProcess emulator(
@@ -496,14 +667,26 @@ void Run(const std::string& address) {
   if (Runs("cached")) MeasureCached();
 }
 
+// On kAtOnce processors, so that sessions at once do run at once; with an
+// emulator of its own (the one of Run is gone, and with it every thread
+// that this process started).
+void RunSessionsAtOnce(const std::string& address) {
+  std::vector<qarn::emu::CardSlot> cards;
+  for (int slot = kLibSlot; slot <= kLastSlot; ++slot) cards.push_back({slot, "mq5400_7108"});
+  const qarn::bench::EmulatorProcess emulator({.host = address, .cards = cards, .lastSlot = kLastSlot});
+  const RegisteredModule module;
+  MeasureSessionsAtOnce(emulator.Host());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // --address=A puts the emulator on A (empty: a free address); --rounds=N
   // sets the rounds of the getter and setter, --transfer-rounds=N those of
   // the transfers; --part=... runs only the parts named. Other flags are
-  // ignored.
+  // ignored. --futex-run=C|COM is the run that FutexCalls counts.
   std::string address;
+  std::string futexRun;
   for (int i = 1; i < argc; ++i) {
     using qarn::bench::FlagValue;
     if (const auto value = FlagValue(argv[i], "address")) address = *value;
@@ -511,6 +694,23 @@ int main(int argc, char** argv) {
     if (const auto value = FlagValue(argv[i], "transfer-rounds"))
       transferRounds = std::max(1, std::atoi(value->data()));
     if (const auto value = FlagValue(argv[i], "part")) parts = *value;
+    if (const auto value = FlagValue(argv[i], "futex-calls")) futexCalls = std::max(kAtOnce, std::atoi(value->data()));
+    if (const auto value = FlagValue(argv[i], "futex-run")) futexRun = *value;
   }
-  return qarn::bench::RunPinned("qarn_faces_bench", [&] { Run(address); });
+  if (!futexRun.empty()) {
+    try {
+      RunCounted(futexRun, address);
+      return 0;
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "qarn_faces_bench --futex-run: %s\n", failure.what());
+      return 1;
+    }
+  }
+  return qarn::bench::RunPinned("qarn_faces_bench", [&] {
+    if (Runs("getter") || Runs("setter") || Runs("transfer") || Runs("cached")) Run(address);
+    if (Runs("sessions")) {
+      qarn::bench::PinToProcessors(kAtOnce);
+      RunSessionsAtOnce(address);
+    }
+  });
 }

@@ -1,5 +1,6 @@
 #include "support/PairedRounds.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace qarn::bench {
@@ -19,6 +20,16 @@ double Median(std::vector<double> values) {
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
   std::nth_element(values.begin(), middle, values.end());
   return *middle;
+}
+
+MedianInterval MedianWithInterval(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  const double n = static_cast<double>(values.size());
+  // The ranks n/2 -+ 1.96 sqrt(n)/2 around the median.
+  const double spread = 0.98 * std::sqrt(n);
+  const auto rank = [&](double r) { return static_cast<std::size_t>(std::clamp(r, 0.0, n - 1)); };
+  return {Median(values), values[rank(std::floor(n / 2 - spread))], values[rank(std::ceil(n / 2 + spread))]};
 }
 
 int CallsPerBatch(std::vector<Contender>& contenders, int warmUp, double seconds, int least, int most) {

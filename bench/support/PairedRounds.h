@@ -64,6 +64,15 @@ Batch RunBatch(Client& client, int calls) {
 
 double Median(std::vector<double> values);
 
+// A median with the 95 % confidence interval that the order of the values
+// gives it (no assumption about their distribution).
+struct MedianInterval {
+  double median = 0;
+  double low = 0;
+  double high = 0;
+};
+MedianInterval MedianWithInterval(std::vector<double> values);
+
 // The most a driver's wall and CPU ratios may be.
 struct Targets {
   double wall = 0;

@@ -1,15 +1,49 @@
 #include "compat/git/GlobalInterfaceTable.h"
 
 #include <mutex>
-#include <unordered_map>
 #include <utility>
 
 #include "compat/base/ComException.h"
 #include "compat/base/HResults.h"
+#include "compat/base/HandleTable.h"
 #include "compat/object/ComPtr.h"
 
 namespace qarn::compat {
 namespace {
+
+// One registration: the cookie it serves (0 while it serves none) and a
+// reference to the object. Its own guard, so fetches under different
+// cookies never wait for each other.
+class alignas(64) Registration {
+ public:
+  void Open(DWORD cookie, ComPtr<IUnknown> object) {
+    const std::lock_guard guard(mutex_);
+    object_ = std::move(object);
+    cookie_ = cookie;
+  }
+
+  // The object, taken out; null when the registration does not serve cookie.
+  ComPtr<IUnknown> Close(DWORD cookie) {
+    const std::lock_guard guard(mutex_);
+    if (cookie_ != cookie) {
+      return nullptr;
+    }
+    cookie_ = 0;
+    return std::move(object_);
+  }
+
+  // A new reference to the object; null when the registration does not
+  // serve cookie.
+  ComPtr<IUnknown> Object(DWORD cookie) {
+    const std::lock_guard guard(mutex_);
+    return cookie_ == cookie ? object_ : nullptr;
+  }
+
+ private:
+  std::mutex mutex_;
+  DWORD cookie_ = 0;
+  ComPtr<IUnknown> object_;
+};
 
 class StdGlobalInterfaceTable final : public IGlobalInterfaceTable {
  public:
@@ -33,11 +67,12 @@ class StdGlobalInterfaceTable final : public IGlobalInterfaceTable {
       return E_INVALIDARG;
     }
     try {
-      ComPtr<IUnknown> reference(pUnk);
-      std::lock_guard guard(mutex_);
-      const DWORD cookie = NextFreeCookie();
-      entries_.emplace(cookie, std::move(reference));
-      *pdwCookie = cookie;
+      const auto taken = registrations_.Take();
+      if (!taken) {
+        return E_OUTOFMEMORY;
+      }
+      taken->entry.Open(taken->handle, ComPtr<IUnknown>(pUnk));
+      *pdwCookie = taken->handle;
       return S_OK;
     } catch (...) {
       return HResultFromCurrentException();
@@ -45,17 +80,14 @@ class StdGlobalInterfaceTable final : public IGlobalInterfaceTable {
   }
 
   HRESULT RevokeInterfaceFromGlobal(DWORD dwCookie) override {
-    ComPtr<IUnknown> revoked;
-    {
-      std::lock_guard guard(mutex_);
-      const auto found = entries_.find(dwCookie);
-      if (found == entries_.end()) {
-        return E_INVALIDARG;
-      }
-      revoked = std::move(found->second);
-      entries_.erase(found);
+    Registration* registration = Find(dwCookie);
+    // Released outside the registration's guard: the object's release may
+    // call back in.
+    const ComPtr<IUnknown> revoked = registration != nullptr ? registration->Close(dwCookie) : nullptr;
+    if (!revoked) {
+      return E_INVALIDARG;
     }
-    // Released outside the lock: the object's release may call back in.
+    registrations_.GiveBack(dwCookie);
     return S_OK;
   }
 
@@ -64,29 +96,18 @@ class StdGlobalInterfaceTable final : public IGlobalInterfaceTable {
       return E_INVALIDARG;
     }
     *ppv = nullptr;
-    ComPtr<IUnknown> object;
-    {
-      std::lock_guard guard(mutex_);
-      const auto found = entries_.find(dwCookie);
-      if (found == entries_.end()) {
-        return E_INVALIDARG;
-      }
-      object = found->second;
+    Registration* registration = Find(dwCookie);
+    const ComPtr<IUnknown> object = registration != nullptr ? registration->Object(dwCookie) : nullptr;
+    if (!object) {
+      return E_INVALIDARG;
     }
     return object->QueryInterface(riid, ppv);
   }
 
  private:
-  DWORD NextFreeCookie() {
-    do {
-      ++lastCookie_;
-    } while (lastCookie_ == 0 || entries_.contains(lastCookie_));
-    return lastCookie_;
-  }
+  Registration* Find(DWORD cookie) { return cookie != 0 ? registrations_.Find(cookie) : nullptr; }
 
-  std::mutex mutex_;
-  std::unordered_map<DWORD, ComPtr<IUnknown>> entries_;
-  DWORD lastCookie_ = 0;
+  HandleTable<Registration> registrations_;
 };
 
 StdGlobalInterfaceTable& TheTable() {

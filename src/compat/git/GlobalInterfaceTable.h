@@ -29,9 +29,11 @@ namespace qarn::compat {
 // CLSID_StdGlobalInterfaceTable gives). The table lives until the process
 // ends; what is still registered then is never released.
 //
-// Register: E_INVALIDARG for a null object or cookie pointer; the cookie is
-// never 0. Revoke and Get: E_INVALIDARG for a cookie that is not
-// registered; Get answers with the object's QueryInterface for riid.
+// Register: E_INVALIDARG for a null object or cookie pointer, E_OUTOFMEMORY
+// when 65,536 registrations are held; the cookie is never 0. Revoke and
+// Get: E_INVALIDARG for a cookie that is not registered; Get answers with
+// the object's QueryInterface for riid. Fetches under different cookies do
+// not wait for each other.
 QARN_COMPAT_API HRESULT GetStdGlobalInterfaceTable(REFIID riid, void** ppv) noexcept;
 
 }  // namespace qarn::compat

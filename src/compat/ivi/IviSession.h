@@ -6,13 +6,14 @@
 // it keeps them per thread so that threads opening at once do not overwrite
 // each other's. Every other call on 0, and any call on a handle that is not
 // open, gives IVI_ERROR_INVALID_SESSION_HANDLE. All functions may be called
-// from any thread.
+// from any thread; calls on different sessions do not wait for each other.
 
 #include "compat/base/Export.h"
 #include "compat/ivi/IviTypes.h"
 
 extern "C" {
 
+// IVI_ERROR_OUT_OF_MEMORY when 65,536 sessions are open already.
 QARN_COMPAT_API ViStatus IviSession_New(ViSession* newSession);
 // Ends the session. A thread waiting for its lock is woken and gets
 // IVI_ERROR_INVALID_SESSION_HANDLE.

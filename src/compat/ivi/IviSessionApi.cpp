@@ -7,8 +7,8 @@
 #include "compat/ivi/IviSession.h"
 #include "compat/ivi/SessionTable.h"
 
+using qarn::compat::SessionEntry;
 using qarn::compat::SessionError;
-using qarn::compat::SessionLock;
 using qarn::compat::SessionTable;
 
 namespace {
@@ -37,17 +37,12 @@ ViStatus Guarded(Call&& call) {
 }
 
 template <typename Use>
-ViStatus WithSession(ViSession vi, Use&& use) {
-  return Guarded([&] { return Table().With(vi, use) ? VI_SUCCESS : IVI_ERROR_INVALID_SESSION_HANDLE; });
-}
-
-template <typename Use>
 ViStatus WithError(ViSession vi, Use&& use) {
   if (vi == 0) {
     use(ThreadError());
     return VI_SUCCESS;
   }
-  return WithSession(vi, [&](SessionTable::Session& session) { use(session.error); });
+  return Table().On(vi, [&](SessionEntry& entry) { return entry.WithError(vi, use); });
 }
 
 // The IVI-C rule for handing a text to a caller's buffer.
@@ -76,7 +71,7 @@ ViStatus IviSession_New(ViSession* newSession) {
   *newSession = 0;
   return Guarded([&] {
     *newSession = Table().Add();
-    return VI_SUCCESS;
+    return *newSession != 0 ? VI_SUCCESS : IVI_ERROR_OUT_OF_MEMORY;
   });
 }
 
@@ -89,15 +84,11 @@ ViStatus IviSession_Lock(ViSession vi, ViBoolean* callerHasLock) {
     return VI_SUCCESS;
   }
   return Guarded([&] {
-    const std::shared_ptr<SessionLock> lock = Table().LockOf(vi);
-    // The lock is waited for outside the table, so other sessions go on.
-    if (!lock || !lock->Acquire()) {
-      return IVI_ERROR_INVALID_SESSION_HANDLE;
-    }
-    if (callerHasLock != nullptr) {
+    const ViStatus status = Table().On(vi, [&](SessionEntry& entry) { return entry.Lock(vi); });
+    if (status == VI_SUCCESS && callerHasLock != nullptr) {
       *callerHasLock = VI_TRUE;
     }
-    return VI_SUCCESS;
+    return status;
   });
 }
 
@@ -106,29 +97,23 @@ ViStatus IviSession_Unlock(ViSession vi, ViBoolean* callerHasLock) {
     return VI_SUCCESS;
   }
   return Guarded([&] {
-    const std::shared_ptr<SessionLock> lock = Table().LockOf(vi);
-    if (!lock) {
-      return IVI_ERROR_INVALID_SESSION_HANDLE;
-    }
-    if (!lock->Release()) {
-      return VI_ERROR_SESN_NLOCKED;
-    }
-    if (callerHasLock != nullptr) {
+    const ViStatus status = Table().On(vi, [&](SessionEntry& entry) { return entry.Unlock(vi); });
+    if (status == VI_SUCCESS && callerHasLock != nullptr) {
       *callerHasLock = VI_FALSE;
     }
-    return VI_SUCCESS;
+    return status;
   });
 }
 
 ViStatus IviSession_SetDataPtr(ViSession vi, ViAddr data) {
-  return WithSession(vi, [&](SessionTable::Session& session) { session.data = data; });
+  return Guarded([&] { return Table().On(vi, [&](SessionEntry& entry) { return entry.SetData(vi, data); }); });
 }
 
 ViStatus IviSession_GetDataPtr(ViSession vi, ViAddr* data) {
   if (data == nullptr) {
     return IVI_ERROR_NULL_POINTER;
   }
-  return WithSession(vi, [&](SessionTable::Session& session) { *data = session.data; });
+  return Guarded([&] { return Table().On(vi, [&](const SessionEntry& entry) { return entry.GetData(vi, data); }); });
 }
 
 ViStatus IviSession_SetError(ViSession vi, ViStatus errorCode, ViConstString description) {
@@ -153,7 +138,7 @@ ViStatus IviSession_GetError(ViSession vi, ViInt32 bufferSize, ViStatus* errorCo
 }
 
 ViStatus IviSession_ClearError(ViSession vi) {
-  return WithError(vi, [](SessionError& error) { error = SessionError(); });
+  return Guarded([&] { return WithError(vi, [](SessionError& error) { error = SessionError(); }); });
 }
 
 }  // extern "C"

@@ -3,35 +3,21 @@
 namespace qarn::compat {
 
 ViSession SessionTable::Add() {
-  const std::lock_guard guard(mutex_);
-  // Handles are not reused while open; 0 is never one.
-  while (next_ == 0 || sessions_.count(next_) != 0) {
-    ++next_;
+  const auto taken = entries_.Take();
+  if (!taken) {
+    return 0;
   }
-  const ViSession vi = next_++;
-  sessions_.emplace(vi, Session());
-  return vi;
+  taken->entry.Open(taken->handle);
+  return taken->handle;
 }
 
 bool SessionTable::Remove(ViSession vi) {
-  std::shared_ptr<SessionLock> lock;
-  {
-    const std::lock_guard guard(mutex_);
-    const auto found = sessions_.find(vi);
-    if (found == sessions_.end()) {
-      return false;
-    }
-    lock = found->second.lock;
-    sessions_.erase(found);
+  SessionEntry* entry = vi != 0 ? entries_.Find(vi) : nullptr;
+  if (entry == nullptr || !entry->Close(vi)) {
+    return false;
   }
-  lock->Abandon();
+  entries_.GiveBack(vi);
   return true;
-}
-
-std::shared_ptr<SessionLock> SessionTable::LockOf(ViSession vi) {
-  std::shared_ptr<SessionLock> lock;
-  With(vi, [&](Session& session) { lock = session.lock; });
-  return lock;
 }
 
 }  // namespace qarn::compat

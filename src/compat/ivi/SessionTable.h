@@ -1,52 +1,33 @@
 #pragma once
-// The open sessions by handle.
+// The open sessions by handle. A call on a session takes only that
+// session's own guard (SessionEntry); opening and disposing also take the
+// table's lock.
 
-#include <memory>
-#include <mutex>
-#include <string>
-#include <unordered_map>
-
+#include "compat/base/HandleTable.h"
 #include "compat/ivi/IviTypes.h"
-#include "compat/ivi/SessionLock.h"
+#include "compat/ivi/SessionEntry.h"
 
 namespace qarn::compat {
 
-struct SessionError {
-  ViStatus code = VI_SUCCESS;
-  std::string description;
-};
-
 class SessionTable {
  public:
-  struct Session {
-    ViAddr data = nullptr;
-    SessionError error;
-    // Shared, so a thread waiting for it keeps it alive past Dispose.
-    std::shared_ptr<SessionLock> lock = std::make_shared<SessionLock>();
-  };
-
+  // A new open session; 0 when as many are open as the table holds.
+  // Throws std::bad_alloc.
   ViSession Add();
   // False for a handle that is not open.
   bool Remove(ViSession vi);
-  std::shared_ptr<SessionLock> LockOf(ViSession vi);
 
-  // Runs `use` on the session under the table's lock; false for a handle
-  // that is not open.
-  template <typename Use>
-  bool With(ViSession vi, Use&& use) {
-    const std::lock_guard guard(mutex_);
-    const auto found = sessions_.find(vi);
-    if (found == sessions_.end()) {
-      return false;
-    }
-    use(found->second);
-    return true;
+  // Applies `call` to the entry that the handle leads to, which checks that
+  // it still serves the handle; IVI_ERROR_INVALID_SESSION_HANDLE when there
+  // is none. Takes no lock of the table.
+  template <typename Call>
+  ViStatus On(ViSession vi, Call&& call) {
+    SessionEntry* entry = vi != 0 ? entries_.Find(vi) : nullptr;
+    return entry != nullptr ? call(*entry) : IVI_ERROR_INVALID_SESSION_HANDLE;
   }
 
  private:
-  std::mutex mutex_;
-  std::unordered_map<ViSession, Session> sessions_;
-  ViSession next_ = 1;
+  HandleTable<SessionEntry> entries_;
 };
 
 }  // namespace qarn::compat

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,62 @@ TEST(GlobalInterfaceTable, ConcurrentUseGivesDistinctCookies) {
   for (auto& thread : threads) {
     thread.join();
   }
+}
+
+// Threads fetch under a cookie while it is revoked, and while other
+// registrations come and go so that its place soon serves another: each
+// fetch either gives the registered object or fails, and every reference is
+// given back.
+TEST(GlobalInterfaceTable, RevokeWhileOtherThreadsFetch) {
+  LiveCountCheck check;
+  std::atomic<bool> churning{true};
+  std::thread churn([&] {
+    const ComPtr<IWidget> other = NewWidget();
+    other->SetValue(-1);
+    ComPtr<IGlobalInterfaceTable> table = Table();
+    while (churning) {
+      DWORD cookie = 0;
+      ASSERT_EQ(table->RegisterInterfaceInGlobal(other.Get(), IID_IWidget, &cookie), S_OK);
+      ASSERT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
+    }
+  });
+  for (int round = 0; round < 100; ++round) {
+    DWORD cookie = 0;
+    {
+      const ComPtr<IWidget> widget = NewWidget();
+      widget->SetValue(round);
+      ASSERT_EQ(Table()->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
+    }
+    std::atomic<int> fetches{0};
+    std::vector<std::thread> fetchers;
+    for (int t = 0; t < 3; ++t) {
+      fetchers.emplace_back([&, cookie, round] {
+        ComPtr<IGlobalInterfaceTable> table = Table();
+        for (;;) {
+          ++fetches;
+          ComPtr<IWidget> fetched;
+          const HRESULT hr = table->GetInterfaceFromGlobal(cookie, IID_PPV_ARGS(fetched.ReleaseAndGetAddressOf()));
+          if (hr == E_INVALIDARG) {
+            EXPECT_FALSE(fetched);
+            return;
+          }
+          ASSERT_EQ(hr, S_OK);
+          LONG value = -2;
+          fetched->GetValue(&value);
+          EXPECT_EQ(value, round);
+        }
+      });
+    }
+    while (fetches < 30) {
+      std::this_thread::yield();
+    }
+    ASSERT_EQ(Table()->RevokeInterfaceFromGlobal(cookie), S_OK);
+    for (std::thread& fetcher : fetchers) {
+      fetcher.join();
+    }
+  }
+  churning = false;
+  churn.join();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "LiveCountCheck.h"
 #include "compat/Com.h"
@@ -20,6 +22,33 @@ TEST(SysString, LengthPrefixAndTerminator) {
   EXPECT_EQ(prefix, 10u);
   EXPECT_EQ(text[5], u'\0');
   SysFreeString(text);
+}
+
+// The live count covers every thread: strings made on many threads at once
+// and freed on another all count, and threads that have ended still do.
+TEST(SysString, LiveCountSpansThreads) {
+  const int64_t before = qarn::compat::debug::LiveBstrCount();
+  constexpr int kThreads = 20;
+  constexpr int kEach = 50;
+  std::vector<std::vector<BSTR>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&made, t] {
+      for (int i = 0; i < kEach; ++i) {
+        made[t].push_back(SysAllocString(u"x"));
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  EXPECT_EQ(qarn::compat::debug::LiveBstrCount(), before + kThreads * kEach);
+  for (const std::vector<BSTR>& texts : made) {
+    for (const BSTR text : texts) {
+      SysFreeString(text);
+    }
+  }
+  EXPECT_EQ(qarn::compat::debug::LiveBstrCount(), before);
 }
 
 TEST(SysString, NullAndEmbeddedNuls) {

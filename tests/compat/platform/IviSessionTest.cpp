@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,6 +193,85 @@ TEST(IviSession, ManyThreadsShareAndOwnSessions) {
     thread.join();
   }
   EXPECT_EQ(counter, kThreads * kRounds);
+}
+
+TEST(IviSession, HandlesOfDisposedSessionsStayInvalidWhileNewOnesAreMade) {
+  ViSession first = 0;
+  ASSERT_EQ(IviSession_New(&first), VI_SUCCESS);
+  ASSERT_EQ(IviSession_SetDataPtr(first, &first), VI_SUCCESS);
+  ASSERT_EQ(IviSession_SetError(first, -1, "first"), VI_SUCCESS);
+  ASSERT_EQ(IviSession_Lock(first, nullptr), VI_SUCCESS);
+  ASSERT_EQ(IviSession_Dispose(first), VI_SUCCESS);
+  // Enough sessions, one after another, for the first one's place to be
+  // taken many times over.
+  std::set<ViSession> seen{first};
+  for (int i = 0; i < 20000; ++i) {
+    ViSession vi = 0;
+    ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS);
+    ASSERT_TRUE(seen.insert(vi).second) << "handle " << vi << " given twice";
+    // Each starts afresh: no data, no error, and a lock that nobody holds.
+    ViAddr data = &data;
+    EXPECT_EQ(IviSession_GetDataPtr(vi, &data), VI_SUCCESS);
+    EXPECT_EQ(data, nullptr);
+    ViStatus code = -1;
+    EXPECT_EQ(IviSession_GetError(vi, 0, &code, nullptr), 1);
+    EXPECT_EQ(code, VI_SUCCESS);
+    EXPECT_EQ(IviSession_Unlock(vi, nullptr), VI_ERROR_SESN_NLOCKED);
+    ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
+  }
+  ViAddr data = nullptr;
+  EXPECT_EQ(IviSession_GetDataPtr(first, &data), IVI_ERROR_INVALID_SESSION_HANDLE);
+  EXPECT_EQ(IviSession_Unlock(first, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
+  EXPECT_EQ(IviSession_Lock(first, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
+}
+
+// Threads lock, read and unlock a session while it is disposed, and while
+// other sessions come and go, so that its place soon serves another: each
+// call either works on the session or finds it gone, and none waits on.
+TEST(IviSession, DisposeWhileOtherThreadsUseTheSession) {
+  std::atomic<bool> churning{true};
+  std::thread churn([&] {
+    while (churning) {
+      ViSession vi = 0;
+      if (IviSession_New(&vi) == VI_SUCCESS) {
+        IviSession_Dispose(vi);
+      }
+    }
+  });
+  for (int round = 0; round < 100; ++round) {
+    ViSession vi = 0;
+    ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS);
+    int value = round;
+    ASSERT_EQ(IviSession_SetDataPtr(vi, &value), VI_SUCCESS);
+    std::atomic<int> calls{0};
+    std::vector<std::thread> users;
+    for (int t = 0; t < 3; ++t) {
+      users.emplace_back([&] {
+        for (;;) {
+          ++calls;
+          const ViStatus locked = IviSession_Lock(vi, nullptr);
+          if (locked == IVI_ERROR_INVALID_SESSION_HANDLE) {
+            return;
+          }
+          ASSERT_EQ(locked, VI_SUCCESS);
+          ViAddr data = nullptr;
+          const ViStatus read = IviSession_GetDataPtr(vi, &data);
+          EXPECT_TRUE(read == VI_SUCCESS ? data == &value : read == IVI_ERROR_INVALID_SESSION_HANDLE) << read;
+          const ViStatus unlocked = IviSession_Unlock(vi, nullptr);
+          EXPECT_TRUE(unlocked == VI_SUCCESS || unlocked == IVI_ERROR_INVALID_SESSION_HANDLE) << unlocked;
+        }
+      });
+    }
+    while (calls < 30) {
+      std::this_thread::yield();
+    }
+    ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
+    for (std::thread& user : users) {
+      user.join();
+    }
+  }
+  churning = false;
+  churn.join();
 }
 
 }  // namespace

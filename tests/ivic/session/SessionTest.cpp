@@ -207,4 +207,40 @@ TEST_F(Sessions, ALockedSessionHoldsOnlyOtherThreadsCalls) {
   EXPECT_EQ(CloseDriverSession<IFakeRoot>(vi), VI_SUCCESS);
 }
 
+// Calls on other threads while the session is closed: each reaches the
+// object (which a fetched call keeps alive), finds the session gone, or
+// (having read the cookie just before the close revoked it) fails to fetch.
+TEST_F(Sessions, CallsDuringACloseReachTheObjectOrFindTheSessionGone) {
+  for (int round = 0; round < 20; ++round) {
+    ViSession vi = 0;
+    ASSERT_EQ(Open("ok", &vi), VI_SUCCESS);
+    std::atomic<int> calls{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 3; ++t) {
+      callers.emplace_back([&] {
+        for (;;) {
+          ++calls;
+          char name[64] = {};
+          const ViStatus status =
+              CallMember<&IFakeMembers::get_Name>(vi, Number(ViInt32{1}), TextOut(sizeof name, name));
+          if (status == kInvalidSession) {
+            return;
+          }
+          if (status != kStatusCannotRecover) {
+            ASSERT_EQ(status, VI_SUCCESS);
+            EXPECT_STREQ(name, "ok|0|0|");
+          }
+        }
+      });
+    }
+    while (calls < 30) {
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(CloseDriverSession<IFakeRoot>(vi), VI_SUCCESS);
+    for (std::thread& caller : callers) {
+      caller.join();
+    }
+  }
+}
+
 }  // namespace
