@@ -11,6 +11,9 @@
 // Arg() to the member, writes its output in Deliver and frees what it made
 // when it goes.
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "compat/automation/SafeArray.h"
@@ -54,23 +57,58 @@ struct TextIn : AdapterBase {
 };
 inline TextIn Text(ViConstString text) { return {{}, text}; }
 
+// A short ASCII text (a channel name, most often) is laid out as a COM
+// string in the adapter itself: the member only reads an [in] string for
+// the call's length, and the allocation was most of what a call of the C
+// face cost beyond the COM face's. Other texts become a new COM string.
 template <>
 class Bound<TextIn, BSTR> : public BoundBase {
  public:
   explicit Bound(const TextIn& in) : text_(in.text) {}
-  ~Bound() { SysFreeString(bstr_); }
+  ~Bound() {
+    if (owned_) {
+      SysFreeString(bstr_);
+    }
+  }
   Bound(const Bound&) = delete;
   Bound& operator=(const Bound&) = delete;
   ViStatus Prepare(ViSession vi) noexcept {
+    if (text_ != nullptr && LayOutShortAscii()) {
+      return VI_SUCCESS;
+    }
     bool ok = false;
     bstr_ = AnsiToBstr(text_, &ok);
+    owned_ = true;
     return ok ? VI_SUCCESS : ReportStatus(vi, kStatusOutOfMemory);
   }
   BSTR Arg() const { return bstr_; }
 
  private:
+  static constexpr std::uint32_t kShortLength = 32;
+  static constexpr std::size_t kPrefixUnits = sizeof(std::uint32_t) / sizeof(OLECHAR);
+
+  // The byte count, the UTF-16 units and the NUL in inline_; false for a
+  // text that is longer or not ASCII (the ANSI code page is UTF-8).
+  bool LayOutShortAscii() noexcept {
+    std::uint32_t length = 0;
+    for (; text_[length] != '\0'; ++length) {
+      const auto byte = static_cast<unsigned char>(text_[length]);
+      if (length == kShortLength || byte >= 0x80) {
+        return false;
+      }
+      inline_[kPrefixUnits + length] = byte;
+    }
+    inline_[kPrefixUnits + length] = u'\0';
+    const std::uint32_t bytes = length * sizeof(OLECHAR);
+    std::memcpy(inline_.data(), &bytes, sizeof bytes);
+    bstr_ = inline_.data() + kPrefixUnits;
+    return true;
+  }
+
   ViConstString text_;
   BSTR bstr_ = nullptr;
+  bool owned_ = false;
+  alignas(std::uint32_t) std::array<OLECHAR, kPrefixUnits + kShortLength + 1> inline_;
 };
 
 struct BoolIn : AdapterBase {
