@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -51,22 +50,13 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
   if (!fd.IsOpen()) {
     return std::nullopt;
   }
-  // To the end, whatever size the file had when it was opened.
+  // A file that changes while it is read is not taken.
   std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd.Fd(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      return std::nullopt;
-    }
-    if (got == 0) {
-      return text;
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
+  if (!util::ReadAll(fd.Fd(), text, static_cast<std::size_t>(info.st_size)) ||
+      text.size() != static_cast<std::size_t>(info.st_size)) {
+    return std::nullopt;
   }
+  return text;
 }
 
 void OutputSet::Add(const std::filesystem::path& path, std::string content) { files_[path] = std::move(content); }
