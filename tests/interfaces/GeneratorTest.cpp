@@ -410,5 +410,40 @@ TEST_F(Generator, TheReferenceNamesWhoTakesTheValues) {
             std::string::npos);
 }
 
+// A status row's Text cell is what QarnFgen_error_message returns, the
+// status's text alone; a note on it stands in the Notes cell beside it.
+TEST_F(Generator, TheReferenceKeepsAStatusTextApartFromItsNote) {
+  const std::string text = ReadDescription();
+  ASSERT_EQ(Generate(text).status, 0);
+  std::ifstream in(Out() / "docs" / "Attributes.md");
+  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::istringstream lines(text);
+  std::string line;
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("status ")) {
+      continue;
+    }
+    // status 0xSTATUS ... [cdoc="note"] "text"
+    const std::string status = line.substr(7, line.find(' ', 7) - 7);
+    const std::size_t textEnd = line.rfind('"');
+    const std::size_t textStart = line.rfind('"', textEnd - 1) + 1;
+    const std::size_t noteAt = line.find("cdoc=\"");
+    const std::string note =
+        noteAt == std::string::npos ? "" : line.substr(noteAt + 6, line.find('"', noteAt + 6) - noteAt - 6);
+    const std::size_t row = reference.find("\n| " + status + " | ");
+    ASSERT_NE(row, std::string::npos) << status;
+    const std::string cells = reference.substr(row + 1, reference.find('\n', row + 1) - row - 1);
+    EXPECT_TRUE(cells.ends_with(" | " + line.substr(textStart, textEnd - textStart) + " | " + note + " |")) << cells;
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
+  // The status of a failure without a row is named beside the table, with no text of its own.
+  const std::size_t unmapped =
+      reference.find("\n0x80000000 has no row: `QarnFgen_error_message` gives an empty text for it.");
+  ASSERT_NE(unmapped, std::string::npos);
+  EXPECT_GT(unmapped, reference.find("\n## Statuses"));
+}
+
 }  // namespace
 }  // namespace qarn::test
