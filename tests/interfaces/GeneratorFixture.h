@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <sstream>
 #include <string>
@@ -118,6 +119,14 @@ class Generator : public ::testing::Test {
     const GeneratorRun run = Generate(text);
     EXPECT_NE(run.status, 0) << message;
     EXPECT_NE(run.output.find(At(line) + message), std::string::npos) << run.output;
+  }
+
+  // docs/Attributes.md as the tool makes it from the description.
+  std::string Reference() {
+    const GeneratorRun run = Generate(ReadDescription());
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::ifstream in(Out() / "docs" / "Attributes.md");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   // Each change refused at the line it changes.

@@ -292,22 +292,29 @@ TEST_F(Generator, RefusesNumbersTooWideForTheirField) {
 // sign after the prefix, no blank, no prefix without digits.
 TEST_F(Generator, RefusesWhatIsNoNumber) {
   const auto bad = [](const std::string& number) { return "bad number '" + number + "'"; };
+  // lcid= given `number` as a word, or as a quoted text (which may hold blanks).
+  const auto word = [&](const std::string& number) {
+    return Case{" lcid=0x409 ", " lcid=" + number + " ", bad(number)};
+  };
+  const auto quoted = [&](const std::string& number) {
+    return Case{" lcid=0x409 ", " lcid=\"" + number + "\" ", bad(number)};
+  };
   const Case cases[] = {
-      {" lcid=0x409 ", " lcid=--5 ", bad("--5")},
-      {" lcid=0x409 ", " lcid=0x-1 ", bad("0x-1")},
-      {" lcid=0x409 ", " lcid=-0x-1 ", bad("-0x-1")},
-      {" lcid=0x409 ", " lcid=0X-1 ", bad("0X-1")},
-      {" lcid=0x409 ", " lcid=0x ", bad("0x")},
-      {" lcid=0x409 ", " lcid=-0x ", bad("-0x")},
-      {" lcid=0x409 ", " lcid=- ", bad("-")},
-      {" lcid=0x409 ", " lcid=\"\" ", bad("")},
-      {" lcid=0x409 ", " lcid=\" 1033\" ", bad(" 1033")},
-      {" lcid=0x409 ", " lcid=\"1033 \" ", bad("1033 ")},
-      {" lcid=0x409 ", " lcid=\"- 1\" ", bad("- 1")},
-      {" lcid=0x409 ", " lcid=\"0x 1\" ", bad("0x 1")},
-      {" lcid=0x409 ", " lcid=\"+1033\" ", bad("+1033")},
+      word("--5"),
+      word("0x-1"),
+      word("-0x-1"),
+      word("0X-1"),
+      word("0x"),
+      word("-0x"),
+      word("-"),
+      word("1e3"),
+      quoted(""),
+      quoted(" 1033"),
+      quoted("1033 "),
+      quoted("- 1"),
+      quoted("0x 1"),
+      quoted("+1033"),
       {" lcid=0x409 ", " lcid=+-5 ", "unexpected character '+'"},
-      {" lcid=0x409 ", " lcid=1e3 ", bad("1e3")},
       {"attr=OUTPUT_IMPEDANCE=1250004", "attr=OUTPUT_IMPEDANCE=--1250004", bad("--1250004")},
       {"attrsection 1050000 ", "attrsection 0x-1 ", bad("0x-1")},
       {"QARNFgenStateGeneration = 1001", "QARNFgenStateGeneration = --1001", bad("--1001")},
@@ -332,9 +339,7 @@ TEST_F(Generator, TakesNumbersThatJustFit) {
 // enumeration a member takes has its section with every value.
 TEST_F(Generator, TheReferenceGivesEveryValueAMemberTakes) {
   const std::string text = ReadDescription();
-  ASSERT_EQ(Generate(text).status, 0);
-  std::ifstream in(Out() / "docs" / "Attributes.md");
-  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string reference = Reference();
   std::istringstream lines(text);
   std::string line;
   std::string enumeration;  // the one whose block is open
@@ -376,9 +381,7 @@ TEST_F(Generator, TheReferenceGivesEveryValueAMemberTakes) {
 // enumeration's values, and says where a row's access differs from its
 // member's.
 TEST_F(Generator, TheReferenceNamesWhoTakesTheValues) {
-  ASSERT_EQ(Generate(ReadDescription()).status, 0);
-  std::ifstream in(Out() / "docs" / "Attributes.md");
-  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string reference = Reference();
   const auto sectionOf = [&](const std::string& name) {
     const std::size_t at = reference.find("\n### " + name + "\n");
     EXPECT_NE(at, std::string::npos) << name;
@@ -414,9 +417,7 @@ TEST_F(Generator, TheReferenceNamesWhoTakesTheValues) {
 // status's text alone; a note on it stands in the Notes cell beside it.
 TEST_F(Generator, TheReferenceKeepsAStatusTextApartFromItsNote) {
   const std::string text = ReadDescription();
-  ASSERT_EQ(Generate(text).status, 0);
-  std::ifstream in(Out() / "docs" / "Attributes.md");
-  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string reference = Reference();
   std::istringstream lines(text);
   std::string line;
   int rows = 0;
