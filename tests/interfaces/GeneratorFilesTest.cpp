@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <tuple>
 
 #include "GeneratorFixture.h"
+#include "compat/typelib/TypeLibFormat.h"
 
 namespace qarn::test {
 namespace {
@@ -59,12 +61,12 @@ std::size_t Temporaries(const Snapshot& files) {
 // Descriptions the tool refuses for their content, each of a different check.
 std::string Refused(int which) {
   std::string text = ReadDescription();
-  const char* const changes[][2] = {
+  const std::string changes[][2] = {
       {"lcid=0x409 syskind=win64", "lcid=0x409 syskind=win32"},
       {"\nexpect members=", "\nexpect members=1"},
-      {"members=13 dispid=", "members=4294967309 dispid="},
+      {MembersSetting(text, "IQARNFgen") + " dispid=", "members=4294967309 dispid="},
   };
-  text.replace(text.find(changes[which][0]), std::string(changes[which][0]).size(), changes[which][1]);
+  Replace(text, changes[which][0], changes[which][1]);
   return text;
 }
 
@@ -95,6 +97,15 @@ TEST_F(Generator, TheBuildsCopyKeepsTheSourcesLines) {
   EXPECT_FALSE(std::getline(copy, built)) << "the copy has more lines";
 }
 
+constexpr std::uintmax_t kBound = compat::typelib::kMaxFileBytes;
+const std::string kTooLarge = ": error: larger than " + std::to_string(kBound >> 20) + " MiB";
+
+// A file of `size` bytes that starts a comment; the rest is a hole.
+void Sparse(const fs::path& path, std::uintmax_t size) {
+  std::ofstream{path} << "#";
+  fs::resize_file(path, size);
+}
+
 // What is no description is refused at once, before anything is written.
 TEST_F(Generator, RefusesWhatIsNoDescription) {
   struct NoDescription {
@@ -109,6 +120,11 @@ TEST_F(Generator, RefusesWhatIsNoDescription) {
       {"empty", [](const fs::path& path) { std::ofstream{path}; }, ":1: error: the description is empty"},
       {"blank", [](const fs::path& path) { std::ofstream{path} << "\n  \n\t\n"; },
        ":1: error: the description is empty"},
+      // Sparse files: refused before anything is read or allocated.
+      {"over-the-bound", [](const fs::path& path) { Sparse(path, kBound + 1); }, kTooLarge},
+      {"64GiB", [](const fs::path& path) { Sparse(path, std::uintmax_t{64} << 30); }, kTooLarge},
+      // Read and parsed: one comment line up to the bound.
+      {"at-the-bound", [](const fs::path& path) { Sparse(path, kBound); }, ":1: error: no 'library' statement"},
   };
   for (const NoDescription& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,6 +135,21 @@ TEST_F(Generator, RefusesWhatIsNoDescription) {
     EXPECT_EQ(run.output, path.string() + c.message + "\n");
     EXPECT_FALSE(fs::exists(Out()));
   }
+}
+
+// Any failure, running out of memory included, ends in a message and status
+// 1: here the description's read, under an address-space limit below its size.
+TEST_F(Generator, EndsEveryFailureWithAMessage) {
+  constexpr std::uintmax_t kLimit = std::uintmax_t{16} << 20;  // the tool starts in less than half
+  static_assert(kLimit * 3 <= kBound);
+  const fs::path path = dir_ / "large.idl";
+  Sparse(path, kLimit * 3);
+  const GeneratorRun run =
+      Run(path.string() + " " + Out().string(), "ulimit -v " + std::to_string(kLimit >> 10) + " && ");
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+  EXPECT_EQ(run.output, "qarn-idlgen: std::bad_alloc\n");
+  EXPECT_FALSE(fs::exists(Out()));
 }
 
 TEST_F(Generator, ARefusedDescriptionWritesNothing) {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <sstream>
 #include <string>
@@ -32,6 +34,39 @@ inline int StatementLine(const std::string& text, const std::string& start) {
   const std::size_t at = text.find("\n" + start);
   EXPECT_NE(at, std::string::npos) << start;
   return LineOf(text, at + 1);
+}
+
+// Replaces the first occurrence of `from` and returns the line it was on; a
+// text the description lacks is named as a failure and nothing is replaced.
+inline int Replace(std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "the description has no '" << from << "'";
+  if (at == std::string::npos) {
+    return 0;
+  }
+  const int line = LineOf(text, at);
+  text.replace(at, from.size(), to);
+  return line;
+}
+
+// The number after `key` on the line that starts at `at`.
+inline int NumberAfter(const std::string& text, std::size_t at, const std::string& key) {
+  const std::size_t end = text.find('\n', at + 1);
+  const std::size_t found = text.find(key, at);
+  EXPECT_LT(found, end) << key;
+  return found < end ? std::atoi(text.c_str() + found + key.size()) : 0;
+}
+
+// The members= that an interface states, so that the description can grow.
+inline int MembersOf(const std::string& text, const std::string& iface) {
+  const std::size_t at = text.find("\ninterface " + iface + " ");
+  EXPECT_NE(at, std::string::npos) << iface;
+  return at == std::string::npos ? 0 : NumberAfter(text, at, "members=");
+}
+
+// "members=N" as the interface states it.
+inline std::string MembersSetting(const std::string& text, const std::string& iface) {
+  return "members=" + std::to_string(MembersOf(text, iface));
 }
 
 struct GeneratorRun {
@@ -58,9 +93,10 @@ class Generator : public ::testing::Test {
   std::filesystem::path File() const { return dir_ / "QARNFgen.idl"; }
   std::filesystem::path Out() const { return dir_ / "out"; }
 
-  // The tool on `arguments`, stopped should it ever hang.
-  static GeneratorRun Run(const std::string& arguments) {
-    const std::string command = "timeout 60 " + std::string(QARN_IDLGEN) + " " + arguments + " 2>&1";
+  // The tool on `arguments`, stopped should it ever hang; `shell` goes
+  // before it (e.g. a ulimit).
+  static GeneratorRun Run(const std::string& arguments, const std::string& shell = "") {
+    const std::string command = shell + "timeout 60 " + std::string(QARN_IDLGEN) + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[256];
@@ -76,18 +112,6 @@ class Generator : public ::testing::Test {
     return Run(options + " " + File().string() + " " + Out().string());
   }
 
-  // Replaces the first occurrence of `from` and returns the line it was on.
-  static int Replace(std::string& text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at == std::string::npos) {
-      return 0;
-    }
-    const int line = LineOf(text, at);
-    text.replace(at, from.size(), to);
-    return line;
-  }
-
   static std::string At(int line) { return "QARNFgen.idl:" + std::to_string(line) + ": error: "; }
 
   // The tool fails and names the line and the fault.
@@ -95,6 +119,14 @@ class Generator : public ::testing::Test {
     const GeneratorRun run = Generate(text);
     EXPECT_NE(run.status, 0) << message;
     EXPECT_NE(run.output.find(At(line) + message), std::string::npos) << run.output;
+  }
+
+  // docs/Attributes.md as the tool makes it from the description.
+  std::string Reference() {
+    const GeneratorRun run = Generate(ReadDescription());
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::ifstream in(Out() / "docs" / "Attributes.md");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   // Each change refused at the line it changes.

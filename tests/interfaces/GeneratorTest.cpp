@@ -14,14 +14,6 @@
 namespace qarn::test {
 namespace {
 
-// The number after `key` on the line that starts at `at`.
-int NumberAfter(const std::string& text, std::size_t at, const std::string& key) {
-  const std::size_t end = text.find('\n', at + 1);
-  const std::size_t found = text.find(key, at);
-  EXPECT_LT(found, end) << key;
-  return std::atoi(text.c_str() + found + key.size());
-}
-
 TEST_F(Generator, TheDescriptionGenerates) {
   const GeneratorRun run = Generate(ReadDescription());
   EXPECT_EQ(run.status, 0) << run.output;
@@ -174,13 +166,33 @@ TEST_F(Generator, NamesEveryWrongCountAtOnce) {
     EXPECT_NE(run.output.find(At(line) + fault), std::string::npos) << fault << "\n" << run.output;
   }
 
-  std::string interfaces = ReadDescription();
-  const int marker =
-      Replace(interfaces, "members=10 csection=output group=Marker", "members=9 csection=output group=Marker");
-  const int event = Replace(interfaces, "members=8 group=Event", "members=7 group=Event");
-  const GeneratorRun both = Generate(interfaces);
-  EXPECT_NE(both.output.find(At(marker) + "IQARNFgenMarker has 10 members, not 9"), std::string::npos) << both.output;
-  EXPECT_NE(both.output.find(At(event) + "IQARNFgenEvent has 8 members, not 7"), std::string::npos) << both.output;
+  // Interfaces whose members= is one lower, and then the expect line's
+  // members= one higher too: every fault in one run.
+  std::string counts = ReadDescription();
+  const auto lower = [&](const std::string& iface) {
+    const int count = MembersOf(counts, iface);
+    const std::size_t at = counts.find("\ninterface " + iface + " ");
+    const std::string setting = MembersSetting(counts, iface);
+    counts.replace(counts.find(setting, at), setting.size(), "members=" + std::to_string(count - 1));
+    return At(LineOf(counts, at + 1)) + iface + " has " + std::to_string(count) + " members, not " +
+           std::to_string(count - 1);
+  };
+  const auto expectAll = [&](std::initializer_list<std::string> faults) {
+    const GeneratorRun got = Generate(counts);
+    EXPECT_NE(got.status, 0);
+    for (const std::string& fault : faults) {
+      EXPECT_NE(got.output.find(fault), std::string::npos) << fault << "\n" << got.output;
+    }
+  };
+  const std::string marker = lower("IQARNFgenMarker");
+  const std::string event = lower("IQARNFgenEvent");
+  expectAll({marker, event});
+  const int all = NumberAfter(counts, counts.find("\nexpect "), "members=");
+  const int expectLine =
+      Replace(counts, "expect members=" + std::to_string(all), "expect members=" + std::to_string(all + 1));
+  expectAll({marker, event,
+             At(expectLine) + "members: the description has " + std::to_string(all) + ", expected " +
+                 std::to_string(all + 1)});
 }
 
 // A fault found after reading names the statement at fault; a statement
@@ -240,9 +252,10 @@ TEST_F(Generator, RefusesNumbersTooWideForTheirField) {
   const auto unsupported = [](const std::string& number, const std::string& field, const char* range) {
     return "'" + number + "' does not fit " + field + ": " + range;
   };
+  const std::string root = MembersSetting(text, "IQARNFgen") + " dispid=";
   const Case cases[] = {
-      {"members=13 dispid=", "members=4294967309 dispid=", unsupported("4294967309", "members=", "0 to 2147483647")},
-      {"members=13 dispid=", "members=-1 dispid=", unsupported("-1", "members=", "0 to 2147483647")},
+      {root, "members=4294967309 dispid=", unsupported("4294967309", "members=", "0 to 2147483647")},
+      {root, "members=-1 dispid=", unsupported("-1", "members=", "0 to 2147483647")},
       {"dispid=0x60020000", "dispid=0x160020000", unsupported("0x160020000", "dispid=", "-2147483648 to 2147483647")},
       {" lcid=0x409 ", " lcid=0x100000409 ", unsupported("0x100000409", "lcid=", "0 to 4294967295")},
       {"} " + version + " lcid", "} 65536." + minor + " lcid", unsupported("65536", "the major version", "0 to 65535")},
@@ -255,6 +268,16 @@ TEST_F(Generator, RefusesNumbersTooWideForTheirField) {
                    "statuses=", "0 to 2147483647")},
       {"QARNFgenStateGeneration = 1001", "QARNFgenStateGeneration = 2147483648",
        unsupported("2147483648", "a value", "-2147483648 to 2147483647")},
+      // Attribute ids are the C face's ViAttr.
+      {"attr=OUTPUT_IMPEDANCE=1250004", "attr=OUTPUT_IMPEDANCE=4296217300",
+       unsupported("4296217300", "attr=", "0 to 4294967295")},
+      {"attr=OUTPUT_IMPEDANCE=1250004", "attr=OUTPUT_IMPEDANCE=-1", unsupported("-1", "attr=", "0 to 4294967295")},
+      {"attribute SPECIFIC_DRIVER_PREFIX=1050302", "attribute SPECIFIC_DRIVER_PREFIX=0x100000000",
+       unsupported("0x100000000", "an attribute id", "0 to 4294967295")},
+      {"attribute SPECIFIC_DRIVER_PREFIX=1050302", "attribute SPECIFIC_DRIVER_PREFIX=-1050302",
+       unsupported("-1050302", "an attribute id", "0 to 4294967295")},
+      {"attrsection 1050000 ", "attrsection 4294967296 ", unsupported("4294967296", "attrsection", "0 to 4294967295")},
+      {"attrsection 1050000 ", "attrsection -1 ", unsupported("-1", "attrsection", "0 to 4294967295")},
   };
   ExpectRefusedWhereChanged(cases);
 
@@ -265,12 +288,49 @@ TEST_F(Generator, RefusesNumbersTooWideForTheirField) {
                 "dispatch id beyond 32 bits");
 }
 
+// A number is [-]DIGITS or [-]0xHEXDIGITS, nothing else: no second sign, no
+// sign after the prefix, no blank, no prefix without digits.
+TEST_F(Generator, RefusesWhatIsNoNumber) {
+  const auto bad = [](const std::string& number) { return "bad number '" + number + "'"; };
+  // lcid= given `number` as a word, or as a quoted text (which may hold blanks).
+  const auto word = [&](const std::string& number) {
+    return Case{" lcid=0x409 ", " lcid=" + number + " ", bad(number)};
+  };
+  const auto quoted = [&](const std::string& number) {
+    return Case{" lcid=0x409 ", " lcid=\"" + number + "\" ", bad(number)};
+  };
+  const Case cases[] = {
+      word("--5"),
+      word("0x-1"),
+      word("-0x-1"),
+      word("0X-1"),
+      word("0x"),
+      word("-0x"),
+      word("-"),
+      word("1e3"),
+      quoted(""),
+      quoted(" 1033"),
+      quoted("1033 "),
+      quoted("- 1"),
+      quoted("0x 1"),
+      quoted("+1033"),
+      {" lcid=0x409 ", " lcid=+-5 ", "unexpected character '+'"},
+      {"attr=OUTPUT_IMPEDANCE=1250004", "attr=OUTPUT_IMPEDANCE=--1250004", bad("--1250004")},
+      {"attrsection 1050000 ", "attrsection 0x-1 ", bad("0x-1")},
+      {"QARNFgenStateGeneration = 1001", "QARNFgenStateGeneration = --1001", bad("--1001")},
+  };
+  ExpectRefusedWhereChanged(cases);
+}
+
 TEST_F(Generator, TakesNumbersThatJustFit) {
   std::string text = ReadDescription();
   const std::size_t versionAt = text.find("} ", text.find("\nlibrary ")) + 2;
   text.replace(versionAt, text.find(' ', versionAt) - versionAt, "65535.65535");
   Replace(text, " lcid=0x409 ", " lcid=0xFFFFFFFF ");
-  Replace(text, "dispid=0x60020000", "dispid=0x7FFFFFF3");  // the last of its 13 members at 0x7FFFFFFF
+  // The last of the root interface's members (getters and methods, an id each) at 0x7FFFFFFF.
+  Replace(text, "dispid=0x60020000", "dispid=" + std::to_string(0x7FFFFFFF - (MembersOf(text, "IQARNFgen") - 1)));
+  Replace(text, "attrsection 1050000 ", "attrsection 0 ");
+  Replace(text, "attr=OUTPUT_IMPEDANCE=1250004", "attr=OUTPUT_IMPEDANCE=4294967295");
   const GeneratorRun run = Generate(text);
   EXPECT_EQ(run.status, 0) << run.output;
 }
@@ -279,9 +339,7 @@ TEST_F(Generator, TakesNumbersThatJustFit) {
 // enumeration a member takes has its section with every value.
 TEST_F(Generator, TheReferenceGivesEveryValueAMemberTakes) {
   const std::string text = ReadDescription();
-  ASSERT_EQ(Generate(text).status, 0);
-  std::ifstream in(Out() / "docs" / "Attributes.md");
-  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string reference = Reference();
   std::istringstream lines(text);
   std::string line;
   std::string enumeration;  // the one whose block is open
@@ -323,9 +381,7 @@ TEST_F(Generator, TheReferenceGivesEveryValueAMemberTakes) {
 // enumeration's values, and says where a row's access differs from its
 // member's.
 TEST_F(Generator, TheReferenceNamesWhoTakesTheValues) {
-  ASSERT_EQ(Generate(ReadDescription()).status, 0);
-  std::ifstream in(Out() / "docs" / "Attributes.md");
-  const std::string reference{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string reference = Reference();
   const auto sectionOf = [&](const std::string& name) {
     const std::size_t at = reference.find("\n### " + name + "\n");
     EXPECT_NE(at, std::string::npos) << name;
@@ -355,6 +411,39 @@ TEST_F(Generator, TheReferenceNamesWhoTakesTheValues) {
   EXPECT_NE(row("AM_ENABLED").find("The driver refuses every Get and Set (0xBFFA0011)"), std::string::npos);
   EXPECT_NE(row("FM_INTERNAL_WAVEFORM_EX").find("The driver refuses every Get and Set (0xBFFA0012)"),
             std::string::npos);
+}
+
+// A status row's Text cell is what QarnFgen_error_message returns, the
+// status's text alone; a note on it stands in the Notes cell beside it.
+TEST_F(Generator, TheReferenceKeepsAStatusTextApartFromItsNote) {
+  const std::string text = ReadDescription();
+  const std::string reference = Reference();
+  std::istringstream lines(text);
+  std::string line;
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("status ")) {
+      continue;
+    }
+    // status 0xSTATUS ... [cdoc="note"] "text"
+    const std::string status = line.substr(7, line.find(' ', 7) - 7);
+    const std::size_t textEnd = line.rfind('"');
+    const std::size_t textStart = line.rfind('"', textEnd - 1) + 1;
+    const std::size_t noteAt = line.find("cdoc=\"");
+    const std::string note =
+        noteAt == std::string::npos ? "" : line.substr(noteAt + 6, line.find('"', noteAt + 6) - noteAt - 6);
+    const std::size_t row = reference.find("\n| " + status + " | ");
+    ASSERT_NE(row, std::string::npos) << status;
+    const std::string cells = reference.substr(row + 1, reference.find('\n', row + 1) - row - 1);
+    EXPECT_TRUE(cells.ends_with(" | " + line.substr(textStart, textEnd - textStart) + " | " + note + " |")) << cells;
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
+  // The status of a failure without a row is named beside the table, with no text of its own.
+  const std::size_t unmapped =
+      reference.find("\n0x80000000 has no row: `QarnFgen_error_message` gives an empty text for it.");
+  ASSERT_NE(unmapped, std::string::npos);
+  EXPECT_GT(unmapped, reference.find("\n## Statuses"));
 }
 
 }  // namespace

@@ -6,6 +6,21 @@
 #include "Error.h"
 
 namespace qarn::idlgen {
+namespace {
+
+// Each interface whose members= differs from its member lines.
+std::vector<Fault> MemberCountFaults(const Description& description) {
+  std::vector<Fault> faults;
+  for (const Interface& iface : description.interfaces) {
+    if (iface.expectedMembers && *iface.expectedMembers != static_cast<int>(iface.members.size())) {
+      faults.push_back({iface.line, iface.name + " has " + std::to_string(iface.members.size()) + " members, not " +
+                                        std::to_string(*iface.expectedMembers)});
+    }
+  }
+  return faults;
+}
+
+}  // namespace
 
 void CheckExpectations(const Description& description, const CFace& face) {
   std::size_t members = 0;
@@ -39,7 +54,7 @@ void CheckExpectations(const Description& description, const CFace& face) {
       {"attributes", face.attributes.size(), expect.attributes},
       {"statuses", description.statuses.size(), expect.statuses},
   };
-  std::vector<Fault> faults;
+  std::vector<Fault> faults = MemberCountFaults(description);
   for (const Count& count : counts) {
     if (count.have != static_cast<std::size_t>(count.expected)) {
       faults.push_back({expect.line, std::string(count.what) + ": the description has " + std::to_string(count.have) +

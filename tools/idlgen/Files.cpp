@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "util/fd/ReadWriteAll.h"
 #include "util/fd/RegularFile.h"
@@ -14,7 +15,8 @@ namespace qarn::idlgen {
 namespace {
 
 bool SameContent(const std::filesystem::path& path, const std::string& content) {
-  const std::optional<std::string> old = ReadRegularFile(path);
+  // A larger file differs without being read.
+  const std::optional<std::string> old = ReadRegularFile(path, content.size()).text;
   return old && *old == content;
 }
 
@@ -44,19 +46,22 @@ void Replace(const std::filesystem::path& path, const std::string& content) {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
+FileText ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
   struct stat info {};
   const util::UniqueFd fd = util::OpenRegularFile(path.c_str(), O_RDONLY, 0, info);
   if (!fd.IsOpen()) {
-    return std::nullopt;
+    return {};
+  }
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
+  if (size > maxBytes) {
+    return {std::nullopt, true};
   }
   // A file that changes while it is read is not taken.
   std::string text;
-  if (!util::ReadAll(fd.Fd(), text, static_cast<std::size_t>(info.st_size)) ||
-      text.size() != static_cast<std::size_t>(info.st_size)) {
-    return std::nullopt;
+  if (!util::ReadAll(fd.Fd(), text, static_cast<std::size_t>(size)) || text.size() != size) {
+    return {};
   }
-  return text;
+  return {std::move(text), false};
 }
 
 void OutputSet::Add(const std::filesystem::path& path, std::string content) { files_[path] = std::move(content); }

@@ -1,5 +1,6 @@
 #include "Parser.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -66,6 +67,12 @@ class Cursor {
   int line_;
 };
 
+bool IsDigitOf(char c, int base) {
+  const auto byte = static_cast<unsigned char>(c);
+  return base == 16 ? std::isxdigit(byte) != 0 : std::isdigit(byte) != 0;
+}
+
+// [-]DIGITS or [-]0xHEXDIGITS: one sign at most, and only before the prefix.
 int64_t Number(const Cursor& cursor, const std::string& text) {
   int64_t value = 0;
   const char* first = text.data();
@@ -79,6 +86,10 @@ int64_t Number(const Cursor& cursor, const std::string& text) {
   if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
     base = 16;
     first += 2;
+  }
+  // from_chars would take a second sign.
+  if (first == last || !IsDigitOf(*first, base)) {
+    cursor.Fail("bad number '" + text + "'");
   }
   const auto [end, error] = std::from_chars(first, last, value, base);
   if (error != std::errc() || end != last) {
@@ -98,6 +109,11 @@ int64_t NumberIn(const Cursor& cursor, const std::string& text, int64_t low, int
 
 int Count(const Cursor& cursor, const std::string& text, const std::string& what) {
   return static_cast<int>(NumberIn(cursor, text, 0, INT32_MAX, what));
+}
+
+// The C face's attribute ids are ViAttr, 32 bits without a sign.
+int64_t AttributeId(const Cursor& cursor, const std::string& text, const std::string& what) {
+  return NumberIn(cursor, text, 0, UINT32_MAX, what);
 }
 
 Guid ParseGuid(const Cursor& cursor, const std::string& text) {
@@ -282,7 +298,7 @@ class Parser {
   void AttributeSectionLine(Cursor& cursor) {
     AttributeSection section;
     section.line = cursor.Line();
-    section.from = Number(cursor, cursor.Word("the section's first id"));
+    section.from = AttributeId(cursor, cursor.Word("the section's first id"), "attrsection");
     section.text = cursor.TrailingText();
     description_.attributeSections.push_back(std::move(section));
   }
@@ -292,7 +308,7 @@ class Parser {
     AttributeStatement attribute;
     attribute.line = cursor.Line();
     attribute.name = cursor.Word("the attribute's name");
-    attribute.id = Number(cursor, AttributeValue(cursor));
+    attribute.id = AttributeId(cursor, AttributeValue(cursor), "an attribute id");
     while (!cursor.AtEnd() && cursor.Peek().type == Token::Type::Word) {
       const std::string key = cursor.Word("fixed= or unsupported=");
       if (key == "fixed") {
@@ -525,7 +541,7 @@ class Parser {
         member.cFunction.length = AttributeValue(cursor);
       } else if (flag == "attr") {
         member.attribute.name = AttributeValue(cursor);
-        member.attribute.id = Number(cursor, AttributeValue(cursor));
+        member.attribute.id = AttributeId(cursor, AttributeValue(cursor), "attr=");
       } else if (flag == "sessionless") {
         member.attribute.sessionless = true;
       } else if (flag == "cdoc") {

@@ -258,14 +258,10 @@ void CheckCoclass(const Description& description) {
   }
 }
 
-// Each interface's members= (all mismatches at once), flags and help texts.
+// Each interface states members= (the count is held with the expect line's),
+// flags and help texts.
 void CheckMembers(const Description& description) {
-  std::vector<Fault> counts;
   for (const Interface& iface : description.interfaces) {
-    if (iface.expectedMembers && *iface.expectedMembers != static_cast<int>(iface.members.size())) {
-      counts.push_back({iface.line, iface.name + " has " + std::to_string(iface.members.size()) + " members, not " +
-                                        std::to_string(*iface.expectedMembers)});
-    }
     if (iface.Own() && !iface.expectedMembers) {
       throw DescriptionError(iface.line, iface.name + " does not state members=");
     }
@@ -280,9 +276,6 @@ void CheckMembers(const Description& description) {
     if (iface.Own() && iface.help.empty()) {
       throw DescriptionError(iface.line, "interface without a help string");
     }
-  }
-  if (!counts.empty()) {
-    throw DescriptionError(std::move(counts));
   }
 }
 

@@ -2,7 +2,7 @@
 
 // Derives slots, dispatch ids, accessor names, parameter check and trace
 // names and each member's implementation, and refuses a description whose
-// names, ids or counts are wrong.
+// names or ids are wrong (the counts are Expectations.h's).
 
 #include "Model.h"
 

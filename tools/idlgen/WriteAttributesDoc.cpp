@@ -165,17 +165,33 @@ void ValueTables(const Description& description, const CFace& face, std::ostring
   }
 }
 
+// The status a failure gets when its HRESULT has no row: not in the table, as
+// it has no text, yet what a C program meets when the driver cannot start.
+void UnmappedStatusNote(const CFace& face, std::ostringstream& out) {
+  constexpr uint32_t kUnmapped = 0x80000000;
+  const std::string& prefix = face.functionPrefix;
+  out << "\n"
+      << Hex(kUnmapped) << " has no row: `" << prefix << "error_message` gives an empty text for it. It is the\n"
+      << "status of a failure whose HRESULT has no row here. An open (`" << prefix << "init`, `" << prefix
+      << "InitWithOptions`) gets it\nwhen the driver is not registered (`" << prefix
+      << "GetError`: \"Could not create the driver object (0x80040154);\nis the module registered?\") and when the "
+      << "configuration store's session for the resource name names a\nsoftware module that the store lacks "
+      << "(\"IVI configuration store: there is no software module named 'NAME'.\").\n";
+}
+
 void StatusTable(const Description& description, const CFace& face, std::ostringstream& out) {
   out << "\n## Statuses\n\n"
       << "What the functions return besides 0 (success): a negative status is an error, a positive one a\n"
-      << "warning. `" << face.functionPrefix << "error_message` gives the text below; `" << face.functionPrefix
-      << "GetError` gives the text\nrecorded for the last failure, often more precise. A status without an HRESULT "
+      << "warning. `" << face.functionPrefix << "error_message` gives the Text below as it stands, placeholders such "
+      << "as %1 included;\n`" << face.functionPrefix << "GetError` gives the text recorded for the last failure, "
+      << "often more precise. The Notes are this\nreference's own, never part of a text. A status without an HRESULT "
       << "is the C face's own.\n\n"
-      << "| Status | HRESULT | Text |\n|---|---|---|\n";
+      << "| Status | HRESULT | Text | Notes |\n|---|---|---|---|\n";
   for (const StatusStatement& status : description.statuses) {
     out << "| " << Hex(status.status) << " | " << (status.hresult ? Hex(*status.hresult) : std::string()) << " | "
-        << Cell(status.text) << (status.cDoc.empty() ? "" : " — " + Cell(status.cDoc)) << " |\n";
+        << Cell(status.text) << " | " << Cell(status.cDoc) << " |\n";
   }
+  UnmappedStatusNote(face, out);
 }
 
 }  // namespace

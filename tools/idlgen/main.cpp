@@ -7,7 +7,9 @@
 // DESCRIPTION may be a copy the build filled in, line for line, from the file
 // the user edits: --source names that one in messages.
 // Exit status 1 with "file:line: error: message" for each fault of the
-// description; then nothing is written.
+// description, "file: error: ..." for a file that cannot be read or is
+// larger than kMaxDescriptionBytes, and "qarn-idlgen: ..." for any other
+// failure; then nothing is written.
 
 #include <exception>
 #include <iostream>
@@ -76,21 +78,25 @@ qarn::idlgen::OutputSet MakeAll(const qarn::idlgen::Description& description, co
   return outputs;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::optional<Arguments> args = ParseArguments({argv + 1, argv + argc});
+// The whole run: the description's faults are reported here, anything else
+// is thrown.
+int Run(const std::vector<std::string>& arguments) {
+  const std::optional<Arguments> args = ParseArguments(arguments);
   if (!args) {
     std::cerr << "usage: qarn-idlgen [--source FILE] DESCRIPTION OUTPUT_DIR\n";
     return 2;
   }
-  const std::optional<std::string> text = qarn::idlgen::ReadRegularFile(args->description);
-  if (!text) {
-    std::cerr << args->description << ": error: cannot read\n";
+  const qarn::idlgen::FileText file =
+      qarn::idlgen::ReadRegularFile(args->description, qarn::idlgen::kMaxDescriptionBytes);
+  if (!file.text) {
+    std::cerr << args->description << ": error: "
+              << (file.tooLarge ? "larger than " + std::to_string(qarn::idlgen::kMaxDescriptionBytes >> 20) + " MiB"
+                                : std::string("cannot read"))
+              << "\n";
     return 1;
   }
   try {
-    qarn::idlgen::Description description = qarn::idlgen::Parse(*text, args->source);
+    qarn::idlgen::Description description = qarn::idlgen::Parse(*file.text, args->source);
     qarn::idlgen::Resolve(description);
     MakeAll(description, args->root).Write();
   } catch (const qarn::idlgen::DescriptionError& error) {
@@ -98,9 +104,20 @@ int main(int argc, char** argv) {
       std::cerr << args->source << ":" << fault.line << ": error: " << fault.message << "\n";
     }
     return 1;
-  } catch (const std::exception& error) {
-    std::cerr << "qarn-idlgen: " << error.what() << "\n";
-    return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever fails, out of memory included, ends in a message and status 1.
+  try {
+    return Run({argv + 1, argv + argc});
+  } catch (const std::exception& error) {
+    std::cerr << "qarn-idlgen: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "qarn-idlgen: unknown failure\n";
+  }
+  return 1;
 }

@@ -26,8 +26,6 @@ namespace {
 using typelib::ClassesRoot;
 using typelib::Guarded;
 
-// Larger files are not our serialised type libraries.
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr const char* kOleAutomationMarshaler = "{00020424-0000-0000-C000-000000000046}";
 
 std::string VersionKey(WORD major, WORD minor) {
@@ -75,7 +73,7 @@ HRESULT LoadFile(const std::string& path, ITypeLib** out) {
     return LoadModuleLibrary(file, out);
   }
   const auto size = static_cast<std::uintmax_t>(file.Info().st_size);
-  if (size > kMaxFileBytes || !std::equal(head, head + 4, typelib::kMagic)) {
+  if (size > typelib::kMaxFileBytes || !std::equal(head, head + 4, typelib::kMagic)) {
     return TYPE_E_CANTLOADLIBRARY;
   }
   std::string bytes;

@@ -35,6 +35,8 @@ inline constexpr uint16_t kFormatVersion = 1;
 inline constexpr uint32_t kExternalHref = 0x40000000u;
 // Pointer and array nesting a type description may have.
 inline constexpr int kMaxTypeDepth = 4;
+// Larger files are not our serialised type libraries.
+inline constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 // Enumeration constants are numbered from here, as the platform does.
 inline constexpr int32_t kFirstConstantId = 0x40000000;
 
