@@ -2,10 +2,12 @@
 // Creating objects of registered in-process servers.
 //
 // A class is found under HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32,
-// whose default value names the module (no environment expansion; a name
-// without '/' is searched like any dlopen name). A path is opened without
-// waiting and must name a regular file: a FIFO or a device there gives
-// CO_E_DLLNOTFOUND at once. The module is loaded by its real path, which is
+// whose default value names the module (no environment expansion). A name
+// without '/' is a module loaded under that name, else the file the loader
+// would find in its library folders (BareModule.h). A path, or the file
+// found, is opened without waiting and must name a regular file: a FIFO or
+// a device there gives CO_E_DLLNOTFOUND at once, as does a name found
+// nowhere. The module is loaded by its real path, which is
 // then its own name and the folder of its $ORIGIN. Each module is loaded
 // once per path and stays loaded for the life of the process. There are no
 // local or remote servers and no marshalling: every apartment calls the

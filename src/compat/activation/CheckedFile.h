@@ -39,6 +39,8 @@ class CheckedFile {
   // the open's own error.
   int Error() const noexcept { return error_; }
   int Fd() const noexcept { return fd_.Fd(); }
+  // The path as given.
+  const std::string& Path() const noexcept { return path_; }
   const struct stat& Info() const noexcept { return info_; }
 
   // The file's absolute path with no symbolic link in it, from the
@@ -58,8 +60,10 @@ class CheckedFile {
   // longer leads to this file, the load fails, or the module loaded is
   // another file: a swap in the moment between the check and the loader's
   // own open. Such a module stays loaded (modules are never unloaded) but
-  // is not handed out. A swap to a FIFO in that moment still holds the
-  // calling thread, and only it.
+  // is not handed out. A swap to a FIFO in that moment still makes the
+  // loader wait, and as it holds its own lock across that open, every
+  // module load of the process waits with it (only someone who can write
+  // the module's folder can make that swap).
   void* Load(const std::string& name) const {
     if (!IsOpen() || !util::NamesFile(name.c_str(), info_)) {
       return nullptr;

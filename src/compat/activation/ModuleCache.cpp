@@ -2,17 +2,35 @@
 
 #include <dlfcn.h>
 
+#include "compat/activation/BareModule.h"
 #include "compat/base/HResults.h"
 
 namespace qarn::compat {
 namespace {
 
+// This library's own handle: a bare name is searched as for a dlopen
+// called from here, as the loader searched it when it was handed the name.
+// The loader answers the name it keeps for a library (dladdr's) from memory.
+void* ThisLibrary() {
+  static void* const self = [] {
+    Dl_info info{};
+    return ::dladdr(reinterpret_cast<void*>(&ThisLibrary), &info) != 0 && info.dli_fname != nullptr
+               ? ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD)
+               : nullptr;
+  }();
+  return self;
+}
+
 void* LoadNamed(const std::string& path) {
-  if (path.find('/') == std::string::npos) {
-    return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (path.find('/') != std::string::npos) {
+    const CheckedFile file(path);
+    return file.Load(file.RealPath());
   }
-  const CheckedFile file(path);
-  return file.Load(file.RealPath());
+  const BareModule found = FindBareModule(path, ThisLibrary());
+  if (found.loaded != nullptr || !found.file) {
+    return found.loaded;
+  }
+  return found.file->Load(found.file->RealPath());
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ class ModuleCache {
  public:
   // The module's handle, loading it on first use: a path is opened without
   // waiting, must name a regular file, and the module is loaded by its real
-  // path (a bare name is left to the loader's search of its library
-  // folders). CO_E_DLLNOTFOUND when it does not load.
+  // path. A bare name is a module loaded under it, else found in the
+  // loader's folders and checked like a path (BareModule.h).
+  // CO_E_DLLNOTFOUND when it does not load.
   HRESULT Load(const std::string& path, void*& handle);
   // The same for a file the caller has opened already, kept by its real path.
   HRESULT Load(const CheckedFile& file, void*& handle);

@@ -1,8 +1,8 @@
 // qarn-regsvr: loads a COM server module and calls its registration entry
 // points, as the platform's registration tool does. Exit codes: 0 success,
 // 1 bad command line, 2 COM could not be started, 3 the module did not load,
-// 4 an entry point is missing, 5 an entry point failed. /?, -h and --help
-// print the usage and exit 0.
+// 4 an entry point is missing, 5 an entry point failed (or the run ended
+// in an exception). /?, -h and --help print the usage and exit 0.
 
 #include <dlfcn.h>
 
@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "compat/activation/BareModule.h"
 #include "compat/activation/CheckedFile.h"
 #include "compat/base/Apartment.h"
+#include "compat/base/ComException.h"
 #include "compat/base/HResults.h"
+#include "compat/base/Win32Errors.h"
 #include "compat/regsvr/RegSvrMessages.h"
 #include "compat/regsvr/RegSvrOptions.h"
 #include "compat/text/TextConversion.h"
@@ -62,25 +65,16 @@ std::vector<Step> PlanSteps(const qarn::compat::RegSvrOptions& options, const st
   return steps;
 }
 
-// The module loaded, or null with the reason in why. A path that names a
-// file is checked on the descriptor (a FIFO or a device would hold the load
-// forever) and loaded by its absolute path, so that the module registers
-// where it is; a bare name that names no file here is left to the loader's
-// search.
-void* LoadModule(const std::string& module, std::string& why) {
-  const qarn::compat::CheckedFile file(module);
-  if (!file.IsOpen() && file.Error() == ENOENT && module.find('/') == std::string::npos) {
-    void* loaded = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const char* reason = loaded == nullptr ? ::dlerror() : nullptr;
-    why = reason != nullptr ? reason : "";
-    return loaded;
-  }
+// Loads a file opened and checked (a FIFO or a device would hold the load
+// forever) by its absolute path, so that the module registers where it is;
+// null with the reason in why.
+void* LoadChecked(const qarn::compat::CheckedFile& file, std::string& why) {
   if (!file.IsOpen()) {
     why = file.Error() == ENXIO ? "It is not a regular file." : std::strerror(file.Error());
     return nullptr;
   }
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(module, error);
+  const std::filesystem::path path = std::filesystem::absolute(file.Path(), error);
   void* loaded = error ? nullptr : file.Load(path.string());
   if (loaded == nullptr) {
     const char* reason = ::dlerror();
@@ -89,19 +83,47 @@ void* LoadModule(const std::string& module, std::string& why) {
   return loaded;
 }
 
-// Always said, /s or not: a silent run that fails still tells why.
-void Failure(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+// The module loaded, or null with the reason in why. A path, or a bare name
+// that names a file here, is that file. Another bare name is a module loaded
+// under it, else the file the loader would find for this program in its
+// library folders (BareModule.h).
+void* LoadModule(const std::string& module, std::string& why) {
+  const qarn::compat::CheckedFile file(module);
+  if (file.IsOpen() || file.Error() != ENOENT || module.find('/') != std::string::npos) {
+    return LoadChecked(file, why);
+  }
+  const qarn::compat::BareModule found = qarn::compat::FindBareModule(module, ::dlopen(nullptr, RTLD_LAZY));
+  if (found.loaded != nullptr) {
+    return found.loaded;
+  }
+  if (!found.file) {
+    why = "No file of that name is here or in the library folders.";
+    return nullptr;
+  }
+  void* loaded = LoadChecked(*found.file, why);
+  if (loaded == nullptr) {
+    why = "Found as " + found.file->Path() + ": " + why;
+  }
+  return loaded;
+}
+
+// Always said, /s or not, with the code and the registry folder: a silent
+// run that fails still tells why and where.
+void Failure(const std::string& text, HRESULT hr) {
+  std::fprintf(stderr, "%s\n%s\n", text.c_str(), qarn::compat::RegSvrFailureDetails(hr).c_str());
+}
 
 int RunSteps(void* module, const std::string& name, const std::vector<Step>& steps, bool silent) {
   for (const Step& step : steps) {
     void* symbol = ::dlsym(module, step.entry);
     if (symbol == nullptr) {
-      Failure("The module \"" + name + "\" was loaded but the entry-point " + step.entry + " was not found.");
+      Failure("The module \"" + name + "\" was loaded but the entry-point " + step.entry + " was not found.",
+              HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND));
       return kEntryMissing;
     }
     const HRESULT hr = step.call(symbol);
     if (FAILED(hr)) {
-      Failure(std::string(step.entry) + " in " + name + " failed.\n" + qarn::compat::RegSvrFailureDetails(hr));
+      Failure(std::string(step.entry) + " in " + name + " failed.", hr);
       return kCallFailed;
     }
     if (!silent) {
@@ -112,8 +134,8 @@ int RunSteps(void* module, const std::string& name, const std::vector<Step>& ste
 }
 
 int Run(const qarn::compat::RegSvrOptions& options) {
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-    Failure("COM could not be started.");
+  if (const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(hr)) {
+    Failure("COM could not be started.", hr);
     return kComFailed;
   }
   // Kept loaded to the end: objects the module made may outlive the calls.
@@ -121,7 +143,7 @@ int Run(const qarn::compat::RegSvrOptions& options) {
   void* module = LoadModule(options.module, why);
   int result = kLoadFailed;
   if (module == nullptr) {
-    Failure("The module \"" + options.module + "\" failed to load.\n" + why);
+    Failure("The module \"" + options.module + "\" failed to load.\n" + why, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
   } else {
     const std::u16string commandLine = qarn::compat::Utf8ToUtf16(options.install.value_or(""));
     result = RunSteps(module, options.module, PlanSteps(options, commandLine), options.silent);
@@ -146,7 +168,13 @@ int main(int argc, char** argv) {
   try {
     return Run(*options);
   } catch (const std::exception& error) {
+    const HRESULT hr = qarn::compat::HResultFromCurrentException();
     std::fprintf(stderr, "qarn-regsvr: %s\n", error.what());
+    // The details need memory, which may be what ran out.
+    try {
+      std::fprintf(stderr, "%s\n", qarn::compat::RegSvrFailureDetails(hr).c_str());
+    } catch (...) {
+    }
     return kCallFailed;
   }
 }

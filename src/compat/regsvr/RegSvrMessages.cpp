@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "compat/base/HResults.h"
 #include "compat/base/Win32Errors.h"
@@ -31,18 +32,29 @@ std::string RegistryFolderLine() {
   return "Registry folder: " + folder.string();
 }
 
-// The system's words for a failure that came from a file or directory call.
+// Words for the failures qarn-regsvr meets that have no errno value.
+constexpr std::pair<HRESULT, const char*> kReasons[] = {
+    {HRESULT_FROM_WIN32(ERROR_BADDB), "a file in the registry folder is no valid registry file"},
+    {HRESULT_FROM_WIN32(ERROR_CANTWRITE), "a registry file would grow beyond its size limit"},
+    {HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), "the module could not be found or loaded"},
+    {HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND), "the entry point was not found"},
+    {RPC_E_CHANGED_MODE, "COM was started on this thread in another mode"},
+    {E_OUTOFMEMORY, "out of memory"},
+    {E_FAIL, "unspecified failure"},
+};
+
+// The system's words for a failure that came from a file or directory
+// call, else the tool's own.
 std::string Reason(HRESULT hr) {
   if (HRESULT_FACILITY(hr) == FACILITY_WIN32) {
     if (const int error = ErrnoFromWin32Error(static_cast<LONG>(HRESULT_CODE(hr))); error != 0) {
       return " (" + std::generic_category().message(error) + ")";
     }
   }
-  if (hr == HRESULT_FROM_WIN32(ERROR_BADDB)) {
-    return " (a file in the registry folder is no valid registry file)";
-  }
-  if (hr == HRESULT_FROM_WIN32(ERROR_CANTWRITE)) {
-    return " (a registry file would grow beyond its size limit)";
+  for (const auto& [known, words] : kReasons) {
+    if (hr == known) {
+      return " (" + std::string(words) + ")";
+    }
   }
   return "";
 }

@@ -12,7 +12,8 @@ namespace qarn::compat {
 std::string RegSvrUsage();
 
 // "Return code was: 0x80070005 (Permission denied)." and, on a line of its
-// own, the registry folder; no newline at the end.
+// own, the registry folder; no newline at the end. Every failure but a bad
+// command line ends with these two lines.
 std::string RegSvrFailureDetails(HRESULT hr);
 
 }  // namespace qarn::compat

@@ -17,27 +17,12 @@
 #include "compat/ivicfg/IviConfigServer.h"
 #include "compat/platform/TempRegistry.h"
 #include "support/FifoGuard.h"
+#include "support/ScopedEnv.h"
 
 namespace qarn::test {
 
 using namespace compat;
 namespace {
-
-// Sets or unsets an environment variable for one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* before = std::getenv(name)) previous_ = before;
-    value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { previous_ ? ::setenv(name_, previous_->c_str(), 1) : ::unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
 
 template <class Get>
 std::string ReadText(Get get) {

@@ -121,9 +121,10 @@ TEST_F(ModuleFiles, RegisteredModuleReplacedByAFifoIsRefusedAtOnce) {
             CO_E_DLLNOTFOUND);
 }
 
-// A name without '/' is no path here: the loader searches its library
-// folders for it (and finds the platform library by the name it has loaded).
-TEST_F(ModuleFiles, BareNameIsLeftToTheLoader) {
+// A name without '/' is no path here: a module loaded under that name is
+// taken, as the loader takes it (the platform library, which serves no
+// class). BareNameTest.cpp has the search.
+TEST_F(ModuleFiles, BareNameOfALoadedModuleIsThatModule) {
   Dl_info info{};
   ASSERT_NE(::dladdr(reinterpret_cast<void*>(&CoCreateInstance), &info), 0);
   const std::string name = std::filesystem::path(info.dli_fname).filename().string();

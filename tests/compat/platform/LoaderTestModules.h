@@ -1,7 +1,7 @@
 #pragma once
 // Ids of the small modules that the loading tests build: one that finds the
-// library it needs beside itself through $ORIGIN, and one whose loading
-// waits at a gate the test opens.
+// library it needs beside itself through $ORIGIN, one whose loading waits at
+// a gate the test opens, and one whose registration fails.
 
 #include "compat/base/Guid.h"
 
@@ -18,3 +18,6 @@ inline constexpr CLSID CLSID_GatedClass = {
 // to TELL and then waits for a byte from WAIT; without the variable it
 // goes straight on.
 inline constexpr const char* kLoadGateVariable = "QARN_TEST_LOAD_GATE";
+
+// What the failing module's DllUnregisterServer throws.
+inline constexpr const char* kRegSvrFaultText = "the unregistration threw";

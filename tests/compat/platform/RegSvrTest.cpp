@@ -1,5 +1,5 @@
-// What qarn-regsvr tells its user: the usage on request, and on a failed
-// registration the registry folder and the system's reason, silent or not.
+// What qarn-regsvr tells its user: the usage on request, and on every
+// failure what failed, its code and the registry folder, silent or not.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,17 +8,25 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "compat/platform/LoaderTestModules.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
 using qarn::test::RunProgramCapturing;
+using qarn::test::ScopedEnv;
 using qarn::test::TempRegistry;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 class RegSvrMessages : public ::testing::Test {
  protected:
@@ -83,6 +91,74 @@ TEST_F(RegSvrMessages, FailedRegistrationNamesTheFolderAndTheReasonEvenWhenSilen
     const std::string reason = std::generic_category().message(test.error);
     EXPECT_THAT(run.err, HasSubstr("(" + reason + ")"));
     EXPECT_THAT(run.err, HasSubstr("Registry folder: " + folder.string() + "\n"));
+  }
+}
+
+// One way a run fails, and what it must say on stderr.
+struct ExitCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  // Preloaded into the program (LD_PRELOAD), or null.
+  const char* preload;
+  int exitCode;
+  // The first lines, word for word.
+  std::string said;
+  // "CODE (reason)" on the line after them; none when the usage follows.
+  std::optional<std::string> code;
+};
+
+TEST_F(RegSvrMessages, EveryFailureSaysWhatFailedItsCodeAndTheRegistryFolder) {
+  const std::string missing = (registry_.Dir() / "missing.so").string();
+  const std::string fault = QARN_REGSVR_FAULT_SERVER;
+  const ExitCase cases[] = {
+      {"BadCommandLine", {"-x"}, nullptr, 1, "usage: qarn-regsvr [/u] [/s] [/n] [/i[:CMDLINE]] MODULE\n", std::nullopt},
+      {"ComNotStarted",
+       {"/s", QARN_TEST_SERVER},
+       QARN_COM_STARTED_ELSEWHERE,
+       2,
+       "COM could not be started.\n",
+       "0x80010106 (COM was started on this thread in another mode)"},
+      {"ModuleNotLoaded",
+       {"/s", missing},
+       nullptr,
+       3,
+       "The module \"" + missing + "\" failed to load.\nNo such file or directory\n",
+       "0x8007007E (the module could not be found or loaded)"},
+      {"EntryPointMissing",
+       {"/s", QARN_ORIGIN_HELPER},
+       nullptr,
+       4,
+       "The module \"" QARN_ORIGIN_HELPER "\" was loaded but the entry-point DllRegisterServer was not found.\n",
+       "0x8007007F (the entry point was not found)"},
+      {"EntryPointFailed",
+       {"/s", fault},
+       nullptr,
+       5,
+       "DllRegisterServer in " + fault + " failed.\n",
+       "0x80070005 (Permission denied)"},
+      {"EntryPointThrew",
+       {"/s", "/u", fault},
+       nullptr,
+       5,
+       "qarn-regsvr: " + std::string(kRegSvrFaultText) + "\n",
+       "0x80004005 (unspecified failure)"},
+  };
+  const std::string folderLine = "Registry folder: " + registry_.Dir().string() + "\n";
+  for (const ExitCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> command{QARN_REGSVR};
+    command.insert(command.end(), test.arguments.begin(), test.arguments.end());
+    const ScopedEnv preload("LD_PRELOAD", test.preload);
+    const auto run = RunProgramCapturing(command);
+    EXPECT_EQ(run.exitCode, test.exitCode);
+    EXPECT_EQ(run.out, "");
+    if (test.code) {
+      EXPECT_EQ(run.err, test.said + "Return code was: " + *test.code + ".\n" + folderLine);
+    } else {
+      EXPECT_THAT(run.err, StartsWith(test.said));
+      EXPECT_THAT(run.err, EndsWith(folderLine));
+      EXPECT_THAT(run.err, Not(HasSubstr("Return code was")));
+    }
   }
 }
 

@@ -19,36 +19,9 @@
 #include "compat/platform/TempRegistry.h"
 #include "framework/trace/TraceContext.h"
 #include "link/session/TempFolder.h"
+#include "support/ScopedEnv.h"
 
 namespace qarn::test {
-
-// Sets or removes an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* before = std::getenv(name)) {
-      previous_ = before;
-    }
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (previous_) {
-      ::setenv(name_.c_str(), previous_->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> previous_;
-};
 
 // A fresh folder that is the current directory for the life of the object.
 class TempWorkingDir {

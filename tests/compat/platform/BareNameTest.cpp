@@ -1,0 +1,206 @@
+// A module registered by a name without a folder is the one the loader
+// would take for it (a module loaded under the name, else the first file of
+// that name in its library folders), found without ever waiting: a FIFO
+// found first is refused at once, in a class's creation and in
+// qarn-regsvr. LD_LIBRARY_PATH counts as the loader read it when the process
+// started, so those cases run in a process of their own.
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compat/activation/Activation.h"
+#include "compat/activation/LibraryFolders.h"
+#include "compat/base/Apartment.h"
+#include "compat/base/HResults.h"
+#include "compat/platform/RegistryTestHelpers.h"
+#include "compat/platform/RunProgram.h"
+#include "compat/platform/TempRegistry.h"
+#include "compat/platform/TestServer.h"
+#include "support/FifoGuard.h"
+#include "support/ScopedEnv.h"
+
+namespace {
+
+using qarn::test::ScopedEnv;
+using qarn::test::SetString;
+using qarn::test::TempRegistry;
+using qarn::test::WithoutWaitingOn;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr const char* kName = "libqarn_bare_server.so";
+
+std::string ServerKey() { return "CLSID\\" + qarn::compat::FormatGuid(CLSID_TestCounter) + "\\InprocServer32"; }
+
+std::string Hex(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
+// Folders below the registry folder, each holding kName as something else:
+// a FIFO, the test server, nothing, and the test server marked as of the
+// other ELF class (which the loader passes over).
+class BareNames : public ::testing::Test {
+ protected:
+  BareNames() {
+    for (const char* folder : {"fifo", "module", "empty", "foreign"}) {
+      std::filesystem::create_directory(registry_.Dir() / folder);
+    }
+    EXPECT_EQ(::mkfifo(Fifo().c_str(), 0600), 0);
+    std::filesystem::copy_file(QARN_TEST_SERVER, Module());
+    std::filesystem::copy_file(QARN_TEST_SERVER, registry_.Dir() / "foreign" / kName);
+    std::fstream foreign(registry_.Dir() / "foreign" / kName, std::ios::in | std::ios::out | std::ios::binary);
+    foreign.seekp(EI_CLASS);
+    foreign.put(sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64);
+  }
+
+  std::filesystem::path Fifo() const { return registry_.Dir() / "fifo" / kName; }
+  std::filesystem::path Module() const { return registry_.Dir() / "module" / kName; }
+
+  // "fifo:module" as a search path of those folders.
+  std::string SearchPath(const std::string& folders) const {
+    std::string path;
+    for (std::size_t start = 0; start <= folders.size();) {
+      const std::size_t end = std::min(folders.find(':', start), folders.size());
+      path += (path.empty() ? "" : ":") + (registry_.Dir() / folders.substr(start, end - start)).string();
+      start = end + 1;
+    }
+    return path;
+  }
+
+  TempRegistry registry_;
+};
+
+struct SearchCase {
+  const char* folders;
+  HRESULT expected;
+};
+
+// The first file of the name decides; only a module of another class is passed over.
+const SearchCase kSearches[] = {
+    {"fifo", CO_E_DLLNOTFOUND},
+    {"fifo:module", CO_E_DLLNOTFOUND},
+    {"empty:module", S_OK},
+    {"foreign:module", S_OK},
+    {"module:fifo", S_OK},
+    {"empty", CO_E_DLLNOTFOUND},
+    {"empty:foreign", CO_E_DLLNOTFOUND},
+};
+
+TEST_F(BareNames, CreationTakesTheFirstFileOnTheSearchPathAndNeverWaits) {
+  ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, ServerKey().c_str(), nullptr, kName), ERROR_SUCCESS);
+  for (const SearchCase& test : kSearches) {
+    SCOPED_TRACE(test.folders);
+    const ScopedEnv path("LD_LIBRARY_PATH", SearchPath(test.folders).c_str());
+    const auto run = WithoutWaitingOn(Fifo(), [] { return qarn::test::RunProgramCapturing({QARN_CREATE_CLASS}); });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Hex(test.expected) + " " + Hex(test.expected) + "\n");
+  }
+}
+
+struct RegSvrCase {
+  const char* folders;
+  int exitCode;
+  // Registered under the module's path (success), else the reason on stderr.
+  std::string said;
+};
+
+TEST_F(BareNames, RegSvrTakesTheFirstFileOnTheSearchPathAndNeverWaits) {
+  const RegSvrCase cases[] = {
+      {"fifo", 3, "\nFound as " + Fifo().string() + ": It is not a regular file.\n"},
+      {"fifo:module", 3, "\nFound as " + Fifo().string() + ": It is not a regular file.\n"},
+      {"empty", 3, "\nNo file of that name is here or in the library folders.\n"},
+      {"foreign:module", 0, Module().string()},
+  };
+  for (const RegSvrCase& test : cases) {
+    SCOPED_TRACE(test.folders);
+    const ScopedEnv path("LD_LIBRARY_PATH", SearchPath(test.folders).c_str());
+    const auto run = WithoutWaitingOn(Fifo(), [] {
+      return qarn::test::RunProgramCapturing({QARN_REGSVR, "/s", kName});
+    });
+    EXPECT_EQ(run.exitCode, test.exitCode) << run.err;
+    if (test.exitCode == 0) {
+      EXPECT_EQ(qarn::test::GetString(HKEY_CLASSES_ROOT, ServerKey().c_str(), nullptr).text, test.said);
+    } else {
+      EXPECT_THAT(run.err, HasSubstr("The module \"" + std::string(kName) + "\" failed to load." + test.said));
+    }
+  }
+}
+
+// A module the program has loaded already is taken by its name: qarn-regsvr's
+// own platform library, which has no DllRegisterServer.
+TEST_F(BareNames, RegSvrTakesALoadedModuleByItsName) {
+  Dl_info info{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&CoCreateInstance), &info), 0);
+  const std::string name = std::filesystem::path(info.dli_fname).filename().string();
+  const auto run = qarn::test::RunProgramCapturing({QARN_REGSVR, name});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_THAT(run.err, HasSubstr("The module \"" + name + "\" was loaded but the entry-point DllRegisterServer"));
+}
+
+HRESULT CreateAndRelease() {
+  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  ITestCounter* counter = nullptr;
+  const HRESULT hr = CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
+                                      reinterpret_cast<void**>(&counter));
+  if (counter != nullptr) {
+    counter->Release();
+  }
+  CoUninitialize();
+  return hr;
+}
+
+// Loaded by the path of its file, whose name is not its soname: the loader
+// answers the soname with it, and so does the search, although no folder
+// it searches holds that name.
+TEST_F(BareNames, LoadedModuleIsTakenByItsSoname) {
+  ASSERT_NE(::dlopen(QARN_SONAME_SERVER, RTLD_NOW | RTLD_LOCAL), nullptr) << ::dlerror();
+  ASSERT_NE(std::filesystem::path(QARN_SONAME_SERVER).filename(), QARN_SONAME_SERVER_SONAME);
+  ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, ServerKey().c_str(), nullptr, QARN_SONAME_SERVER_SONAME), ERROR_SUCCESS);
+  EXPECT_EQ(CreateAndRelease(), S_OK);
+}
+
+TEST_F(BareNames, NameFoundNowhereIsNotFound) {
+  ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, ServerKey().c_str(), nullptr, "libqarn-found-nowhere.so"), ERROR_SUCCESS);
+  EXPECT_EQ(CreateAndRelease(), CO_E_DLLNOTFOUND);
+}
+
+// The folders of the loader's configuration, which stand in for its cache;
+// a file there that is no regular file names none.
+TEST(LoaderConfiguration, NamesItsFoldersInOrderWithTheIncludedFiles) {
+  const TempRegistry dir;
+  std::filesystem::create_directory(dir.Dir() / "conf.d");
+  TempRegistry::WriteFile(dir.Dir() / "conf.d" / "b.conf", "/b/lib\n# a comment\n");
+  TempRegistry::WriteFile(dir.Dir() / "conf.d" / "a.conf", "/a/lib\n");
+  TempRegistry::WriteFile(dir.Dir() / "conf.d" / "c.txt", "/not/included\n");
+  const std::filesystem::path fifo = dir.Dir() / "conf.d" / "fifo.conf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TempRegistry::WriteFile(dir.Dir() / "ld.so.conf",
+                          "# the loader's folders\n"
+                          "include conf.d/*.conf\n"
+                          "/first/lib/   # its slash and this comment go\n"
+                          "  /second/lib=libc6\n"
+                          "hwcap 1 nosegneg\n"
+                          "include\tmissing/*.conf " +
+                              (dir.Dir() / "none.conf").string() +
+                              "\n"
+                              "/a/lib\n"
+                              "/third/lib\n"
+                              "include ld.so.conf\n");
+  EXPECT_THAT(WithoutWaitingOn(fifo, [&] { return qarn::compat::ConfiguredFolders(dir.Dir() / "ld.so.conf"); }),
+              ElementsAre("/a/lib", "/b/lib", "/first/lib", "/second/lib", "/third/lib"));
+  EXPECT_THAT(qarn::compat::ConfiguredFolders(dir.Dir() / "missing.conf"), ElementsAre());
+}
+
+}  // namespace
