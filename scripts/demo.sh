@@ -33,14 +33,23 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --parallel "$jobs" --target qarn-emulator qarn-regsvr qarnfgen qarn-com-example qarn-c-example qarn-example
 
-find_built() { find "$build" -type f -name "$1" | head -n 1; }
-emulator=$(find_built qarn-emulator)
-regsvr=$(find_built qarn-regsvr)
-# The library is a link to its versioned file.
-module=$(find "$build/src" -name libqarnfgen.so | head -n 1)
-com_example=$(find_built qarn-com-example)
-example=$(find_built qarn-example)
-c_example=$(find_built qarn-c-example)
+# Each program where this build put it, as the build wrote down (see
+# examples/CMakeLists.txt); never searched for, since other builds in the
+# folder (build/release, build/com-example) hold programs of the same names.
+declare -A built
+while IFS='=' read -r name path; do
+  built[$name]=$path
+done <"$build/demo-programs.txt"
+program() {
+  [ -n "${built[$1]:-}" ] || fail "$build/demo-programs.txt names no $1"
+  echo "${built[$1]}"
+}
+emulator=$(program qarn-emulator)
+regsvr=$(program qarn-regsvr)
+module=$(program libqarnfgen.so)
+com_example=$(program qarn-com-example)
+example=$(program qarn-example)
+c_example=$(program qarn-c-example)
 
 # Another program on the address would answer in the emulator's place.
 if listening; then

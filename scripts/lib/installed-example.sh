@@ -26,7 +26,11 @@ cleanup() {
 trap cleanup EXIT
 
 prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# Named by its component (every install rule has the default one), the
+# install records its files in install_manifest_Unspecified.txt: the build's
+# install_manifest.txt stays the record of the user's own install, which the
+# README's uninstall reads.
+cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
 libdir=$(dirname "$(find "$prefix" -name 'libqarnfgen.so' | head -n 1)")
 
 # build_example SOURCE_DIR BUILD_DIR: configures and builds an example with
