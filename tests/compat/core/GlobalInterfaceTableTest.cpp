@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,43 @@ TEST(GlobalInterfaceTable, ConcurrentUseGivesDistinctCookies) {
   }
   for (auto& thread : threads) {
     thread.join();
+  }
+}
+
+// A suite of its own, so that it runs in a process of its own: it holds as
+// many registrations as the table takes. Then, many times over, one is
+// revoked and another made: the new one never gets a revoked cookie, so a
+// stale cookie never fetches it.
+TEST(GlobalInterfaceTableFull, RevokedCookiesNeverNameANewRegistration) {
+  LiveCountCheck check;
+  constexpr std::size_t kMostHeld = 65'472;
+  const ComPtr<IGlobalInterfaceTable> table = Table();
+  const ComPtr<IWidget> widget = NewWidget();
+  std::vector<DWORD> held;
+  DWORD cookie = 0;
+  HRESULT hr = S_OK;
+  // Bounded by the 16-bit places of the cookies, should the limit fail.
+  while (held.size() <= 65'536 && (hr = table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie)) == S_OK) {
+    held.push_back(cookie);
+  }
+  EXPECT_EQ(hr, E_OUTOFMEMORY);
+  EXPECT_EQ(held.size(), kMostHeld);
+
+  std::set<DWORD> revoked;
+  for (std::size_t round = 0; round < 2 * 65'536; ++round) {
+    const DWORD stale = held.back();
+    held.pop_back();
+    ASSERT_EQ(table->RevokeInterfaceFromGlobal(stale), S_OK) << round;
+    revoked.insert(stale);
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK) << round;
+    held.push_back(cookie);
+    ASSERT_FALSE(revoked.contains(cookie)) << "cookie " << cookie << " again in round " << round;
+    void* fetched = nullptr;
+    ASSERT_EQ(table->GetInterfaceFromGlobal(stale, IID_IWidget, &fetched), E_INVALIDARG) << round;
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), E_OUTOFMEMORY) << round;
+  }
+  for (const DWORD registered : held) {
+    ASSERT_EQ(table->RevokeInterfaceFromGlobal(registered), S_OK);
   }
 }
 

@@ -225,6 +225,43 @@ TEST(IviSession, HandlesOfDisposedSessionsStayInvalidWhileNewOnesAreMade) {
   EXPECT_EQ(IviSession_Lock(first, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
 }
 
+// A suite of its own, so that it runs in a process of its own: it opens
+// as many sessions as the library holds. Then, many times over, one is
+// disposed and another opened: the new one never gets a disposed handle, so
+// a call through a stale handle never reaches it.
+TEST(IviSessionFullTable, DisposedHandlesNeverNameANewSession) {
+  constexpr std::size_t kMostOpen = 65'472;
+  std::vector<ViSession> open;
+  ViSession vi = 0;
+  ViStatus status = VI_SUCCESS;
+  // Bounded by the 16-bit places of the handles, should the limit fail.
+  while (open.size() <= 65'536 && (status = IviSession_New(&vi)) == VI_SUCCESS) {
+    open.push_back(vi);
+  }
+  EXPECT_EQ(status, IVI_ERROR_OUT_OF_MEMORY);
+  EXPECT_EQ(vi, 0u);
+  EXPECT_EQ(open.size(), kMostOpen);
+
+  std::set<ViSession> disposed;
+  for (std::size_t round = 0; round < 2 * 65'536; ++round) {
+    const ViSession stale = open.back();
+    open.pop_back();
+    ASSERT_EQ(IviSession_Dispose(stale), VI_SUCCESS) << round;
+    disposed.insert(stale);
+    ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS) << round;
+    open.push_back(vi);
+    ASSERT_FALSE(disposed.contains(vi)) << "handle " << vi << " again in round " << round;
+    ASSERT_EQ(IviSession_SetDataPtr(vi, &vi), VI_SUCCESS);
+    ViAddr data = nullptr;
+    ASSERT_EQ(IviSession_GetDataPtr(stale, &data), IVI_ERROR_INVALID_SESSION_HANDLE) << round;
+    ViSession more = 0;
+    ASSERT_EQ(IviSession_New(&more), IVI_ERROR_OUT_OF_MEMORY) << round;
+  }
+  for (const ViSession session : open) {
+    ASSERT_EQ(IviSession_Dispose(session), VI_SUCCESS);
+  }
+}
+
 // Threads lock, read and unlock a session while it is disposed, and while
 // other sessions come and go, so that its place soon serves another: each
 // call either works on the session or finds it gone, and none waits on.
