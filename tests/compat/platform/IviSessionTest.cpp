@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <set>
@@ -8,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "compat/core/UseWhileClosed.h"
 #include "compat/ivi/IviSession.h"
 
 namespace {
@@ -211,12 +211,12 @@ TEST(IviSession, HandlesOfDisposedSessionsStayInvalidWhileNewOnesAreMade) {
     ASSERT_TRUE(seen.insert(vi).second) << "handle " << vi << " given twice";
     // Each starts afresh: no data, no error, and a lock that nobody holds.
     ViAddr data = &data;
-    EXPECT_EQ(IviSession_GetDataPtr(vi, &data), VI_SUCCESS);
-    EXPECT_EQ(data, nullptr);
+    ASSERT_EQ(IviSession_GetDataPtr(vi, &data), VI_SUCCESS);
+    ASSERT_EQ(data, nullptr);
     ViStatus code = -1;
-    EXPECT_EQ(IviSession_GetError(vi, 0, &code, nullptr), 1);
-    EXPECT_EQ(code, VI_SUCCESS);
-    EXPECT_EQ(IviSession_Unlock(vi, nullptr), VI_ERROR_SESN_NLOCKED);
+    ASSERT_EQ(IviSession_GetError(vi, 0, &code, nullptr), 1);
+    ASSERT_EQ(code, VI_SUCCESS);
+    ASSERT_EQ(IviSession_Unlock(vi, nullptr), VI_ERROR_SESN_NLOCKED);
     ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
   }
   ViAddr data = nullptr;
@@ -262,13 +262,33 @@ TEST(IviSessionFullTable, DisposedHandlesNeverNameANewSession) {
   }
 }
 
+// One call of a thread using a session: lock, read the data, unlock.
+qarn::test::Use LockAndRead(ViSession vi, const int* value) {
+  using qarn::test::Use;
+  const ViStatus locked = IviSession_Lock(vi, nullptr);
+  if (locked == IVI_ERROR_INVALID_SESSION_HANDLE) {
+    return Use::kGone;
+  }
+  if (locked != VI_SUCCESS) {
+    ADD_FAILURE() << "Lock gave " << locked;
+    return Use::kFailed;
+  }
+  ViAddr data = nullptr;
+  const ViStatus read = IviSession_GetDataPtr(vi, &data);
+  const ViStatus unlocked = IviSession_Unlock(vi, nullptr);
+  const bool readRight = read == VI_SUCCESS ? data == value : read == IVI_ERROR_INVALID_SESSION_HANDLE;
+  const bool unlockedRight = unlocked == VI_SUCCESS || unlocked == IVI_ERROR_INVALID_SESSION_HANDLE;
+  EXPECT_TRUE(readRight) << "GetDataPtr gave " << read << " and " << data;
+  EXPECT_TRUE(unlockedRight) << "Unlock gave " << unlocked;
+  return readRight && unlockedRight ? Use::kWorked : Use::kFailed;
+}
+
 // Threads lock, read and unlock a session while it is disposed, and while
 // other sessions come and go, so that its place soon serves another: each
 // call either works on the session or finds it gone, and none waits on.
 TEST(IviSession, DisposeWhileOtherThreadsUseTheSession) {
-  std::atomic<bool> churning{true};
-  std::thread churn([&] {
-    while (churning) {
+  const std::jthread churn([](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
       ViSession vi = 0;
       if (IviSession_New(&vi) == VI_SUCCESS) {
         IviSession_Dispose(vi);
@@ -280,35 +300,11 @@ TEST(IviSession, DisposeWhileOtherThreadsUseTheSession) {
     ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS);
     int value = round;
     ASSERT_EQ(IviSession_SetDataPtr(vi, &value), VI_SUCCESS);
-    std::atomic<int> calls{0};
-    std::vector<std::thread> users;
-    for (int t = 0; t < 3; ++t) {
-      users.emplace_back([&] {
-        for (;;) {
-          ++calls;
-          const ViStatus locked = IviSession_Lock(vi, nullptr);
-          if (locked == IVI_ERROR_INVALID_SESSION_HANDLE) {
-            return;
-          }
-          ASSERT_EQ(locked, VI_SUCCESS);
-          ViAddr data = nullptr;
-          const ViStatus read = IviSession_GetDataPtr(vi, &data);
-          EXPECT_TRUE(read == VI_SUCCESS ? data == &value : read == IVI_ERROR_INVALID_SESSION_HANDLE) << read;
-          const ViStatus unlocked = IviSession_Unlock(vi, nullptr);
-          EXPECT_TRUE(unlocked == VI_SUCCESS || unlocked == IVI_ERROR_INVALID_SESSION_HANDLE) << unlocked;
-        }
-      });
-    }
-    while (calls < 30) {
-      std::this_thread::yield();
-    }
-    ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
-    for (std::thread& user : users) {
-      user.join();
+    if (!qarn::test::UseWhileClosed([&] { return LockAndRead(vi, &value); },
+                                    [&] { return IviSession_Dispose(vi) == VI_SUCCESS; })) {
+      FAIL() << "in round " << round;
     }
   }
-  churning = false;
-  churn.join();
 }
 
 }  // namespace
