@@ -33,6 +33,14 @@ TEST_F(InherentTest, GettersReportTheFlagsTheSessionRunsWith) {
   EXPECT_EQ(Simulate(), VARIANT_FALSE);
 }
 
+// VI_FALSE is a word for false: the session talks to the card.
+TEST_F(InherentTest, SimulateViFalseTalksToTheCard) {
+  ASSERT_EQ(Open("Simulate=VI_FALSE, "), S_OK);
+  EXPECT_EQ(Simulate(), VARIANT_FALSE);
+  EXPECT_EQ(Get<IIviDriverUtility>()->Reset(), S_OK);
+  EXPECT_EQ(Requests(emu::fid::kReset), 1u);
+}
+
 TEST_F(InherentTest, ResetWithDefaultsRestoresTheInitialFlags) {
   ASSERT_EQ(Open(), S_OK);
   EXPECT_EQ(Get<IIviDriverOperation>()->put_Cache(VARIANT_FALSE), S_OK);

@@ -8,8 +8,10 @@
 // A handle holds the entry's index in its low 16 bits and the number of the
 // entry's use in its high 16 bits (1..65535, so a handle is never 0). A
 // handle given back does not name the entry's later uses until that number
-// comes round again; and as an entry given back waits behind at least
+// comes round again; and as an entry given back always waits behind
 // kResting others before its next use, that takes millions of new handles.
+// So that it can wait even when the table is full, at most kCapacity -
+// kResting handles are out at once.
 
 #include <array>
 #include <atomic>
@@ -25,6 +27,10 @@ class HandleTable {
  public:
   static constexpr unsigned kIndexBits = 16;
   static constexpr std::uint32_t kCapacity = 1u << kIndexBits;
+  // Entries given back that rest before the first of them is used again.
+  static constexpr std::uint32_t kResting = 64;
+  // The most handles out at once.
+  static constexpr std::uint32_t kMaxOut = kCapacity - kResting;
 
   struct Taken {
     std::uint32_t handle;
@@ -47,17 +53,19 @@ class HandleTable {
   }
 
   // A new handle with its entry, which is the caller's to set up; nothing
-  // when kCapacity handles are out. Throws std::bad_alloc.
+  // when kMaxOut handles are out. Throws std::bad_alloc.
   std::optional<Taken> Take() {
     const std::lock_guard guard(mutex_);
+    // An entry that could not be given back counts as out.
+    if (made_ - resting_.size() >= kMaxOut) {
+      return std::nullopt;
+    }
     std::uint32_t index = 0;
-    if (!resting_.empty() && (resting_.size() > kResting || made_ == kCapacity)) {
+    if (resting_.size() > kResting) {
       index = resting_.front();
       resting_.pop_front();
-    } else if (made_ < kCapacity) {
-      index = Make();
     } else {
-      return std::nullopt;
+      index = Make();  // fewer than kCapacity made, as fewer than kMaxOut are out
     }
     Block& block = *blocks_[index / kBlockSize].load(std::memory_order_relaxed);
     std::uint16_t& use = block.uses[index % kBlockSize];
@@ -77,7 +85,6 @@ class HandleTable {
 
  private:
   static constexpr std::uint32_t kBlockSize = 256;
-  static constexpr std::size_t kResting = 64;
 
   struct Block {
     std::array<Entry, kBlockSize> entries{};

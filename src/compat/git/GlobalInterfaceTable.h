@@ -30,7 +30,8 @@ namespace qarn::compat {
 // ends; what is still registered then is never released.
 //
 // Register: E_INVALIDARG for a null object or cookie pointer, E_OUTOFMEMORY
-// when 65,536 registrations are held; the cookie is never 0. Revoke and
+// when 65,472 registrations are held; the cookie is never 0, and a revoked
+// cookie does not name a later registration for millions of them. Revoke and
 // Get: E_INVALIDARG for a cookie that is not registered; Get answers with
 // the object's QueryInterface for riid. Fetches under different cookies do
 // not wait for each other.

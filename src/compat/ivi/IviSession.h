@@ -13,7 +13,9 @@
 
 extern "C" {
 
-// IVI_ERROR_OUT_OF_MEMORY when 65,536 sessions are open already.
+// IVI_ERROR_OUT_OF_MEMORY when 65,472 sessions are open already: the places
+// of the last 64 disposed rest before they serve again, so that a disposed
+// handle names none of the next millions of sessions.
 QARN_COMPAT_API ViStatus IviSession_New(ViSession* newSession);
 // Ends the session. A thread waiting for its lock is woken and gets
 // IVI_ERROR_INVALID_SESSION_HANDLE.

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "LiveCountCheck.h"
 #include "TestInterfaces.h"
+#include "UseWhileClosed.h"
 #include "compat/Com.h"
 
 namespace {
@@ -91,18 +92,72 @@ TEST(GlobalInterfaceTable, ConcurrentUseGivesDistinctCookies) {
   }
 }
 
+// A suite of its own, so that it runs in a process of its own: it holds as
+// many registrations as the table takes. Then, many times over, one is
+// revoked and another made: the new one never gets a revoked cookie, so a
+// stale cookie never fetches it.
+TEST(GlobalInterfaceTableFull, RevokedCookiesNeverNameANewRegistration) {
+  LiveCountCheck check;
+  constexpr std::size_t kMostHeld = 65'472;
+  const ComPtr<IGlobalInterfaceTable> table = Table();
+  const ComPtr<IWidget> widget = NewWidget();
+  std::vector<DWORD> held;
+  DWORD cookie = 0;
+  HRESULT hr = S_OK;
+  // Bounded by the 16-bit places of the cookies, should the limit fail.
+  while (held.size() <= 65'536 && (hr = table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie)) == S_OK) {
+    held.push_back(cookie);
+  }
+  EXPECT_EQ(hr, E_OUTOFMEMORY);
+  EXPECT_EQ(held.size(), kMostHeld);
+
+  std::set<DWORD> revoked;
+  for (std::size_t round = 0; round < 2 * 65'536; ++round) {
+    const DWORD stale = held.back();
+    held.pop_back();
+    ASSERT_EQ(table->RevokeInterfaceFromGlobal(stale), S_OK) << round;
+    revoked.insert(stale);
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK) << round;
+    held.push_back(cookie);
+    ASSERT_FALSE(revoked.contains(cookie)) << "cookie " << cookie << " again in round " << round;
+    void* fetched = nullptr;
+    ASSERT_EQ(table->GetInterfaceFromGlobal(stale, IID_IWidget, &fetched), E_INVALIDARG) << round;
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), E_OUTOFMEMORY) << round;
+  }
+  for (const DWORD registered : held) {
+    ASSERT_EQ(table->RevokeInterfaceFromGlobal(registered), S_OK);
+  }
+}
+
+// One fetch of a thread using a cookie: the object registered under it.
+qarn::test::Use FetchWidget(DWORD cookie, LONG expected) {
+  using qarn::test::Use;
+  ComPtr<IWidget> fetched;
+  const HRESULT hr = Table()->GetInterfaceFromGlobal(cookie, IID_PPV_ARGS(fetched.ReleaseAndGetAddressOf()));
+  if (hr == E_INVALIDARG) {
+    EXPECT_FALSE(fetched);
+    return fetched ? Use::kFailed : Use::kGone;
+  }
+  LONG value = -2;
+  if (hr == S_OK && fetched) {
+    fetched->GetValue(&value);
+  }
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(value, expected);
+  return hr == S_OK && value == expected ? Use::kWorked : Use::kFailed;
+}
+
 // Threads fetch under a cookie while it is revoked, and while other
 // registrations come and go so that its place soon serves another: each
 // fetch either gives the registered object or fails, and every reference is
 // given back.
 TEST(GlobalInterfaceTable, RevokeWhileOtherThreadsFetch) {
   LiveCountCheck check;
-  std::atomic<bool> churning{true};
-  std::thread churn([&] {
+  const std::jthread churn([](const std::stop_token& stop) {
     const ComPtr<IWidget> other = NewWidget();
     other->SetValue(-1);
     ComPtr<IGlobalInterfaceTable> table = Table();
-    while (churning) {
+    while (!stop.stop_requested()) {
       DWORD cookie = 0;
       ASSERT_EQ(table->RegisterInterfaceInGlobal(other.Get(), IID_IWidget, &cookie), S_OK);
       ASSERT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
@@ -115,36 +170,11 @@ TEST(GlobalInterfaceTable, RevokeWhileOtherThreadsFetch) {
       widget->SetValue(round);
       ASSERT_EQ(Table()->RegisterInterfaceInGlobal(widget.Get(), IID_IWidget, &cookie), S_OK);
     }
-    std::atomic<int> fetches{0};
-    std::vector<std::thread> fetchers;
-    for (int t = 0; t < 3; ++t) {
-      fetchers.emplace_back([&, cookie, round] {
-        ComPtr<IGlobalInterfaceTable> table = Table();
-        for (;;) {
-          ++fetches;
-          ComPtr<IWidget> fetched;
-          const HRESULT hr = table->GetInterfaceFromGlobal(cookie, IID_PPV_ARGS(fetched.ReleaseAndGetAddressOf()));
-          if (hr == E_INVALIDARG) {
-            EXPECT_FALSE(fetched);
-            return;
-          }
-          ASSERT_EQ(hr, S_OK);
-          LONG value = -2;
-          fetched->GetValue(&value);
-          EXPECT_EQ(value, round);
-        }
-      });
-    }
-    while (fetches < 30) {
-      std::this_thread::yield();
-    }
-    ASSERT_EQ(Table()->RevokeInterfaceFromGlobal(cookie), S_OK);
-    for (std::thread& fetcher : fetchers) {
-      fetcher.join();
+    if (!qarn::test::UseWhileClosed([&] { return FetchWidget(cookie, round); },
+                                    [&] { return Table()->RevokeInterfaceFromGlobal(cookie) == S_OK; })) {
+      FAIL() << "in round " << round;
     }
   }
-  churning = false;
-  churn.join();
 }
 
 }  // namespace

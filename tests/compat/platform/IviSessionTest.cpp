@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <set>
@@ -8,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "compat/core/UseWhileClosed.h"
 #include "compat/ivi/IviSession.h"
 
 namespace {
@@ -211,12 +211,12 @@ TEST(IviSession, HandlesOfDisposedSessionsStayInvalidWhileNewOnesAreMade) {
     ASSERT_TRUE(seen.insert(vi).second) << "handle " << vi << " given twice";
     // Each starts afresh: no data, no error, and a lock that nobody holds.
     ViAddr data = &data;
-    EXPECT_EQ(IviSession_GetDataPtr(vi, &data), VI_SUCCESS);
-    EXPECT_EQ(data, nullptr);
+    ASSERT_EQ(IviSession_GetDataPtr(vi, &data), VI_SUCCESS);
+    ASSERT_EQ(data, nullptr);
     ViStatus code = -1;
-    EXPECT_EQ(IviSession_GetError(vi, 0, &code, nullptr), 1);
-    EXPECT_EQ(code, VI_SUCCESS);
-    EXPECT_EQ(IviSession_Unlock(vi, nullptr), VI_ERROR_SESN_NLOCKED);
+    ASSERT_EQ(IviSession_GetError(vi, 0, &code, nullptr), 1);
+    ASSERT_EQ(code, VI_SUCCESS);
+    ASSERT_EQ(IviSession_Unlock(vi, nullptr), VI_ERROR_SESN_NLOCKED);
     ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
   }
   ViAddr data = nullptr;
@@ -225,13 +225,70 @@ TEST(IviSession, HandlesOfDisposedSessionsStayInvalidWhileNewOnesAreMade) {
   EXPECT_EQ(IviSession_Lock(first, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
 }
 
+// A suite of its own, so that it runs in a process of its own: it opens
+// as many sessions as the library holds. Then, many times over, one is
+// disposed and another opened: the new one never gets a disposed handle, so
+// a call through a stale handle never reaches it.
+TEST(IviSessionFullTable, DisposedHandlesNeverNameANewSession) {
+  constexpr std::size_t kMostOpen = 65'472;
+  std::vector<ViSession> open;
+  ViSession vi = 0;
+  ViStatus status = VI_SUCCESS;
+  // Bounded by the 16-bit places of the handles, should the limit fail.
+  while (open.size() <= 65'536 && (status = IviSession_New(&vi)) == VI_SUCCESS) {
+    open.push_back(vi);
+  }
+  EXPECT_EQ(status, IVI_ERROR_OUT_OF_MEMORY);
+  EXPECT_EQ(vi, 0u);
+  EXPECT_EQ(open.size(), kMostOpen);
+
+  std::set<ViSession> disposed;
+  for (std::size_t round = 0; round < 2 * 65'536; ++round) {
+    const ViSession stale = open.back();
+    open.pop_back();
+    ASSERT_EQ(IviSession_Dispose(stale), VI_SUCCESS) << round;
+    disposed.insert(stale);
+    ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS) << round;
+    open.push_back(vi);
+    ASSERT_FALSE(disposed.contains(vi)) << "handle " << vi << " again in round " << round;
+    ASSERT_EQ(IviSession_SetDataPtr(vi, &vi), VI_SUCCESS);
+    ViAddr data = nullptr;
+    ASSERT_EQ(IviSession_GetDataPtr(stale, &data), IVI_ERROR_INVALID_SESSION_HANDLE) << round;
+    ViSession more = 0;
+    ASSERT_EQ(IviSession_New(&more), IVI_ERROR_OUT_OF_MEMORY) << round;
+  }
+  for (const ViSession session : open) {
+    ASSERT_EQ(IviSession_Dispose(session), VI_SUCCESS);
+  }
+}
+
+// One call of a thread using a session: lock, read the data, unlock.
+qarn::test::Use LockAndRead(ViSession vi, const int* value) {
+  using qarn::test::Use;
+  const ViStatus locked = IviSession_Lock(vi, nullptr);
+  if (locked == IVI_ERROR_INVALID_SESSION_HANDLE) {
+    return Use::kGone;
+  }
+  if (locked != VI_SUCCESS) {
+    ADD_FAILURE() << "Lock gave " << locked;
+    return Use::kFailed;
+  }
+  ViAddr data = nullptr;
+  const ViStatus read = IviSession_GetDataPtr(vi, &data);
+  const ViStatus unlocked = IviSession_Unlock(vi, nullptr);
+  const bool readRight = read == VI_SUCCESS ? data == value : read == IVI_ERROR_INVALID_SESSION_HANDLE;
+  const bool unlockedRight = unlocked == VI_SUCCESS || unlocked == IVI_ERROR_INVALID_SESSION_HANDLE;
+  EXPECT_TRUE(readRight) << "GetDataPtr gave " << read << " and " << data;
+  EXPECT_TRUE(unlockedRight) << "Unlock gave " << unlocked;
+  return readRight && unlockedRight ? Use::kWorked : Use::kFailed;
+}
+
 // Threads lock, read and unlock a session while it is disposed, and while
 // other sessions come and go, so that its place soon serves another: each
 // call either works on the session or finds it gone, and none waits on.
 TEST(IviSession, DisposeWhileOtherThreadsUseTheSession) {
-  std::atomic<bool> churning{true};
-  std::thread churn([&] {
-    while (churning) {
+  const std::jthread churn([](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
       ViSession vi = 0;
       if (IviSession_New(&vi) == VI_SUCCESS) {
         IviSession_Dispose(vi);
@@ -243,35 +300,11 @@ TEST(IviSession, DisposeWhileOtherThreadsUseTheSession) {
     ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS);
     int value = round;
     ASSERT_EQ(IviSession_SetDataPtr(vi, &value), VI_SUCCESS);
-    std::atomic<int> calls{0};
-    std::vector<std::thread> users;
-    for (int t = 0; t < 3; ++t) {
-      users.emplace_back([&] {
-        for (;;) {
-          ++calls;
-          const ViStatus locked = IviSession_Lock(vi, nullptr);
-          if (locked == IVI_ERROR_INVALID_SESSION_HANDLE) {
-            return;
-          }
-          ASSERT_EQ(locked, VI_SUCCESS);
-          ViAddr data = nullptr;
-          const ViStatus read = IviSession_GetDataPtr(vi, &data);
-          EXPECT_TRUE(read == VI_SUCCESS ? data == &value : read == IVI_ERROR_INVALID_SESSION_HANDLE) << read;
-          const ViStatus unlocked = IviSession_Unlock(vi, nullptr);
-          EXPECT_TRUE(unlocked == VI_SUCCESS || unlocked == IVI_ERROR_INVALID_SESSION_HANDLE) << unlocked;
-        }
-      });
-    }
-    while (calls < 30) {
-      std::this_thread::yield();
-    }
-    ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
-    for (std::thread& user : users) {
-      user.join();
+    if (!qarn::test::UseWhileClosed([&] { return LockAndRead(vi, &value); },
+                                    [&] { return IviSession_Dispose(vi) == VI_SUCCESS; })) {
+      FAIL() << "in round " << round;
     }
   }
-  churning = false;
-  churn.join();
 }
 
 }  // namespace

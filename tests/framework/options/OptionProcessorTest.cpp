@@ -187,6 +187,61 @@ INSTANTIATE_TEST_SUITE_P(
                                  {}}),
     [](const auto& info) { return info.param.label; });
 
+struct BooleanWord {
+  std::string word;
+  bool value;
+};
+
+void PrintTo(const BooleanWord& w, std::ostream* out) { *out << w.word; }
+
+// Each boolean word sets each inherent flag, and each DriverSetup switch,
+// from the other value, whatever the letter case.
+class BooleanWords : public ::testing::TestWithParam<BooleanWord> {};
+
+TEST_P(BooleanWords, SetEveryFlagAndSwitchFromTheOtherValue) {
+  const BooleanWord& w = GetParam();
+  const struct {
+    const char* name;
+    bool InherentFlags::*flag;
+  } options[] = {
+      {"Cache", &InherentFlags::cache},
+      {"InterchangeCheck", &InherentFlags::interchangeCheck},
+      {"QueryInstrStatus", &InherentFlags::queryInstrumentStatus},
+      {"RangeCheck", &InherentFlags::rangeCheck},
+      {"RecordCoercions", &InherentFlags::recordCoercions},
+      {"Simulate", &InherentFlags::simulate},
+  };
+  for (const auto& option : options) {
+    SessionState settings;
+    settings.flags.*option.flag = !w.value;
+    InherentFlags expected = settings.flags;
+    expected.*option.flag = w.value;
+    RecordingOptionServices services;
+    OptionProcessor processor(settings.Tables(), services);
+    EXPECT_EQ(processor.ParseOptionString(std::string(option.name) + "=" + w.word), S_OK) << option.name;
+    EXPECT_EQ(settings.flags, expected) << option.name;
+    EXPECT_TRUE(services.reports.empty()) << option.name;
+  }
+
+  SessionState settings;
+  RecordingOptionServices services;
+  services.trace.trace = !w.value;
+  services.trace.array = !w.value;
+  OptionProcessor processor(settings.Tables(), services);
+  EXPECT_EQ(processor.ProcessDriverSetup("Trace=" + w.word + ", TraceArray=" + w.word), S_OK);
+  EXPECT_EQ(services.trace.trace, w.value);
+  EXPECT_EQ(services.trace.array, w.value);
+  EXPECT_TRUE(services.reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, BooleanWords,
+                         ::testing::Values(BooleanWord{"true", true}, BooleanWord{"VI_TRUE", true},
+                                           BooleanWord{"1", true}, BooleanWord{"false", false},
+                                           BooleanWord{"VI_FALSE", false}, BooleanWord{"0", false},
+                                           BooleanWord{"TRUE", true}, BooleanWord{"vi_true", true},
+                                           BooleanWord{"False", false}, BooleanWord{"Vi_False", false}),
+                         [](const auto& info) { return info.param.word; });
+
 TEST(DriverSetupKeys, SetModelAndTraceSettingsWithClampedNumbers) {
   SessionState settings;
   RecordingOptionServices services;
