@@ -3,12 +3,17 @@
 // class key, what unregistration keeps, and module paths that look like
 // script syntax.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compat/activation/Activation.h"
@@ -16,8 +21,10 @@
 #include "compat/base/HResults.h"
 #include "compat/object/ComPtr.h"
 #include "compat/platform/RegistryTestHelpers.h"
+#include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
 #include "compat/registry/HiveFormat.h"
+#include "compat/registry/LockWait.h"
 #include "compat/registry/Registry.h"
 #include "compat/typelib/TypeLib.h"
 #include "module/DriverModule.h"
@@ -221,6 +228,150 @@ TEST_F(RegistrationTest, RegisteredClassIsCreatedThroughActivation) {
   ASSERT_NE(object, nullptr);
   object->Release();
   CoUninitialize();
+}
+
+// What a run of qarn-regsvr should report, and how often to run it (0: until
+// every counted loop has ended, and then once more).
+struct RegSvrLoop {
+  std::vector<std::string> arguments;
+  int exitCode;
+  int runs;
+};
+
+// Runs the loops side by side, each in a thread of its own and each run in a
+// process of its own; the first run of a loop that reports otherwise ends
+// that loop and is given back (as "exit code: stderr"), else the empty text.
+std::vector<std::string> RunLoopsSideBySide(const std::vector<RegSvrLoop>& loops) {
+  std::vector<std::string> failures(loops.size());
+  std::atomic<std::size_t> countedLeft = static_cast<std::size_t>(
+      std::count_if(loops.begin(), loops.end(), [](const RegSvrLoop& loop) { return loop.runs > 0; }));
+  const auto runOnce = [](const RegSvrLoop& loop, std::string& failure) {
+    const ProgramOutput run = RunProgramCapturing(loop.arguments);
+    if (run.exitCode != loop.exitCode) {
+      failure = std::to_string(run.exitCode) + ": " + run.err;
+    }
+    return failure.empty();
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    threads.emplace_back([&, i] {
+      const RegSvrLoop& loop = loops[i];
+      if (loop.runs > 0) {
+        for (int run = 0; run < loop.runs && runOnce(loop, failures[i]); ++run) {
+        }
+        --countedLeft;
+        return;
+      }
+      bool last = false;
+      do {
+        last = countedLeft == 0;
+      } while (runOnce(loop, failures[i]) && !last);
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  return failures;
+}
+
+// A copy of the module whose type library is damaged: its registration
+// writes the scripts' rows, then fails, and DllInstall undoes it all.
+std::string DamagedModuleCopy(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = folder / "libqarnfgen.so";
+  std::string bytes = TempRegistry::ReadFile(QARN_DRIVER_MODULE);
+  const std::size_t magic = bytes.find("QTLB");
+  EXPECT_NE(magic, std::string::npos) << "no type library found in the module";
+  EXPECT_EQ(bytes.find("QTLB", magic + 1), std::string::npos) << "more than one type library in the module";
+  if (magic != std::string::npos) {
+    bytes[magic] = 'X';
+  }
+  TempRegistry::WriteFile(copy, bytes);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  return copy.string();
+}
+
+// Registrations, unregistrations and failing installs of the module run
+// side by side in other processes, as two installers might: each run takes
+// its turn, so none fails on keys another deletes (0x800703FA), and an undo
+// never leaves the class missing. Once the last runs, registrations that
+// started after every other run had ended, report success, the class is
+// registered whole and is created through activation.
+TEST_F(RegistrationTest, ConcurrentRunsTakeTurnsAndTheLastRegistrationStandsWhole) {
+  const std::string module = BuiltModulePath();
+  const std::string damaged = DamagedModuleCopy(registry_.Dir() / "damaged");
+  const RegSvrLoop registering{{QARN_REGSVR, "/s", module}, 0, 0};
+  const RegSvrLoop unregistering{{QARN_REGSVR, "/s", "/u", module}, 0, 4};
+  const RegSvrLoop failingInstall{{QARN_REGSVR, "/s", "/n", "/i", damaged}, 5, 4};
+  const std::vector<RegSvrLoop> loops = {registering,   registering,   registering,    registering,
+                                         unregistering, unregistering, failingInstall, failingInstall};
+
+  const std::vector<std::string> failures = RunLoopsSideBySide(loops);
+
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    EXPECT_EQ(failures[i], "") << "loop " << i << ": " << loops[i].arguments[2];
+  }
+  EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), ExpectedRows(module));
+  compat::ComPtr<ITypeLib> library;
+  EXPECT_EQ(LoadRegTypeLib(DriverLibraryId(), 3, 13, 0x409, library.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  IUnknown* object = nullptr;
+  EXPECT_EQ(
+      CoCreateInstance(DriverClassId(), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)),
+      S_OK);
+  if (object != nullptr) {
+    object->Release();
+  }
+  CoUninitialize();
+}
+
+// Another run holds the registration turn (through an open file of its
+// own, as another process does). While it keeps finishing writes to the
+// registry, as a registration does, for five times the stall bound, the
+// next run waits and then goes through; when it finishes nothing (stopped,
+// say), the next run is refused after the bound with nothing written.
+TEST_F(RegistrationTest, RunWaitsForTheTurnWhileItsHolderWrites) {
+  constexpr auto kBound = std::chrono::milliseconds(200);
+  const struct {
+    const char* holder;
+    bool writes;
+    HRESULT result;
+  } cases[] = {
+      {"writes to the registry", true, S_OK},
+      {"finishes nothing", false, HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION)},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.holder);
+    const TempRegistry registry;
+    ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "same", "same"), ERROR_SUCCESS);
+    const int held = ::open((registry.Dir() / "registration.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    compat::debug::SetLockStallBound(kBound);
+    std::thread holder([&] {
+      if (!test.writes) {
+        return;
+      }
+      // The value it holds, again and again: the hive file stays as it is.
+      const auto end = std::chrono::steady_clock::now() + 5 * kBound;
+      while (std::chrono::steady_clock::now() < end &&
+             SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "same", "same") == ERROR_SUCCESS) {
+      }
+      ::close(held);
+    });
+    const HRESULT result = module_.RegisterServer();
+    holder.join();
+    compat::debug::SetLockStallBound(compat::kLockStallBound);
+    if (!test.writes) {
+      ::close(held);
+    }
+
+    EXPECT_EQ(result, test.result);
+    EXPECT_EQ(ClassesRows(registry.MachineHive(), kMachineClasses),
+              test.result == S_OK ? ExpectedRows(BuiltModulePath()) : Rows{});
+    // With the holder gone, running it again succeeds.
+    EXPECT_EQ(module_.RegisterServer(), S_OK);
+  }
 }
 
 // A path holding the script's own quote and replacement characters is

@@ -84,7 +84,7 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
   if (error) {
     return Win32ErrorFromErrno(error.value());
   }
-  const FileLock lock(LockFile());
+  const FileLock lock(LockFileOf(file_));
   if (!lock.IsHeld()) {
     return errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : Win32ErrorFromErrno(errno);
   }
@@ -135,7 +135,9 @@ LONG HiveFile::WriteTemp(const std::filesystem::path& temp, const std::string& t
   return ERROR_SUCCESS;
 }
 
-std::filesystem::path HiveFile::LockFile() const { return std::filesystem::path(file_).concat(".lock"); }
+std::filesystem::path HiveFile::LockFileOf(const std::filesystem::path& file) {
+  return std::filesystem::path(file).concat(".lock");
+}
 
 std::filesystem::path HiveFile::TempFile() const {
   // Only the lock holder writes it, so one name per hive is enough.

@@ -40,6 +40,8 @@ class HiveFile {
 
   // Where the hive lives; each finished change there makes a new file.
   const std::filesystem::path& File() const { return file_; }
+  // The lock file that writers of the hive at `file` take turns at.
+  static std::filesystem::path LockFileOf(const std::filesystem::path& file);
 
  private:
   void Refresh();
@@ -48,7 +50,6 @@ class HiveFile {
   void Accept(RegistryKey content, const FileStamp& stamp);
   LONG Replace(const std::string& text, FileStamp& written) const;
   static LONG WriteTemp(const std::filesystem::path& temp, const std::string& text, FileStamp& written);
-  std::filesystem::path LockFile() const;
   std::filesystem::path TempFile() const;
 
   std::filesystem::path file_;

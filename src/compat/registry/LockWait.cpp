@@ -1,5 +1,6 @@
 #include "compat/registry/LockWait.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -14,13 +15,20 @@ std::atomic<std::chrono::milliseconds::rep> stallBound{kLockStallBound.count()};
 
 LockWait::LockWait() noexcept : bound_(std::chrono::milliseconds(stallBound.load(std::memory_order_relaxed))) {}
 
-bool LockWait::KeepWaiting(const std::filesystem::path& hive) noexcept {
-  const FileStamp stamp = FileStamp::At(hive);
+bool LockWait::KeepWaiting(std::initializer_list<std::filesystem::path> lockFiles,
+                           std::initializer_list<std::filesystem::path> replaced) noexcept {
+  Progress progress;
+  for (std::size_t i = 0; i < std::min(lockFiles.size(), kMaxWatched); ++i) {
+    progress.finished[i] = FinishCount::Read(lockFiles.begin()[i]);
+  }
+  for (std::size_t i = 0; i < std::min(replaced.size(), kMaxWatched); ++i) {
+    progress.replaced[i] = FileStamp::At(replaced.begin()[i]);
+  }
   const auto now = std::chrono::steady_clock::now();
-  if (!seen_ || !(*seen_ == stamp)) {
-    // The first try, or a write finished since the last one: the bound
+  if (!seen_ || !(*seen_ == progress)) {
+    // The first try, or a holder finished since the last one: the bound
     // starts again.
-    seen_ = stamp;
+    seen_ = progress;
     since_ = now;
     return true;
   }

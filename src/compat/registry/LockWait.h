@@ -1,49 +1,66 @@
 #pragma once
-// How long a registry write waits for a hive whose lock file another writer
-// holds: as long as writes to that hive keep finishing, and no longer than
-// the stall bound without one (a holder that was stopped, say).
+// How long a caller waits for a lock file that another holder has: as long
+// as holders keep finishing, and no longer than the stall bound without one
+// finishing (a holder that was stopped, say).
 //
-// A finished write shows as a new version of the hive file, since every
-// change replaces the file with a new one (a new inode), whatever process or
-// build of this library made it; nothing is added to the file formats. A
-// write that changed nothing leaves no trace, but it holds the lock only for
-// a moment, so a waiter that tries every few milliseconds gets in between.
+// Every holder of this library that finishes, whatever it wrote (nothing, or
+// a write that failed, included), raises the lock file's FinishCount as it
+// lets go. Writers of earlier builds only replace the hive with a new file
+// (a new inode), so a new version of the file that the lock guards counts
+// too. A change in either starts the bound again; holders that keep the
+// lock busy with writes that change nothing are waited for like any other.
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 
 #include "compat/base/Export.h"
 #include "compat/registry/FileStamp.h"
+#include "compat/registry/FinishCount.h"
 
 namespace qarn::compat {
 
 inline constexpr std::chrono::milliseconds kLockStallBound{10000};
 
-// One call's wait; made afresh for every call. Another hive's file is
-// another inode, so a call that meets a different busy hive on its next try
-// starts the bound again too.
+// One call's wait; made afresh for every call. Another lock file or hive
+// reads differently, so a call that meets a different busy hive on its next
+// try starts the bound again too.
 class LockWait {
  public:
   LockWait() noexcept;
 
-  // Called each time the lock of `hive` was found held elsewhere: true while
-  // the write should try again, false once the hive has shown no new
-  // version for the whole bound.
-  bool KeepWaiting(const std::filesystem::path& hive) noexcept;
+  // Called each time a lock was found held elsewhere, with what shows its
+  // holders (and those they wait for) finishing: the FinishCount of
+  // `lockFiles` and new versions of `replaced`, files replaced whole. True
+  // while the caller should try again, false once the whole bound has
+  // passed with none of them changing. Only the first kMaxWatched of each
+  // are looked at.
+  bool KeepWaiting(std::initializer_list<std::filesystem::path> lockFiles,
+                   std::initializer_list<std::filesystem::path> replaced) noexcept;
 
   // The pause between two tries.
   static void Pause();
 
  private:
+  static constexpr std::size_t kMaxWatched = 4;
+
+  struct Progress {
+    std::array<FinishCount, kMaxWatched> finished{};
+    std::array<FileStamp, kMaxWatched> replaced{};
+    bool operator==(const Progress& other) const = default;
+  };
+
   std::chrono::steady_clock::duration bound_;
-  std::optional<FileStamp> seen_;
+  std::optional<Progress> seen_;
   std::chrono::steady_clock::time_point since_;  // when seen_ was first seen
 };
 
 namespace debug {
 
-// For tests: the stall bound of this process from the next write on
+// For tests: the stall bound of this process from the next wait on
 // (kLockStallBound until set), so that a stalled holder is met quickly.
 QARN_COMPAT_API void SetLockStallBound(std::chrono::milliseconds bound) noexcept;
 

@@ -8,9 +8,10 @@
 // hives are the files "machine.hive" and "user.hive" in the folder
 // qarn::compat::RegistryDirectory() names; every change replaces its file
 // atomically, and changes made by other processes are seen on the next call.
-// A change waits its turn while other writers are changing the same hive; it
-// fails with ERROR_LOCK_VIOLATION only after 10 s (kLockStallBound) in which
-// that hive stayed locked elsewhere and no change to it finished.
+// A change waits its turn while other writers are at the same hive; it fails
+// with ERROR_LOCK_VIOLATION only after 10 s (kLockStallBound) in which that
+// hive stayed locked elsewhere and no writer there finished (a write that
+// changed nothing counts as finished too).
 // Only keys and values are kept: no classes, security or write times.
 // Every function returns a Win32 error code (compat/base/Win32Errors.h).
 

@@ -6,11 +6,13 @@
 #include <mutex>
 #include <new>
 
+#include "compat/registry/HiveFile.h"
 #include "compat/registry/KeyHandles.h"
 #include "compat/registry/LockWait.h"
 #include "compat/registry/Registry.h"
 #include "compat/registry/RegistryView.h"
 
+using qarn::compat::HiveFile;
 using qarn::compat::KeyHandles;
 using qarn::compat::KeyRef;
 using qarn::compat::LockWait;
@@ -52,16 +54,26 @@ LONG LockedOnce(Call& call, std::filesystem::path& busyHive) {
   }
 }
 
+// True while a write refused at the busy hive should be tried again.
+bool KeepWaitingFor(LockWait& wait, const std::filesystem::path& busyHive) noexcept {
+  try {
+    return wait.KeepWaiting({HiveFile::LockFileOf(busyHive)}, {busyHive});
+  } catch (...) {
+    return false;  // out of memory: the write stays refused
+  }
+}
+
 // A write whose hive's lock file is held elsewhere changed nothing; it is
-// tried again while that holder makes progress, waiting without the
-// registry's lock so that other threads read and write meanwhile.
+// tried again while the holders of that lock keep finishing, waiting
+// without the registry's lock so that other threads read and write
+// meanwhile.
 template <typename Call>
 LONG Locked(Call&& call) {
   LockWait wait;
   for (;;) {
     std::filesystem::path busyHive;
     const LONG status = LockedOnce(call, busyHive);
-    if (status != ERROR_LOCK_VIOLATION || busyHive.empty() || !wait.KeepWaiting(busyHive)) {
+    if (status != ERROR_LOCK_VIOLATION || busyHive.empty() || !KeepWaitingFor(wait, busyHive)) {
       return status;
     }
     LockWait::Pause();

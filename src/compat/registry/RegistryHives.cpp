@@ -21,10 +21,16 @@ void RegistryHives::Follow(const std::filesystem::path& dir) {
     return;
   }
   dir_ = dir;
-  // Without a folder the paths stay relative, which the hive refuses to write.
-  const auto file = [&](const char* name) { return dir.empty() ? std::filesystem::path() : dir / name; };
-  machine_.emplace(file("machine.hive"));
-  user_.emplace(file("user.hive"));
+  machine_.emplace(FileOf(dir, HiveId::Machine));
+  user_.emplace(FileOf(dir, HiveId::User));
+}
+
+std::filesystem::path RegistryHives::FileOf(const std::filesystem::path& dir, HiveId id) {
+  // Without a folder the path stays relative, which the hive refuses to write.
+  if (dir.empty()) {
+    return {};
+  }
+  return dir / (id == HiveId::Machine ? "machine.hive" : "user.hive");
 }
 
 }  // namespace qarn::compat

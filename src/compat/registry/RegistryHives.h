@@ -19,6 +19,9 @@ class RegistryHives {
   // Makes both hives reread their files on the next use.
   void Forget();
 
+  // The file of a hive in the registry folder `dir`.
+  static std::filesystem::path FileOf(const std::filesystem::path& dir, HiveId id);
+
  private:
   void Follow(const std::filesystem::path& dir);
 

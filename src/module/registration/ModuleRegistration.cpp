@@ -6,6 +6,7 @@
 #include "compat/base/Guid.h"
 #include "compat/base/HResults.h"
 #include "compat/registrar/Registrar.h"
+#include "compat/registrar/RegistrationTurn.h"
 #include "compat/registrar/ThreadLocale.h"
 #include "module/registration/ModulePath.h"
 #include "module/registration/RegistrationScripts.h"
@@ -84,22 +85,30 @@ HRESULT RunRegistration(Direction direction) noexcept {
 
 }  // namespace
 
-HRESULT RegisterServer() noexcept { return RunRegistration(Direction::Register); }
+// Each entry point runs whole in one registration turn: concurrent runs
+// take turns, and DllInstall's undo never meets another run's keys.
+HRESULT RegisterServer() noexcept {
+  return compat::InRegistrationTurn([] { return RunRegistration(Direction::Register); });
+}
 
-HRESULT UnregisterServer() noexcept { return RunRegistration(Direction::Unregister); }
+HRESULT UnregisterServer() noexcept {
+  return compat::InRegistrationTurn([] { return RunRegistration(Direction::Unregister); });
+}
 
 HRESULT InstallServer(BOOL install, LPCOLESTR commandLine) noexcept {
   if (IsUserCommand(commandLine)) {
     compat::SetPerUserRegistration(true);
   }
-  if (!install) {
-    return UnregisterServer();
-  }
-  const HRESULT hr = RegisterServer();
-  if (FAILED(hr)) {
-    (void)UnregisterServer();
-  }
-  return hr;
+  return compat::InRegistrationTurn([install] {
+    if (!install) {
+      return RunRegistration(Direction::Unregister);
+    }
+    const HRESULT hr = RunRegistration(Direction::Register);
+    if (FAILED(hr)) {
+      (void)RunRegistration(Direction::Unregister);
+    }
+    return hr;
+  });
 }
 
 }  // namespace qarn::module

@@ -1,6 +1,8 @@
 #pragma once
 // Registration of the COM server: the AppID and coclass scripts and the
-// type library, machine-wide or, after DllInstall "user", per user.
+// type library, machine-wide or, after DllInstall "user", per user. Each
+// call runs whole in one registration turn of the registry folder
+// (compat/registrar/RegistrationTurn.h).
 
 #include "compat/base/Types.h"
 

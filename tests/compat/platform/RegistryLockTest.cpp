@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +175,218 @@ TEST_F(RegistryLock, OnlyAStalledHolderRefusesTheWrite) {
       EXPECT_GE(std::chrono::steady_clock::now() - start, kBound);
     }
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Busy", mine.c_str()).status,
+              test.status == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+  }
+}
+
+// A process forked from this one to run `work`, which tells through a pipe
+// when it has started; killed, if it still runs, when the object goes.
+class ChildProcess {
+ public:
+  using Work = std::function<int(const std::function<void()>& started)>;
+
+  explicit ChildProcess(const Work& work) {
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0) {
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[0]);
+      const auto started = [&ends] { (void)!::write(ends[1], "s", 1); };
+      ::_exit(work(started));
+    }
+    ::close(ends[1]);
+    startedEnd_ = ends[0];
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() {
+    Kill();
+    (void)Wait();
+    if (startedEnd_ >= 0) {
+      ::close(startedEnd_);
+    }
+  }
+
+  // False when the child ended without starting.
+  bool WaitStarted() const {
+    char byte = 0;
+    return startedEnd_ >= 0 && ::read(startedEnd_, &byte, 1) == 1;
+  }
+
+  void Kill() const {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+    }
+  }
+
+  // The exit code, or -1 when it did not exit by itself.
+  int Wait() {
+    int status = 0;
+    const bool ended = pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int startedEnd_ = -1;
+};
+
+// Lets processes forked before it is opened start together: each waits
+// for a byte of its own.
+class StartGate {
+ public:
+  StartGate() {
+    if (::pipe(ends_) != 0) {
+      ends_[0] = ends_[1] = -1;
+    }
+  }
+  StartGate(const StartGate&) = delete;
+  StartGate& operator=(const StartGate&) = delete;
+  ~StartGate() {
+    for (const int end : ends_) {
+      if (end >= 0) {
+        ::close(end);
+      }
+    }
+  }
+
+  bool Wait() const {
+    char byte = 0;
+    return ::read(ends_[0], &byte, 1) == 1;
+  }
+  void Open(std::size_t waiters) const {
+    const std::string bytes(waiters, 'g');
+    (void)!::write(ends_[1], bytes.data(), bytes.size());
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+// Once the gate opens, rewrites the value "Busy\same" with what it holds,
+// back to back for `duration`, with the usual stall bound; 0 when every
+// write succeeded.
+int WriteUnchanged(const StartGate& gate, std::chrono::milliseconds duration, const std::function<void()>& started) {
+  qarn::compat::debug::SetLockStallBound(qarn::compat::kLockStallBound);
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Busy", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+    return 1;
+  }
+  const std::string same = "same";
+  const auto write = [&] {
+    return RegSetValueExA(key, "same", 0, REG_SZ, reinterpret_cast<const BYTE*>(same.c_str()),
+                          static_cast<DWORD>(same.size() + 1)) == ERROR_SUCCESS;
+  };
+  // A few writes first: a process forked from a large one copies its
+  // memory page by page as it first writes there, which slows its first
+  // writes far more than the ones that count here.
+  for (int i = 0; i < 3; ++i) {
+    if (!write()) {
+      return 1;
+    }
+  }
+  started();
+  if (!gate.Wait()) {
+    return 1;
+  }
+  const auto end = std::chrono::steady_clock::now() + duration;
+  do {
+    if (!write()) {
+      return 1;
+    }
+  } while (std::chrono::steady_clock::now() < end);
+  RegCloseKey(key);
+  return 0;
+}
+
+// Holds the hive's lock file and finishes nothing until it is killed.
+int HoldAndStop(const std::filesystem::path& hive, const std::function<void()>& started) {
+  const HiveLockHolder holder(hive);
+  if (!holder.IsHeld()) {
+    return 1;
+  }
+  started();
+  for (;;) {
+    ::pause();
+  }
+}
+
+// A user hive large enough that each write there holds its lock far longer
+// than a writer takes between two writes, yet well inside the stall bound
+// on either build, with "Busy\same" = "same".
+void FillHive(const std::filesystem::path& hive) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kValues = 2000;  // each costs several times more there
+#else
+  constexpr int kValues = 20000;
+#endif
+  qarn::compat::RegistryKey root;
+  qarn::compat::RegistryKey& filler = qarn::compat::CreateKey(root, {"Filler"});
+  for (int i = 0; i < kValues; ++i) {
+    filler.values["value " + std::to_string(i)] = qarn::compat::RegistryValue{REG_SZ, std::string(32, 'x')};
+  }
+  qarn::compat::CreateKey(root, {"Busy"}).values["same"] = qarn::compat::RegistryValue{REG_SZ, "same"};
+  TempRegistry::WriteFile(hive, qarn::compat::FormatHive(root));
+}
+
+// Other processes keep the hive's lock busy with writes that change nothing
+// (so the hive file never changes) for five times the stall bound: each of
+// them finishing is progress, and the write waits its turn. A holder that
+// finishes nothing still gets the write refused after the bound. A lock
+// file with odd content (of another tool, say) counts from 0.
+TEST_F(RegistryLock, HoldersThatFinishWritesOfNoChangeAreWaitedFor) {
+  constexpr auto kBound = 200ms;
+  const struct {
+    const char* holders;
+    int unchangedWriters;
+    const char* lockFileText;
+    LONG status;
+  } cases[] = {
+      {"write nothing new", 3, "", ERROR_SUCCESS},
+      {"write nothing new into an odd lock file", 3, "odd\n", ERROR_SUCCESS},
+      {"hold the lock and stop", 0, "", ERROR_LOCK_VIOLATION},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.holders);
+    const TempRegistry registry;
+    FillHive(registry.UserHive());
+    TempRegistry::WriteFile(std::filesystem::path(registry.UserHive()).concat(".lock"), test.lockFileText);
+    const StartGate gate;
+    std::vector<std::unique_ptr<ChildProcess>> holders;
+    for (int i = 0; i < test.unchangedWriters; ++i) {
+      holders.push_back(std::make_unique<ChildProcess>(
+          [&](const std::function<void()>& started) { return WriteUnchanged(gate, 5 * kBound, started); }));
+    }
+    if (test.unchangedWriters == 0) {
+      holders.push_back(std::make_unique<ChildProcess>(
+          [&](const std::function<void()>& started) { return HoldAndStop(registry.UserHive(), started); }));
+    }
+    for (const auto& holder : holders) {
+      ASSERT_TRUE(holder->WaitStarted());
+    }
+
+    const StallBound bound(kBound);
+    gate.Open(holders.size());
+    auto write = std::async(std::launch::async, [] { return SetString(HKEY_CURRENT_USER, "Busy", "mine", "mine"); });
+    if (write.wait_for(60s) != std::future_status::ready) {
+      ADD_FAILURE() << "the write still waits after 60 s";
+      for (const auto& holder : holders) {
+        holder->Kill();
+      }
+    }
+    const LONG status = write.get();
+    for (const auto& holder : holders) {
+      if (test.unchangedWriters == 0) {
+        holder->Kill();
+      } else {
+        EXPECT_EQ(holder->Wait(), 0);
+      }
+    }
+    EXPECT_EQ(status, test.status);
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Busy", "mine").status,
               test.status == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
   }
 }

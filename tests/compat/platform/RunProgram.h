@@ -4,14 +4,38 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace qarn::test {
+
+// A guard, not a bound any run comes near: a program still running after
+// this long is killed, so that a hang costs this much and a short log.
+inline constexpr std::chrono::seconds kProgramLimit{120};
+
+// The exit code of the child, or -1 when it did not exit by itself; one
+// still running after kProgramLimit is killed.
+inline int WaitForProgram(pid_t child) {
+  const auto end = std::chrono::steady_clock::now() + kProgramLimit;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (done == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+  }
+  return done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // Runs a program with the test's environment (and so its registry folder)
 // and the given file actions; its exit code, or -1 when it could not run or
@@ -26,11 +50,7 @@ inline int SpawnProgram(std::vector<std::string> arguments, const posix_spawn_fi
   if (::posix_spawn(&child, argv[0], actions, nullptr, argv.data(), environ) != 0) {
     return -1;
   }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-    return -1;
-  }
-  return WEXITSTATUS(status);
+  return WaitForProgram(child);
 }
 
 inline int RunProgram(std::vector<std::string> arguments) { return SpawnProgram(std::move(arguments), nullptr); }
