@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "util/fd/ReadRegularFile.h"
 #include "util/fd/ReadWriteAll.h"
 #include "util/fd/RegularFile.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 bool SameContent(const std::filesystem::path& path, const std::string& content) {
   // A larger file differs without being read.
-  const std::optional<std::string> old = ReadRegularFile(path, content.size()).text;
+  const std::optional<std::string> old = util::ReadRegularFile(path.c_str(), content.size()).text;
   return old && *old == content;
 }
 
@@ -45,24 +47,6 @@ void Replace(const std::filesystem::path& path, const std::string& content) {
 }
 
 }  // namespace
-
-FileText ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
-  struct stat info {};
-  const util::UniqueFd fd = util::OpenRegularFile(path.c_str(), O_RDONLY, 0, info);
-  if (!fd.IsOpen()) {
-    return {};
-  }
-  const auto size = static_cast<std::uintmax_t>(info.st_size);
-  if (size > maxBytes) {
-    return {std::nullopt, true};
-  }
-  // A file that changes while it is read is not taken.
-  std::string text;
-  if (!util::ReadAll(fd.Fd(), text, static_cast<std::size_t>(size)) || text.size() != size) {
-    return {};
-  }
-  return {std::move(text), false};
-}
 
 void OutputSet::Add(const std::filesystem::path& path, std::string content) { files_[path] = std::move(content); }
 

@@ -25,6 +25,7 @@
 #include "Resolve.h"
 #include "Rows.h"
 #include "Writers.h"
+#include "util/fd/ReadRegularFile.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ int Run(const std::vector<std::string>& arguments) {
     std::cerr << "usage: qarn-idlgen [--source FILE] DESCRIPTION OUTPUT_DIR\n";
     return 2;
   }
-  const qarn::idlgen::FileText file =
-      qarn::idlgen::ReadRegularFile(args->description, qarn::idlgen::kMaxDescriptionBytes);
+  const qarn::util::FileText file =
+      qarn::util::ReadRegularFile(args->description.c_str(), qarn::idlgen::kMaxDescriptionBytes);
   if (!file.text) {
     std::cerr << args->description << ": error: "
               << (file.tooLarge ? "larger than " + std::to_string(qarn::idlgen::kMaxDescriptionBytes >> 20) + " MiB"

@@ -1,19 +1,16 @@
 #include "compat/activation/LibraryFolders.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <glob.h>
-#include <link.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
-#include "util/fd/ReadWriteAll.h"
-#include "util/fd/RegularFile.h"
+#include "util/fd/ReadRegularFile.h"
 
 namespace qarn::compat {
 namespace {
@@ -21,7 +18,7 @@ namespace {
 constexpr const char* kLoaderConfiguration = "/etc/ld.so.conf";
 // Include loops end here.
 constexpr int kIncludeDepth = 8;
-constexpr off_t kMaxFileBytes = 1 << 20;
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
 std::string_view Trimmed(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\v\f";
@@ -70,23 +67,13 @@ void Include(const std::filesystem::path& from, const std::string& pattern, int 
   ::globfree(&matches);
 }
 
-// The file's text, opened without waiting like everything else here; empty
-// when it is no regular file, cannot be read or is larger than any such file.
-std::string ReadText(const std::filesystem::path& file) {
-  struct stat info {};
-  const util::UniqueFd fd = util::OpenRegularFile(file.c_str(), O_RDONLY, 0, info);
-  std::string text;
-  if (!fd.IsOpen() || info.st_size > kMaxFileBytes || !util::ReadAll(fd.Fd(), text, info.st_size)) {
-    return {};
-  }
-  return text;
-}
-
 void ReadConfiguration(const std::filesystem::path& file, int depth, std::vector<std::string>& folders) {
   if (depth > kIncludeDepth) {
     return;
   }
-  std::istringstream in(ReadText(file));
+  // Opened without waiting like everything else here; a file that is no
+  // regular file, cannot be read or is larger than any such file names none.
+  std::istringstream in(util::ReadRegularFile(file.c_str(), kMaxFileBytes).text.value_or(""));
   for (std::string text; std::getline(in, text);) {
     std::string_view line = Trimmed(std::string_view(text).substr(0, text.find('#')));
     if (StartsWithWord(line, "include")) {

@@ -1,20 +1,18 @@
 // The store object: its two locations, reading a store file, and the
 // driver-session lookup that resolves logical names.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "compat/ivi/IviStandardRoot.h"
 #include "compat/ivicfg/ConfigFile.h"
 #include "compat/ivicfg/StoreObjects.h"
-#include "util/fd/ReadWriteAll.h"
-#include "util/fd/RegularFile.h"
+#include "util/fd/ReadRegularFile.h"
 
 namespace qarn::compat {
 namespace ivicfg {
@@ -22,21 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxStoreFileBytes = 16 << 20;
 constexpr const char kMasterFile[] = "/Data/IviConfigurationStore.cfg";
-
-// The whole file, or nothing when it cannot be read, is too large or is no
-// regular file (a FIFO would hold every Initialize).
-std::optional<std::string> ReadStoreFile(const std::string& path) {
-  struct stat info {};
-  const util::UniqueFd file = util::OpenRegularFile(path.c_str(), O_RDONLY, 0, info);
-  if (!file.IsOpen() || static_cast<std::uintmax_t>(info.st_size) > kMaxStoreFileBytes) {
-    return std::nullopt;
-  }
-  std::string text;
-  if (!util::ReadAll(file.Fd(), text, static_cast<std::size_t>(info.st_size)) || text.size() > kMaxStoreFileBytes) {
-    return std::nullopt;
-  }
-  return text;
-}
 
 class ConfigStoreObject : public CComObjectRoot, public IIviConfigStore {
  public:
@@ -65,7 +48,9 @@ class ConfigStoreObject : public CComObjectRoot, public IIviConfigStore {
       if (path.empty()) {
         return StoreError(IVICONFIG_E_CANNOT_READ, "no store file was named.");
       }
-      const std::optional<std::string> text = ReadStoreFile(path);
+      // Nothing when it is too large or no regular file (a FIFO would hold
+      // every Initialize), or changes while it is read.
+      const std::optional<std::string> text = util::ReadRegularFile(path.c_str(), kMaxStoreFileBytes).text;
       if (!text) {
         return StoreError(IVICONFIG_E_CANNOT_READ, "the file '" + path + "' cannot be read.");
       }

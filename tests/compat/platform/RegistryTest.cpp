@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "compat/registry/HiveFormat.h"
 #include "compat/registry/Registry.h"
 #include "support/FifoGuard.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -312,29 +311,17 @@ TEST_F(Registry, HiveThatIsNoFileIsRefusedWithoutWaiting) {
 }
 
 TEST_F(Registry, FolderComesFromTheEnvironment) {
-  // Restores one variable at the end of the test.
-  struct Variable {
-    const char* name;
-    std::optional<std::string> before;
-    Variable(const char* n, const char* value) : name(n) {
-      if (const char* old = std::getenv(n)) {
-        before = old;
-      }
-      value != nullptr ? ::setenv(n, value, 1) : ::unsetenv(n);
-    }
-    ~Variable() { before ? ::setenv(name, before->c_str(), 1) : ::unsetenv(name); }
-  };
-  const Variable home("HOME", "/home/tester");
+  const qarn::test::ScopedEnv home("HOME", "/home/tester");
   {
-    const Variable config("XDG_CONFIG_HOME", "/etc/xdg-test");
+    const qarn::test::ScopedEnv config("XDG_CONFIG_HOME", "/etc/xdg-test");
     EXPECT_EQ(qarn::compat::RegistryDirectory(), registry_.Dir());
-    const Variable relative("QARN_REGISTRY_DIR", "reg");
+    const qarn::test::ScopedEnv relative("QARN_REGISTRY_DIR", "reg");
     EXPECT_EQ(qarn::compat::RegistryDirectory(), std::filesystem::current_path() / "reg");
-    const Variable unset("QARN_REGISTRY_DIR", nullptr);
+    const qarn::test::ScopedEnv unset("QARN_REGISTRY_DIR", nullptr);
     EXPECT_EQ(qarn::compat::RegistryDirectory(), "/etc/xdg-test/qarn/registry");
   }
-  const Variable unset("QARN_REGISTRY_DIR", nullptr);
-  const Variable relativeConfig("XDG_CONFIG_HOME", "config");  // not absolute: ignored
+  const qarn::test::ScopedEnv unset("QARN_REGISTRY_DIR", nullptr);
+  const qarn::test::ScopedEnv relativeConfig("XDG_CONFIG_HOME", "config");  // not absolute: ignored
   EXPECT_EQ(qarn::compat::RegistryDirectory(), "/home/tester/.config/qarn/registry");
 }
 

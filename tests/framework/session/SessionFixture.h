@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,25 +16,9 @@
 #include "framework/cache/CacheEntry.h"
 #include "framework/session/SessionTestDriver.h"
 #include "framework/support/ErrorInfoReader.h"
+#include "support/ScopedEnv.h"
 
 namespace qarn::test {
-
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* before = std::getenv(name)) previous_ = before;
-    Set(value);
-  }
-  ~ScopedVariable() { Set(previous_ ? previous_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  void Set(const char* value) { value != nullptr ? ::setenv(name_, value, 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
 
 class SessionFixture : public ::testing::Test {
  protected:
@@ -78,8 +60,8 @@ class SessionFixture : public ::testing::Test {
   }
 
   TempRegistry registry_;
-  ScopedVariable store_{"IVI_CONFIG_STORE", nullptr};
-  ScopedVariable root_{"IVI_STANDARD_ROOT_DIR", nullptr};
+  ScopedEnv store_{"IVI_CONFIG_STORE", nullptr};
+  ScopedEnv root_{"IVI_STANDARD_ROOT_DIR", nullptr};
   std::shared_ptr<TestDriverHarness> harness_ = std::make_shared<TestDriverHarness>();
   compat::ComPtr<SessionTestDriverObject> driver_;
 };
