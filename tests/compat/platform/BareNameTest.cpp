@@ -1,10 +1,10 @@
 // A module registered by a name without a folder is the one the loader
-// would take for it (a module loaded under the name, else the first file of
-// that name in its library folders, those of its configuration last and
-// read only then), found without ever waiting: a FIFO found first is
-// refused at once, in a class's creation and in qarn-regsvr. LD_LIBRARY_PATH
-// counts as the loader read it when the process started, so those cases run
-// in a process of their own.
+// would take for it (a module loaded with the name as its soname, else the
+// first file of that name in its library folders, those of its
+// configuration last and read only then), found without ever waiting: a
+// FIFO found first is refused at once, in a class's creation and in
+// qarn-regsvr. LD_LIBRARY_PATH counts as the loader read it when the process
+// started, so those cases run in a process of their own.
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -150,12 +150,10 @@ TEST_F(BareNames, RegSvrTakesTheFirstFileOnTheSearchPathAndNeverWaits) {
   }
 }
 
-// A module the program has loaded already is taken by its name: qarn-regsvr's
-// own platform library, which has no DllRegisterServer.
-TEST_F(BareNames, RegSvrTakesALoadedModuleByItsName) {
-  Dl_info info{};
-  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&CoCreateInstance), &info), 0);
-  const std::string name = std::filesystem::path(info.dli_fname).filename().string();
+// A module the program has loaded already is taken by its soname:
+// qarn-regsvr's own platform library, which has no DllRegisterServer.
+TEST_F(BareNames, RegSvrTakesALoadedModuleByItsSoname) {
+  const std::string name = QARN_COMPAT_SONAME;
   const auto run = qarn::test::RunProgramCapturing({QARN_REGSVR, name});
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_THAT(run.err, HasSubstr("The module \"" + name + "\" was loaded but the entry-point DllRegisterServer"));
@@ -186,6 +184,22 @@ TEST_F(BareNames, LoadedModuleIsTakenByItsSoname) {
 TEST_F(BareNames, NameFoundNowhereIsNotFound) {
   ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, ServerKey().c_str(), nullptr, "libqarn-found-nowhere.so"), ERROR_SUCCESS);
   EXPECT_EQ(CreateAndRelease(), CO_E_DLLNOTFOUND);
+}
+
+// A module loaded by a full path is not loaded under its file name: a bare
+// name of that file name is searched for, as the loader searches for it,
+// and the first file of the name on the search path is taken.
+TEST_F(BareNames, LoadedModuleOfTheFileNameIsNotTakenForABareName) {
+  for (const char* folder : {"a", "b"}) {
+    std::filesystem::create_directory(registry_.Dir() / folder);
+    std::filesystem::copy_file(QARN_TEST_SERVER, registry_.Dir() / folder / "relm.so");
+  }
+  const std::string first = std::filesystem::canonical(registry_.Dir() / "a" / "relm.so").string();
+  const std::string second = std::filesystem::canonical(registry_.Dir() / "b" / "relm.so").string();
+  const ScopedEnv path("LD_LIBRARY_PATH", SearchPath("b").c_str());
+  const auto run = qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "create", first, "relm.so", first});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "0x00000000 " + first + " 0\n0x00000000 " + second + " 0\n0x00000000 " + first + " 0\n");
 }
 
 // A name on LD_LIBRARY_PATH is found before the loader's configuration is
