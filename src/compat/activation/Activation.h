@@ -3,8 +3,8 @@
 //
 // A class is found under HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32,
 // whose default value names the module (no environment expansion). A name
-// without '/' is a module loaded under that name, else the file the loader
-// would find in its library folders (BareModule.h). A path, or the file
+// without '/' is the module loaded with that soname, else the file the
+// loader would find in its library folders (BareModule.h). A path, or the file
 // found, is opened without waiting and must name a regular file: a FIFO or
 // a device there gives CO_E_DLLNOTFOUND at once, as does a name found
 // nowhere. The module is loaded by its real path, which is

@@ -59,8 +59,8 @@ BareModule FindBareModule(const std::string& name, void* caller) {
   if (found.loaded != nullptr) {
     return found;
   }
-  for (const std::string& folder : LibraryFolders(caller)) {
-    found.file.emplace(InFolder(folder, name));
+  for (LibraryFolders folders(caller); const std::optional<std::string> folder = folders.Next();) {
+    found.file.emplace(InFolder(*folder, name));
     if (found.file->IsOpen() ? !IsForeignObject(found.file->Fd()) : !NotThere(found.file->Error())) {
       return found;
     }

@@ -6,9 +6,10 @@
 // and with it the loader's own lock, so every later module load of the
 // process too.
 //
-// The loader's order is followed: a module loaded already under that name
-// (file name or soname); else the first file of that name in the folders
-// it searches (LibraryFolders.h). A file of another ELF class or machine
+// The loader's order is followed: a module loaded already with that soname
+// (LoadedObjects.h); else the first file of that name in the folders it
+// searches (LibraryFolders.h), which loads as the module the loader holds
+// when it holds that file already. A file of another ELF class or machine
 // there is passed over, as the loader passes it over, and so is a name it
 // may not open. Anything else found first that is no regular file ends the
 // search refused: the loader would wait on it (a FIFO, a terminal) or stop
@@ -23,7 +24,8 @@
 namespace qarn::compat {
 
 struct BareModule {
-  // A module loaded already under the name; null when there is none.
+  // A module loaded already with the name as its soname; null when there is
+  // none.
   void* loaded = nullptr;
   // Else the file found first, opened and checked; not open (Error() tells
   // why) when it was refused. Empty when no folder holds the name.

@@ -1,95 +1,13 @@
 #include "compat/activation/LibraryFolders.h"
 
 #include <dlfcn.h>
-#include <glob.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <sstream>
-#include <string_view>
+#include <iterator>
 #include <utility>
-
-#include "util/fd/ReadRegularFile.h"
 
 namespace qarn::compat {
 namespace {
-
-constexpr const char* kLoaderConfiguration = "/etc/ld.so.conf";
-// Include loops end here.
-constexpr int kIncludeDepth = 8;
-constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
-
-std::string_view Trimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-// The words of text separated by blanks.
-std::vector<std::string> Words(std::string_view text) {
-  std::vector<std::string> words;
-  while (!(text = Trimmed(text)).empty()) {
-    const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
-    words.emplace_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
-  return words;
-}
-
-bool StartsWithWord(std::string_view line, std::string_view word) {
-  return line.size() > word.size() && line.substr(0, word.size()) == word &&
-         (line[word.size()] == ' ' || line[word.size()] == '\t');
-}
-
-// A folder listed twice is searched at its first place only.
-void AddOnce(std::vector<std::string>& folders, std::string folder) {
-  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-    folders.push_back(std::move(folder));
-  }
-}
-
-void ReadConfiguration(const std::filesystem::path& file, int depth, std::vector<std::string>& folders);
-
-void Include(const std::filesystem::path& from, const std::string& pattern, int depth,
-             std::vector<std::string>& folders) {
-  const std::filesystem::path full =
-      pattern.front() == '/' ? std::filesystem::path(pattern) : from.parent_path() / pattern;
-  glob_t matches{};
-  if (::glob(full.c_str(), 0, nullptr, &matches) == 0) {
-    for (std::size_t i = 0; i < matches.gl_pathc; ++i) {
-      ReadConfiguration(matches.gl_pathv[i], depth + 1, folders);
-    }
-  }
-  ::globfree(&matches);
-}
-
-void ReadConfiguration(const std::filesystem::path& file, int depth, std::vector<std::string>& folders) {
-  if (depth > kIncludeDepth) {
-    return;
-  }
-  // Opened without waiting like everything else here; a file that is no
-  // regular file, cannot be read or is larger than any such file names none.
-  std::istringstream in(util::ReadRegularFile(file.c_str(), kMaxFileBytes).text.value_or(""));
-  for (std::string text; std::getline(in, text);) {
-    std::string_view line = Trimmed(std::string_view(text).substr(0, text.find('#')));
-    if (StartsWithWord(line, "include")) {
-      for (const std::string& pattern : Words(line.substr(7))) {
-        Include(file, pattern, depth, folders);
-      }
-    } else if (!line.empty() && !StartsWithWord(line, "hwcap")) {
-      // "FOLDER=TYPE" is an old form; the type is of no use here.
-      line = Trimmed(line.substr(0, line.find('=')));
-      while (line.size() > 1 && line.back() == '/') {
-        line.remove_suffix(1);
-      }
-      AddOnce(folders, std::string(line));
-    }
-  }
-}
 
 // What the loader says it searches for a dlopen called from caller.
 std::vector<std::string> SearchList(void* caller) {
@@ -114,18 +32,28 @@ std::vector<std::string> SearchList(void* caller) {
 
 }  // namespace
 
-std::vector<std::string> ConfiguredFolders(const std::filesystem::path& file) {
-  std::vector<std::string> folders;
-  ReadConfiguration(file, 0, folders);
-  return folders;
+LibraryFolders::LibraryFolders(void* caller, std::filesystem::path configuration)
+    : configuration_(std::move(configuration)), folders_(SearchList(caller)) {}
+
+std::optional<std::string> LibraryFolders::Next() {
+  while (next_ < folders_.size() || AddConfigured()) {
+    const std::string& folder = folders_[next_++];
+    if (given_.insert(folder).second) {
+      return folder;
+    }
+  }
+  return std::nullopt;
 }
 
-std::vector<std::string> LibraryFolders(void* caller) {
-  std::vector<std::string> folders = SearchList(caller);
-  for (std::string& folder : ConfiguredFolders(kLoaderConfiguration)) {
-    AddOnce(folders, std::move(folder));
+bool LibraryFolders::AddConfigured() {
+  if (configured_) {
+    return false;
   }
-  return folders;
+  configured_ = true;
+  std::vector<std::string> configured = ConfiguredFolders(configuration_);
+  folders_.insert(folders_.end(), std::make_move_iterator(configured.begin()),
+                  std::make_move_iterator(configured.end()));
+  return next_ < folders_.size();
 }
 
 }  // namespace qarn::compat

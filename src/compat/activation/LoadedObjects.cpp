@@ -60,8 +60,6 @@ std::string_view Soname(const dl_phdr_info& object) {
   return {text, ::strnlen(text, tableSize - soname)};
 }
 
-std::string_view FileName(std::string_view path) { return path.substr(path.rfind('/') + 1); }
-
 struct Search {
   const std::string& name;
   std::string path;
@@ -73,7 +71,7 @@ int MatchObject(dl_phdr_info* object, std::size_t /*size*/, void* data) {
   if (object->dlpi_name == nullptr || object->dlpi_name[0] == '\0') {
     return 0;
   }
-  if (FileName(object->dlpi_name) != search.name && Soname(*object) != search.name) {
+  if (Soname(*object) != search.name) {
     return 0;
   }
   search.path = object->dlpi_name;

@@ -1,7 +1,8 @@
 // A module registered by a name without a folder is the one the loader
-// would take for it (a module loaded under the name, else the first file of
-// that name in its library folders), found without ever waiting: a FIFO
-// found first is refused at once, in a class's creation and in
+// would take for it (a module loaded with the name as its soname, else the
+// first file of that name in its library folders, those of its
+// configuration last and read only then), found without ever waiting: a
+// FIFO found first is refused at once, in a class's creation and in
 // qarn-regsvr. LD_LIBRARY_PATH counts as the loader read it when the process
 // started, so those cases run in a process of their own.
 
@@ -15,11 +16,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "compat/activation/Activation.h"
-#include "compat/activation/LibraryFolders.h"
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
 #include "compat/platform/RegistryTestHelpers.h"
@@ -37,10 +39,20 @@ using qarn::test::TempRegistry;
 using qarn::test::WithoutWaitingOn;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 constexpr const char* kName = "libqarn_bare_server.so";
 
 std::string ServerKey() { return "CLSID\\" + qarn::compat::FormatGuid(CLSID_TestCounter) + "\\InprocServer32"; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 std::string Hex(HRESULT hr) {
   char text[16];
@@ -138,12 +150,10 @@ TEST_F(BareNames, RegSvrTakesTheFirstFileOnTheSearchPathAndNeverWaits) {
   }
 }
 
-// A module the program has loaded already is taken by its name: qarn-regsvr's
-// own platform library, which has no DllRegisterServer.
-TEST_F(BareNames, RegSvrTakesALoadedModuleByItsName) {
-  Dl_info info{};
-  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&CoCreateInstance), &info), 0);
-  const std::string name = std::filesystem::path(info.dli_fname).filename().string();
+// A module the program has loaded already is taken by its soname:
+// qarn-regsvr's own platform library, which has no DllRegisterServer.
+TEST_F(BareNames, RegSvrTakesALoadedModuleByItsSoname) {
+  const std::string name = QARN_COMPAT_SONAME;
   const auto run = qarn::test::RunProgramCapturing({QARN_REGSVR, name});
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_THAT(run.err, HasSubstr("The module \"" + name + "\" was loaded but the entry-point DllRegisterServer"));
@@ -176,31 +186,68 @@ TEST_F(BareNames, NameFoundNowhereIsNotFound) {
   EXPECT_EQ(CreateAndRelease(), CO_E_DLLNOTFOUND);
 }
 
-// The folders of the loader's configuration, which stand in for its cache;
-// a file there that is no regular file names none.
-TEST(LoaderConfiguration, NamesItsFoldersInOrderWithTheIncludedFiles) {
-  const TempRegistry dir;
-  std::filesystem::create_directory(dir.Dir() / "conf.d");
-  TempRegistry::WriteFile(dir.Dir() / "conf.d" / "b.conf", "/b/lib\n# a comment\n");
-  TempRegistry::WriteFile(dir.Dir() / "conf.d" / "a.conf", "/a/lib\n");
-  TempRegistry::WriteFile(dir.Dir() / "conf.d" / "c.txt", "/not/included\n");
-  const std::filesystem::path fifo = dir.Dir() / "conf.d" / "fifo.conf";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  TempRegistry::WriteFile(dir.Dir() / "ld.so.conf",
-                          "# the loader's folders\n"
-                          "include conf.d/*.conf\n"
-                          "/first/lib/   # its slash and this comment go\n"
-                          "  /second/lib=libc6\n"
-                          "hwcap 1 nosegneg\n"
-                          "include\tmissing/*.conf " +
-                              (dir.Dir() / "none.conf").string() +
-                              "\n"
-                              "/a/lib\n"
-                              "/third/lib\n"
-                              "include ld.so.conf\n");
-  EXPECT_THAT(WithoutWaitingOn(fifo, [&] { return qarn::compat::ConfiguredFolders(dir.Dir() / "ld.so.conf"); }),
-              ElementsAre("/a/lib", "/b/lib", "/first/lib", "/second/lib", "/third/lib"));
-  EXPECT_THAT(qarn::compat::ConfiguredFolders(dir.Dir() / "missing.conf"), ElementsAre());
+// A module loaded by a full path is not loaded under its file name: a bare
+// name of that file name is searched for, as the loader searches for it,
+// and the first file of the name on the search path is taken.
+TEST_F(BareNames, LoadedModuleOfTheFileNameIsNotTakenForABareName) {
+  for (const char* folder : {"a", "b"}) {
+    std::filesystem::create_directory(registry_.Dir() / folder);
+    std::filesystem::copy_file(QARN_TEST_SERVER, registry_.Dir() / folder / "relm.so");
+  }
+  const std::string first = std::filesystem::canonical(registry_.Dir() / "a" / "relm.so").string();
+  const std::string second = std::filesystem::canonical(registry_.Dir() / "b" / "relm.so").string();
+  const ScopedEnv path("LD_LIBRARY_PATH", SearchPath("b").c_str());
+  const auto run = qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "create", first, "relm.so", first});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "0x00000000 " + first + " 0\n0x00000000 " + second + " 0\n0x00000000 " + first + " 0\n");
+}
+
+// A name on LD_LIBRARY_PATH is found before the loader's configuration is
+// read; a name found nowhere reads it.
+TEST_F(BareNames, NameOnTheLibraryPathIsFoundWithoutReadingTheLoaderConfiguration) {
+  const ScopedEnv path("LD_LIBRARY_PATH", SearchPath("empty:module").c_str());
+  const auto run = WithoutWaitingOn(Fifo(), [] {
+    return qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "create", kName, "libqarn-found-nowhere.so"});
+  });
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2U) << run.out;
+  EXPECT_EQ(lines[0], "0x00000000 " + std::filesystem::canonical(Module()).string() + " 0");
+  EXPECT_THAT(lines[1], MatchesRegex(Hex(CO_E_DLLNOTFOUND) + " - [1-9][0-9]*"));
+}
+
+// The loader's own folders in its order (LD_LIBRARY_PATH first here, then
+// the program's RUNPATH and the default folders), then those of the
+// configuration, read only when the search gets there; each folder at its
+// first place only.
+TEST_F(BareNames, FoldersAreSearchedInTheLoaderOrderWithTheConfigurationLast) {
+  const std::filesystem::path configuration = registry_.Dir() / "ld.so.conf";
+  const std::string library = SearchPath("empty");
+  const std::string module = SearchPath("module");
+  TempRegistry::WriteFile(configuration, SearchPath("foreign") + "\n" + module + "\n" + SearchPath("fifo") + "\n" +
+                                             SearchPath("foreign") + "\n");
+  const ScopedEnv path("LD_LIBRARY_PATH", SearchPath("empty:module:empty").c_str());
+
+  auto run = qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "folders", configuration.string(), module});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, library + " 0\n" + module + " 0\n");
+
+  run = qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "folders", configuration.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 4U) << run.out;
+  EXPECT_EQ(lines[0], library + " 0");
+  EXPECT_EQ(lines[1], module + " 0");
+  EXPECT_EQ(lines[lines.size() - 2], SearchPath("foreign") + " 1");
+  EXPECT_EQ(lines.back(), SearchPath("fifo") + " 1");
+  std::set<std::string> folders;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string folder = lines[i].substr(0, lines[i].rfind(' '));
+    EXPECT_TRUE(folders.insert(folder).second) << folder << " given twice";
+    if (i + 2 < lines.size()) {
+      EXPECT_EQ(lines[i], folder + " 0") << "the configuration read before the loader's folders are done";
+    }
+  }
 }
 
 }  // namespace

@@ -121,13 +121,11 @@ TEST_F(ModuleFiles, RegisteredModuleReplacedByAFifoIsRefusedAtOnce) {
             CO_E_DLLNOTFOUND);
 }
 
-// A name without '/' is no path here: a module loaded under that name is
-// taken, as the loader takes it (the platform library, which serves no
-// class). BareNameTest.cpp has the search.
-TEST_F(ModuleFiles, BareNameOfALoadedModuleIsThatModule) {
-  Dl_info info{};
-  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&CoCreateInstance), &info), 0);
-  const std::string name = std::filesystem::path(info.dli_fname).filename().string();
+// A name without '/' is no path here: a module loaded with that name as
+// its soname is taken, as the loader takes it (the platform library, which
+// serves no class). BareNameTest.cpp has the search.
+TEST_F(ModuleFiles, SonameOfALoadedModuleIsThatModule) {
+  const std::string name = QARN_COMPAT_SONAME;
   ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, ServerKey(CLSID_TestCounter).c_str(), nullptr, name), ERROR_SUCCESS);
   EXPECT_EQ(WithCom([] { return CreateAndRelease(CLSID_TestCounter); }), CO_E_ERRORINDLL) << name;
 }
