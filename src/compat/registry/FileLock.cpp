@@ -39,8 +39,8 @@ LONG FileLock::Take(const std::filesystem::path& lockFile) {
   const std::string name = lockFile.filename().string();
   // Non-blocking, so that a device named there cannot hold the open (O_RDWR
   // never waits on a FIFO); only a regular file keeps a FinishCount.
-  file_.Reset(::openat(folder_.Fd(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                       0666));
+  file_.Reset(
+      ::openat(folder_.Fd(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (!file_.IsOpen()) {
     return errno == ELOOP ? ERROR_STOPPED_ON_SYMLINK : Win32ErrorFromErrno(errno);
   }

@@ -17,9 +17,9 @@
 namespace qarn::compat {
 
 enum class FolderMarkResult {
-  Marked,    // the taker's own mark is set and no other was there
-  Taken,     // another holder's mark was there; nothing stays set
-  NotKept,   // the folder's file system keeps no such marks
+  Marked,   // the taker's own mark is set and no other was there
+  Taken,    // another holder's mark was there; nothing stays set
+  NotKept,  // the folder's file system keeps no such marks
 };
 
 // Marks the folder open at `folderFd` (read-only) for the lock file named

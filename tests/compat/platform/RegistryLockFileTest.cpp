@@ -63,12 +63,8 @@ class PlantedLink {
         target_ = dir / "victim.txt";
         TempRegistry::WriteFile(target_, kVictimText);
         break;
-      case LinkTarget::Nothing:
-        target_ = dir / "made-by-nobody";
-        break;
-      case LinkTarget::DevNull:
-        target_ = "/dev/null";
-        break;
+      case LinkTarget::Nothing: target_ = dir / "made-by-nobody"; break;
+      case LinkTarget::DevNull: target_ = "/dev/null"; break;
     }
     kind_ = target;
     std::filesystem::create_symlink(target_, lockFile_);
@@ -105,7 +101,9 @@ TEST_F(RegistryLockFile, LinkedLockFilesAreRefusedAndNeverWrittenThrough) {
       {"user.hive.lock", [] { return SetString(HKEY_CURRENT_USER, "Software\\Qarn", "v", "x"); },
        ERROR_STOPPED_ON_SYMLINK},
       {"registration.lock",
-       [] { return compat::InRegistrationTurn([] { return SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Qarn", "v", "x"); }); },
+       [] {
+         return compat::InRegistrationTurn([] { return SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Qarn", "v", "x"); });
+       },
        HRESULT_FROM_WIN32(ERROR_STOPPED_ON_SYMLINK)},
   };
   for (const LockFileCase& lockFile : lockFiles) {
