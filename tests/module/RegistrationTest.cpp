@@ -3,9 +3,7 @@
 // class key, what unregistration keeps, and module paths that look like
 // script syntax.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
 #include "compat/object/ComPtr.h"
+#include "compat/platform/HeldLockFile.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
@@ -336,32 +335,6 @@ uint64_t TurnCount(const std::filesystem::path& dir) {
   }
   return count;
 }
-
-// Holds a lock file through an open file of its own, as another process
-// does (flock locks belong to the open file).
-class HeldLockFile {
- public:
-  explicit HeldLockFile(const std::filesystem::path& lockFile)
-      : fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      Release();
-    }
-  }
-  HeldLockFile(const HeldLockFile&) = delete;
-  HeldLockFile& operator=(const HeldLockFile&) = delete;
-  ~HeldLockFile() { Release(); }
-
-  bool IsHeld() const { return fd_ >= 0; }
-  void Release() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // A guard, not a bound: a loop that would otherwise never end stops here.
 constexpr auto kGuard = std::chrono::seconds(30);

@@ -1,8 +1,6 @@
 // Writers of one hive in several processes take turns at its lock file.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "compat/platform/ChildProcess.h"
+#include "compat/platform/HeldLockFile.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/TempRegistry.h"
 #include "compat/registry/HiveFormat.h"
@@ -29,35 +28,21 @@ namespace {
 using namespace std::chrono_literals;
 using qarn::test::ChildProcess;
 using qarn::test::GetString;
+using qarn::test::HeldLockFile;
 using qarn::test::SetString;
 using qarn::test::StartGate;
 using qarn::test::TempRegistry;
 
-// Holds a hive's lock file the way a writer in another process does: flock
-// locks belong to the open file, so this process's own writes are refused
-// while it is held. Meanwhile it can finish writes of its own, replacing the
+// Holds a hive's lock file the way a writer in another process does (see
+// HeldLockFile). Meanwhile it can finish writes of its own, replacing the
 // hive file as such a writer does.
 class HiveLockHolder {
  public:
-  explicit HiveLockHolder(std::filesystem::path hive) : hive_(std::move(hive)) {
-    const std::filesystem::path lockFile = std::filesystem::path(hive_).concat(".lock");
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      Release();
-    }
-  }
-  HiveLockHolder(const HiveLockHolder&) = delete;
-  HiveLockHolder& operator=(const HiveLockHolder&) = delete;
-  ~HiveLockHolder() { Release(); }
+  explicit HiveLockHolder(std::filesystem::path hive)
+      : hive_(std::move(hive)), lock_(std::filesystem::path(hive_).concat(".lock")) {}
 
-  bool IsHeld() const { return fd_ >= 0; }
-
-  void Release() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = -1;
-  }
+  bool IsHeld() const { return lock_.IsHeld(); }
+  void Release() { lock_.Release(); }
 
   // Adds the value `name` (its own name as text) to the key "Busy".
   void Write(const std::string& name) const {
@@ -71,7 +56,7 @@ class HiveLockHolder {
 
  private:
   std::filesystem::path hive_;
-  int fd_ = -1;
+  HeldLockFile lock_;
 };
 
 // A write that waits on the holder; the holder is let go if the write is
