@@ -3,15 +3,14 @@
 // class key, what unregistration keeps, and module paths that look like
 // script syntax.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +19,11 @@
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
 #include "compat/object/ComPtr.h"
+#include "compat/platform/HeldLockFile.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
+#include "compat/registrar/RegistrationTurn.h"
 #include "compat/registry/HiveFormat.h"
 #include "compat/registry/LockWait.h"
 #include "compat/registry/Registry.h"
@@ -325,52 +326,161 @@ TEST_F(RegistrationTest, ConcurrentRunsTakeTurnsAndTheLastRegistrationStandsWhol
   CoUninitialize();
 }
 
-// Another run holds the registration turn (through an open file of its
-// own, as another process does). While it keeps finishing writes to the
-// registry, as a registration does, for five times the stall bound, the
-// next run waits and then goes through; when it finishes nothing (stopped,
-// say), the next run is refused after the bound with nothing written.
-TEST_F(RegistrationTest, RunWaitsForTheTurnWhileItsHolderWrites) {
+// The count that registration.lock holds, 0 when it holds none.
+uint64_t TurnCount(const std::filesystem::path& dir) {
+  const std::string text = TempRegistry::ReadFile(dir / "registration.lock");
+  uint64_t count = 0;
+  for (std::size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    count = count * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  return count;
+}
+
+// A guard, not a bound: a loop that would otherwise never end stops here.
+constexpr auto kGuard = std::chrono::seconds(30);
+
+// The turn is held by a run that shows no progress (stopped, or of a build
+// that shows none), while another process keeps finishing writes to the
+// folder's hives. Those writes are not the holder's: the next run is
+// refused once the bound (shortened, as the run waits for its refusal)
+// passes, with nothing written, while the writer still writes.
+TEST_F(RegistrationTest, StoppedTurnHolderIsNotWaitedForBesideABusyWriter) {
   constexpr auto kBound = std::chrono::milliseconds(200);
-  const struct {
-    const char* holder;
-    bool writes;
-    HRESULT result;
-  } cases[] = {
-      {"writes to the registry", true, S_OK},
-      {"finishes nothing", false, HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION)},
-  };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(test.holder);
-    const TempRegistry registry;
-    ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "same", "same"), ERROR_SUCCESS);
-    const int held = ::open((registry.Dir() / "registration.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    compat::debug::SetLockStallBound(kBound);
-    std::thread holder([&] {
-      if (!test.writes) {
+  HeldLockFile turn(registry_.Dir() / "registration.lock");
+  ASSERT_TRUE(turn.IsHeld());
+  std::atomic<bool> registering{true};
+  std::atomic<bool> guardReached{false};
+  std::thread writer([&] {
+    const auto end = std::chrono::steady_clock::now() + kGuard;
+    for (int i = 0; registering; ++i) {
+      if (std::chrono::steady_clock::now() > end) {
+        guardReached = true;
         return;
       }
-      // The value it holds, again and again: the hive file stays as it is.
-      const auto end = std::chrono::steady_clock::now() + 5 * kBound;
-      while (std::chrono::steady_clock::now() < end &&
-             SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "same", "same") == ERROR_SUCCESS) {
-      }
-      ::close(held);
-    });
-    const HRESULT result = module_.RegisterServer();
-    holder.join();
-    compat::debug::SetLockStallBound(compat::kLockStallBound);
-    if (!test.writes) {
-      ::close(held);
+      SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "counter", std::to_string(i));
     }
+  });
+  compat::debug::SetLockStallBound(kBound);
+  const HRESULT result = module_.RegisterServer();
+  compat::debug::SetLockStallBound(compat::kLockStallBound);
+  registering = false;
+  writer.join();
 
-    EXPECT_EQ(result, test.result);
-    EXPECT_EQ(ClassesRows(registry.MachineHive(), kMachineClasses),
-              test.result == S_OK ? ExpectedRows(BuiltModulePath()) : Rows{});
-    // With the holder gone, running it again succeeds.
-    EXPECT_EQ(module_.RegisterServer(), S_OK);
+  EXPECT_EQ(result, HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION));
+  EXPECT_EQ(static_cast<uint32_t>(result), 0x80070021u);
+  EXPECT_FALSE(guardReached) << "the run waited for as long as the writer wrote";
+  EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), Rows{});
+  // With the holder gone, running it again succeeds.
+  turn.Release();
+  EXPECT_EQ(module_.RegisterServer(), S_OK);
+}
+
+// The turn's holder raises the turn's count as each of its hive writes
+// finishes, those that change nothing included, and the next run waits for
+// it and goes through (with the usual bound, as it waits for success).
+TEST_F(RegistrationTest, TurnHolderCountsEachOfItsWritesAndIsWaitedFor) {
+  constexpr int kWrites = 20;
+  std::promise<void> inTurn;
+  std::promise<void> waiterStarted;
+  uint64_t before = 0;
+  uint64_t after = 0;
+  std::thread holder([&] {
+    compat::InRegistrationTurn([&] {
+      inTurn.set_value();
+      waiterStarted.get_future().wait();
+      HKEY key = nullptr;
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr);
+      before = TurnCount(registry_.Dir());
+      for (int i = 0; i < kWrites; ++i) {
+        // Every other write changes nothing.
+        const std::string value = std::to_string(i / 2);
+        RegSetValueExA(key, "value", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+      }
+      after = TurnCount(registry_.Dir());
+      RegCloseKey(key);
+      return S_OK;
+    });
+  });
+  inTurn.get_future().wait();
+  auto run = std::async(std::launch::async, [&] { return module_.RegisterServer(); });
+  waiterStarted.set_value();
+  holder.join();
+
+  EXPECT_EQ(after - before, static_cast<uint64_t>(kWrites));
+  EXPECT_EQ(run.get(), S_OK);
+  EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), ExpectedRows(BuiltModulePath()));
+}
+
+// The turn's holder waits for a hive that other writers keep busy: each
+// time its wait sees them finish, it raises the turn's count, so the next
+// run waits for it (a holder queued behind many writers is at work), and
+// both go through once the hive is free.
+TEST_F(RegistrationTest, TurnHolderQueuedBehindBusyWritersIsWaitedFor) {
+  ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "v", "before"), ERROR_SUCCESS);
+  const std::string content = TempRegistry::ReadFile(registry_.MachineHive());
+  HeldLockFile hive(std::filesystem::path(registry_.MachineHive()).concat(".lock"));
+  ASSERT_TRUE(hive.IsHeld());
+  std::promise<void> inTurn;
+  auto holder = std::async(std::launch::async, [&] {
+    return compat::InRegistrationTurn([&] {
+      inTurn.set_value();
+      return SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "mine", "mine");
+    });
+  });
+  inTurn.get_future().wait();
+  const uint64_t before = TurnCount(registry_.Dir());
+  // The busy hive's writer finishes writes of its own: a new file each time.
+  const std::filesystem::path temp = registry_.Dir() / "writer.tmp";
+  const auto end = std::chrono::steady_clock::now() + kGuard;
+  while (TurnCount(registry_.Dir()) == before && std::chrono::steady_clock::now() < end) {
+    TempRegistry::WriteFile(temp, content);
+    std::filesystem::rename(temp, registry_.MachineHive());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(TurnCount(registry_.Dir()), before) << "the holder's wait showed no progress";
+  auto run = std::async(std::launch::async, [&] { return module_.RegisterServer(); });
+  hive.Release();
+
+  EXPECT_EQ(holder.get(), S_OK);
+  EXPECT_EQ(run.get(), S_OK);
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "mine").text, "mine");
+  EXPECT_EQ(ClassesRows(registry_.MachineHive(), kMachineClasses), ExpectedRows(BuiltModulePath()));
+}
+
+// A lock file planted as a symbolic link, to a file or to nothing, makes
+// qarn-regsvr fail with a code and words of their own that name it; the
+// file it names keeps its bytes and a missing one is not made.
+TEST_F(RegistrationTest, RegSvrRefusesALinkedLockFileAndNamesIt) {
+  const std::string victimText = "the victim's own bytes\n";
+  for (const char* lockName : {"registration.lock", "machine.hive.lock"}) {
+    for (const bool dangling : {false, true}) {
+      SCOPED_TRACE(std::string(lockName) + (dangling ? " to nothing" : " to a file"));
+      const TempRegistry registry;
+      const std::filesystem::path lockFile = registry.Dir() / lockName;
+      const std::filesystem::path target = registry.Dir() / (dangling ? "made-by-nobody" : "victim.txt");
+      if (!dangling) {
+        TempRegistry::WriteFile(target, victimText);
+      }
+      std::filesystem::create_symlink(target, lockFile);
+
+      const ProgramOutput run = RunProgramCapturing({QARN_REGSVR, "/s", BuiltModulePath()});
+
+      EXPECT_EQ(run.exitCode, 5);
+      EXPECT_NE(run.err.find("Return code was: 0x800702A9 (a lock file in the registry folder is a symbolic link, "
+                             "which is never written through: " +
+                             lockFile.string() + ")."),
+                std::string::npos)
+          << run.err;
+      EXPECT_TRUE(std::filesystem::is_symlink(lockFile));
+      if (dangling) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+      } else {
+        EXPECT_EQ(TempRegistry::ReadFile(target), victimText);
+      }
+      EXPECT_EQ(ClassesRows(registry.MachineHive(), kMachineClasses), Rows{});
+    }
   }
 }
 

@@ -5,10 +5,14 @@
 // instead of deleting keys under each other's open handles, and an undo
 // never removes what another run registered meanwhile.
 //
-// The turn is the lock file "registration.lock" in the registry folder,
-// waited for like a hive's lock (LockWait): as long as turns, or writes to
-// the folder's hives (those of the turn's holder among them), keep
-// finishing, and no longer than the stall bound without one.
+// The turn is the lock file "registration.lock" in the registry folder (with
+// the folder's mark for it, which removing the file cannot break), waited
+// for like a hive's lock (LockWait), but watching only the turn's holder:
+// as long as its FinishCount changes, which the holder raises as each of
+// its hive writes finishes and as its own waits for busy hives see progress
+// (TurnProgress.h), and no longer than the stall bound without a change.
+// Writes that others make to the folder's hives meanwhile do not count. A
+// holder of a build before this shows no progress until it lets go.
 
 #include <functional>
 
@@ -19,9 +23,10 @@ namespace qarn::compat {
 
 // Runs `run` in a turn of its own and returns what it returns. Without a
 // turn `run` is not called: HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION) when
-// the turn stayed taken elsewhere with nothing finishing for the stall bound,
-// or the reason the lock file could not be made. Inside a turn the same
-// thread runs nested turns directly.
+// the turn stayed taken elsewhere with its holder showing no progress for
+// the stall bound, HRESULT_FROM_WIN32(ERROR_STOPPED_ON_SYMLINK) when the
+// lock file is a symbolic link, or the reason the lock file could not be
+// made. Inside a turn the same thread runs nested turns directly.
 QARN_COMPAT_API HRESULT InRegistrationTurn(const std::function<HRESULT()>& run) noexcept;
 
 }  // namespace qarn::compat

@@ -5,32 +5,66 @@
 
 #include <cerrno>
 
+#include "compat/base/Win32Errors.h"
 #include "compat/registry/FinishCount.h"
+#include "compat/registry/FolderMark.h"
 
 namespace qarn::compat {
+namespace {
 
-FileLock::FileLock(const std::filesystem::path& lockFile) {
-  // Non-blocking, so that a device named there cannot hold the open (O_RDWR
-  // never waits on a FIFO); only a regular file keeps a FinishCount.
-  util::UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
-  if (!fd.IsOpen()) {
-    return;
-  }
+bool LockExclusive(int fd) {
   int rc = 0;
   do {
-    rc = ::flock(fd.Fd(), LOCK_EX | LOCK_NB);
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
-  if (rc == 0) {
-    fd_ = std::move(fd);
+  return rc == 0;
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::filesystem::path& lockFile) : status_(Take(lockFile)) {
+  if (status_ != ERROR_SUCCESS) {
+    folder_.Close();
+    file_.Close();
   }
+}
+
+LONG FileLock::Take(const std::filesystem::path& lockFile) {
+  // The folder may be reached through links; only the lock file itself is
+  // opened below it without following one.
+  folder_.Reset(::open(lockFile.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_.IsOpen()) {
+    return Win32ErrorFromErrno(errno);
+  }
+  const std::string name = lockFile.filename().string();
+  // Non-blocking, so that a device named there cannot hold the open (O_RDWR
+  // never waits on a FIFO); only a regular file keeps a FinishCount.
+  file_.Reset(
+      ::openat(folder_.Fd(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
+  if (!file_.IsOpen()) {
+    return errno == ELOOP ? ERROR_STOPPED_ON_SYMLINK : Win32ErrorFromErrno(errno);
+  }
+  if (!LockExclusive(file_.Fd())) {
+    return errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : Win32ErrorFromErrno(errno);
+  }
+  // Where the folder keeps no marks, the lock file alone excludes, as before.
+  return MarkFolder(folder_.Fd(), name) == FolderMarkResult::Taken ? ERROR_LOCK_VIOLATION : ERROR_SUCCESS;
 }
 
 FileLock::~FileLock() {
   if (IsHeld()) {
+    RaiseFinishCount();
     const int error = errno;  // callers may still read why a step failed
-    FinishCount::Raise(fd_.Fd());
+    folder_.Close();
+    file_.Close();
     errno = error;
   }
+}
+
+void FileLock::RaiseFinishCount() const noexcept {
+  const int error = errno;
+  FinishCount::Raise(file_.Fd());
+  errno = error;
 }
 
 }  // namespace qarn::compat

@@ -1,12 +1,22 @@
 #pragma once
-// An exclusive advisory lock on a lock file, held for the object's life, so
-// that processes sharing a hive take turns at read-modify-write. Taking it
-// never waits: the caller decides how long to try again, and with which of
-// its own locks released meanwhile. Letting it go raises the lock file's
-// FinishCount first, so that waiters see the lock pass on.
+// An exclusive lock on a lock file in the registry folder, held for the
+// object's life, so that writers sharing a hive (or registrations sharing
+// the folder) take turns. Taking it never waits: the caller decides how long
+// to try again, and with which of its own locks released meanwhile. Letting
+// it go raises the lock file's FinishCount first, so that waiters see the
+// lock pass on.
+//
+// Two locks are taken: an advisory lock on the lock file, which builds
+// before the folder mark also take, so that mixed builds exclude each
+// other; and the folder's mark for that lock file (FolderMark.h), which
+// removing the lock file cannot break. The lock file is never followed: one
+// that is a symbolic link (to a file, to nothing, to a device) is refused,
+// so that no write goes through it and no file is made where it points.
 
 #include <filesystem>
 
+#include "compat/base/Types.h"
+#include "compat/base/Win32Errors.h"
 #include "util/fd/UniqueFd.h"
 
 namespace qarn::compat {
@@ -18,12 +28,24 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // False when the lock file could not be opened or locked; errno tells why
-  // (EWOULDBLOCK: another holder has it).
-  bool IsHeld() const { return fd_.IsOpen(); }
+  bool IsHeld() const { return status_ == ERROR_SUCCESS; }
+
+  // ERROR_SUCCESS while held; else why not: ERROR_LOCK_VIOLATION when
+  // another holder has it, ERROR_STOPPED_ON_SYMLINK when the lock file is a
+  // symbolic link, or what opening the folder or the lock file met.
+  LONG Status() const { return status_; }
+
+  // Raises the FinishCount now, while the lock stays held.
+  void RaiseFinishCount() const noexcept;
 
  private:
-  util::UniqueFd fd_;
+  LONG Take(const std::filesystem::path& lockFile);
+
+  // The folder's mark goes before the lock file, so that the next taker of
+  // the file finds the mark gone.
+  util::UniqueFd file_;
+  util::UniqueFd folder_;
+  LONG status_ = ERROR_SUCCESS;
 };
 
 }  // namespace qarn::compat

@@ -34,7 +34,7 @@ uint64_t ParseNumber(const char* text, std::size_t size) noexcept {
 FinishCount FinishCount::Read(const std::filesystem::path& lockFile) noexcept {
   FinishCount count;
   struct stat info {};
-  const util::UniqueFd fd = util::OpenRegularFile(lockFile.c_str(), O_RDONLY, 0, info);
+  const util::UniqueFd fd = util::OpenRegularFile(lockFile.c_str(), O_RDONLY | O_NOFOLLOW, 0, info);
   if (!fd.IsOpen()) {
     return count;
   }

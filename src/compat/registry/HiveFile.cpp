@@ -4,17 +4,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/FileLock.h"
 #include "compat/registry/HiveFormat.h"
+#include "compat/registry/TurnProgress.h"
 #include "util/fd/ReadWriteAll.h"
 #include "util/fd/RegularFile.h"
 #include "util/fd/UniqueFd.h"
 
 namespace qarn::compat {
+namespace {
+
+// Shows a registration turn that the calling thread holds that one of its
+// hive writes finished (TurnProgress.h), whatever the write did.
+class ShowTurnProgress {
+ public:
+  ShowTurnProgress() = default;
+  ~ShowTurnProgress() { TurnProgress::Show(); }
+  ShowTurnProgress(const ShowTurnProgress&) = delete;
+  ShowTurnProgress& operator=(const ShowTurnProgress&) = delete;
+};
+
+}  // namespace
 
 HiveFile::HiveFile(std::filesystem::path file) : file_(std::move(file)), text_(FormatHive(content_)) {}
 
@@ -86,8 +102,9 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
   }
   const FileLock lock(LockFileOf(file_));
   if (!lock.IsHeld()) {
-    return errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : Win32ErrorFromErrno(errno);
+    return lock.Status();
   }
+  const ShowTurnProgress shown;
   Refresh();
   if (fault_ != ERROR_SUCCESS) {
     return fault_;
@@ -112,8 +129,13 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
 }
 
 LONG HiveFile::Replace(const std::string& text, FileStamp& written) const {
-  const std::filesystem::path temp = TempFile();
-  LONG status = WriteTemp(temp, text, written);
+  RemoveStrayTemps();
+  std::filesystem::path temp;
+  util::UniqueFd fd = CreateTemp(temp);
+  if (!fd.IsOpen()) {
+    return Win32ErrorFromErrno(errno);
+  }
+  LONG status = WriteTemp(fd.Fd(), text, written);
   if (status == ERROR_SUCCESS && ::rename(temp.c_str(), file_.c_str()) != 0) {
     status = Win32ErrorFromErrno(errno);
   }
@@ -123,10 +145,22 @@ LONG HiveFile::Replace(const std::string& text, FileStamp& written) const {
   return status;
 }
 
-LONG HiveFile::WriteTemp(const std::filesystem::path& temp, const std::string& text, FileStamp& written) {
+util::UniqueFd HiveFile::CreateTemp(std::filesystem::path& temp) const {
+  util::UniqueFd fd;
+  for (int attempt = 0; attempt < kTempAttempts && !fd.IsOpen(); ++attempt) {
+    temp = TempFile();
+    struct stat info {};
+    fd = util::OpenRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666, info);
+    if (!fd.IsOpen() && errno != EEXIST) {
+      break;
+    }
+  }
+  return fd;
+}
+
+LONG HiveFile::WriteTemp(int fd, const std::string& text, FileStamp& written) {
   struct stat info {};
-  const util::UniqueFd fd = util::OpenRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666, info);
-  if (!fd.IsOpen() || !util::WriteAll(fd.Fd(), text) || ::fsync(fd.Fd()) != 0 || ::fstat(fd.Fd(), &info) != 0) {
+  if (!util::WriteAll(fd, text) || ::fsync(fd) != 0 || ::fstat(fd, &info) != 0) {
     return Win32ErrorFromErrno(errno);
   }
   // The file's identity survives the rename, so what is remembered is what
@@ -139,13 +173,49 @@ std::filesystem::path HiveFile::LockFileOf(const std::filesystem::path& file) {
   return std::filesystem::path(file).concat(".lock");
 }
 
-std::filesystem::path HiveFile::TempFile() const {
-  // Only the lock holder writes it, so one name per hive is enough.
+std::string HiveFile::TempPrefix() const {
   // Appended piece by piece: g++ 12 at -O3 misreads "." + name as an overlapping copy.
-  std::string name = ".";
-  name += file_.filename().string();
-  name += ".tmp";
+  std::string prefix = ".";
+  prefix += file_.filename().string();
+  prefix += '.';
+  return prefix;
+}
+
+std::filesystem::path HiveFile::TempFile() const {
+  // A name of its own for each write, so that a writer that meets another
+  // (one of a build before the folder mark, holding a removed lock file)
+  // never truncates or renames what the other writes.
+  static std::atomic<unsigned long> next{0};
+  std::string name = TempPrefix();
+  name += std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(next.fetch_add(1, std::memory_order_relaxed));
+  name += kTempSuffix;
   return file_.parent_path() / name;
+}
+
+bool HiveFile::IsTempName(const std::string& name) const {
+  const std::string prefix = TempPrefix();
+  const std::string_view suffix = kTempSuffix;
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+    return false;
+  }
+  const std::string_view middle(name.data() + prefix.size(), name.size() - prefix.size() - suffix.size());
+  return middle.find_first_not_of("0123456789-") == std::string_view::npos;
+}
+
+void HiveFile::RemoveStrayTemps() const {
+  // Only the lock's holder writes a temporary file of this hive, so any
+  // found while the lock is held was left by a writer that died. The look
+  // is bounded, so a crowded folder costs each write little.
+  std::error_code error;
+  std::filesystem::directory_iterator entries(file_.parent_path(), error);
+  for (std::size_t looked = 0; !error && entries != std::filesystem::directory_iterator() && looked < kMaxEntriesLooked;
+       entries.increment(error), ++looked) {
+    if (IsTempName(entries->path().filename().string())) {
+      ::unlink(entries->path().c_str());
+    }
+  }
 }
 
 }  // namespace qarn::compat

@@ -1,7 +1,8 @@
 #pragma once
 // One hive kept in one text file. Readers see the last good content; writers
-// replace the whole file atomically under a lock file, so another process
-// never sees half a file and two processes never lose each other's changes.
+// replace the whole file atomically under a lock (FileLock), each through a
+// temporary file of its own, so another process never sees half a file and
+// two processes never lose each other's changes.
 
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 #include "compat/base/Types.h"
 #include "compat/registry/FileStamp.h"
 #include "compat/registry/RegistryKey.h"
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::compat {
 
@@ -32,7 +34,8 @@ class HiveFile {
   // the file when the content changed. When `change` fails, or the file on
   // disk was refused, nothing is written and the failure is returned;
   // ERROR_LOCK_VIOLATION when another writer holds the lock, which is never
-  // waited for here.
+  // waited for here, and ERROR_STOPPED_ON_SYMLINK when the lock file is a
+  // symbolic link.
   LONG Update(const std::function<LONG(RegistryKey&)>& change);
 
   // Makes the next look reread the file even if it seems unchanged.
@@ -49,8 +52,16 @@ class HiveFile {
   void Unreadable(LONG fault);
   void Accept(RegistryKey content, const FileStamp& stamp);
   LONG Replace(const std::string& text, FileStamp& written) const;
-  static LONG WriteTemp(const std::filesystem::path& temp, const std::string& text, FileStamp& written);
+  util::UniqueFd CreateTemp(std::filesystem::path& temp) const;
+  static LONG WriteTemp(int fd, const std::string& text, FileStamp& written);
+  std::string TempPrefix() const;
   std::filesystem::path TempFile() const;
+  bool IsTempName(const std::string& name) const;
+  void RemoveStrayTemps() const;
+
+  static constexpr const char* kTempSuffix = ".tmp";
+  static constexpr int kTempAttempts = 4;  // names taken by strays past the look's bound
+  static constexpr std::size_t kMaxEntriesLooked = 1024;
 
   std::filesystem::path file_;
   RegistryKey content_;

@@ -25,7 +25,8 @@ bool LockWait::KeepWaiting(std::initializer_list<std::filesystem::path> lockFile
     progress.replaced[i] = FileStamp::At(replaced.begin()[i]);
   }
   const auto now = std::chrono::steady_clock::now();
-  if (!seen_ || !(*seen_ == progress)) {
+  sawProgress_ = seen_.has_value() && !(*seen_ == progress);
+  if (!seen_ || sawProgress_) {
     // The first try, or a holder finished since the last one: the bound
     // starts again.
     seen_ = progress;

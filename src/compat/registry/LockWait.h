@@ -9,6 +9,8 @@
 // (a new inode), so a new version of the file that the lock guards counts
 // too. A change in either starts the bound again; holders that keep the
 // lock busy with writes that change nothing are waited for like any other.
+// A registration turn is watched through its lock file alone, whose count
+// its holder raises as it works (TurnProgress.h).
 
 #include <array>
 #include <chrono>
@@ -41,6 +43,10 @@ class LockWait {
   bool KeepWaiting(std::initializer_list<std::filesystem::path> lockFiles,
                    std::initializer_list<std::filesystem::path> replaced) noexcept;
 
+  // Whether the last KeepWaiting saw a change since the look before it: the
+  // holders moving on, not only the first look at them.
+  bool SawProgress() const noexcept { return sawProgress_; }
+
   // The pause between two tries.
   static void Pause();
 
@@ -56,6 +62,7 @@ class LockWait {
   std::chrono::steady_clock::duration bound_;
   std::optional<Progress> seen_;
   std::chrono::steady_clock::time_point since_;  // when seen_ was first seen
+  bool sawProgress_ = false;
 };
 
 namespace debug {

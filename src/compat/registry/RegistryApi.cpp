@@ -11,6 +11,7 @@
 #include "compat/registry/LockWait.h"
 #include "compat/registry/Registry.h"
 #include "compat/registry/RegistryView.h"
+#include "compat/registry/TurnProgress.h"
 
 using qarn::compat::HiveFile;
 using qarn::compat::KeyHandles;
@@ -21,6 +22,7 @@ using qarn::compat::RegistryHives;
 using qarn::compat::RegistryPath;
 using qarn::compat::RegistryValue;
 using qarn::compat::RegistryView;
+using qarn::compat::TurnProgress;
 
 namespace {
 
@@ -54,10 +56,16 @@ LONG LockedOnce(Call& call, std::filesystem::path& busyHive) {
   }
 }
 
-// True while a write refused at the busy hive should be tried again.
+// True while a write refused at the busy hive should be tried again. A
+// registration turn held by this thread shows its waiters each sign of the
+// hive's holders moving on: it is queued, not stopped.
 bool KeepWaitingFor(LockWait& wait, const std::filesystem::path& busyHive) noexcept {
   try {
-    return wait.KeepWaiting({HiveFile::LockFileOf(busyHive)}, {busyHive});
+    const bool keepWaiting = wait.KeepWaiting({HiveFile::LockFileOf(busyHive)}, {busyHive});
+    if (wait.SawProgress()) {
+      TurnProgress::Show();
+    }
+    return keepWaiting;
   } catch (...) {
     return false;  // out of memory: the write stays refused
   }

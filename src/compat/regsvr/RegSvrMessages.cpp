@@ -8,6 +8,7 @@
 #include "compat/base/HResults.h"
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/RegistryDirectory.h"
+#include "compat/registry/RegistryLockFiles.h"
 
 namespace qarn::compat {
 namespace {
@@ -32,8 +33,15 @@ std::string RegistryFolderLine() {
   return "Registry folder: " + folder.string();
 }
 
-// Words for the failures qarn-regsvr meets that have no errno value.
+// The tool's own words, for the failures that have no errno value and for
+// those whose errno value would tell something else (EAGAIN's "Resource
+// temporarily unavailable" for a registry that stayed locked, say).
 constexpr std::pair<HRESULT, const char*> kReasons[] = {
+    {HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION), "the registry stayed locked by another writer"},
+    {HRESULT_FROM_WIN32(ERROR_STOPPED_ON_SYMLINK),
+     "a lock file in the registry folder is a symbolic link, which is never written through"},
+    {HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), "a registry key handle was not valid"},
+    {HRESULT_FROM_WIN32(ERROR_TIMEOUT), "the wait timed out"},
     {HRESULT_FROM_WIN32(ERROR_BADDB), "a file in the registry folder is no valid registry file"},
     {HRESULT_FROM_WIN32(ERROR_CANTWRITE), "a registry file would grow beyond its size limit"},
     {HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), "the module could not be found or loaded"},
@@ -43,17 +51,34 @@ constexpr std::pair<HRESULT, const char*> kReasons[] = {
     {E_FAIL, "unspecified failure"},
 };
 
-// The system's words for a failure that came from a file or directory
-// call, else the tool's own.
+// The registry folder's lock files that are symbolic links now, named.
+std::string LinkedLockFiles() {
+  std::string named;
+  const std::filesystem::path folder = RegistryDirectory();
+  if (folder.empty()) {
+    return named;
+  }
+  for (const std::filesystem::path& lockFile : RegistryLockFiles(folder)) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(lockFile, error))) {
+      named += (named.empty() ? ": " : ", ") + lockFile.string();
+    }
+  }
+  return named;
+}
+
+// The tool's own words where it has them, else the system's words for a
+// failure that came from a file or directory call.
 std::string Reason(HRESULT hr) {
+  for (const auto& [known, words] : kReasons) {
+    if (hr == known) {
+      const std::string where = hr == HRESULT_FROM_WIN32(ERROR_STOPPED_ON_SYMLINK) ? LinkedLockFiles() : "";
+      return " (" + std::string(words) + where + ")";
+    }
+  }
   if (HRESULT_FACILITY(hr) == FACILITY_WIN32) {
     if (const int error = ErrnoFromWin32Error(static_cast<LONG>(HRESULT_CODE(hr))); error != 0) {
       return " (" + std::generic_category().message(error) + ")";
-    }
-  }
-  for (const auto& [known, words] : kReasons) {
-    if (hr == known) {
-      return " (" + std::string(words) + ")";
     }
   }
   return "";

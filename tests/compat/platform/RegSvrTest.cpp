@@ -13,9 +13,12 @@
 #include <system_error>
 #include <vector>
 
+#include "compat/base/HResults.h"
+#include "compat/base/Win32Errors.h"
 #include "compat/platform/LoaderTestModules.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
+#include "compat/regsvr/RegSvrMessages.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -160,6 +163,41 @@ TEST_F(RegSvrMessages, EveryFailureSaysWhatFailedItsCodeAndTheRegistryFolder) {
       EXPECT_THAT(run.err, Not(HasSubstr("Return code was")));
     }
   }
+}
+
+// The words after each code: the tool's own where the errno value that the
+// code stands for would tell something else (EAGAIN's "Resource temporarily
+// unavailable" for a registry that stayed locked, EBADF's "Bad file
+// descriptor" for a key handle, ETIMEDOUT's "Connection timed out"), the
+// system's for the file failures. A lock file that is a link is named.
+TEST_F(RegSvrMessages, EachCodeGetsWordsThatFitIt) {
+  const std::string folderLine = "Registry folder: " + registry_.Dir().string();
+  const struct {
+    HRESULT hr;
+    std::string said;
+  } cases[] = {
+      {HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION), "0x80070021 (the registry stayed locked by another writer)"},
+      {HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), "0x80070006 (a registry key handle was not valid)"},
+      {HRESULT_FROM_WIN32(ERROR_TIMEOUT), "0x800705B4 (the wait timed out)"},
+      {HRESULT_FROM_WIN32(ERROR_STOPPED_ON_SYMLINK),
+       "0x800702A9 (a lock file in the registry folder is a symbolic link, which is never written through)"},
+      {HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "0x80070005 (Permission denied)"},
+      {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "0x80070002 (No such file or directory)"},
+      {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "0x80070070 (No space left on device)"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.said);
+    EXPECT_EQ(qarn::compat::RegSvrFailureDetails(test.hr), "Return code was: " + test.said + ".\n" + folderLine);
+  }
+
+  for (const char* lockFile : {"user.hive.lock", "registration.lock"}) {
+    std::filesystem::create_symlink(registry_.Dir() / "elsewhere", registry_.Dir() / lockFile);
+  }
+  EXPECT_EQ(qarn::compat::RegSvrFailureDetails(HRESULT_FROM_WIN32(ERROR_STOPPED_ON_SYMLINK)),
+            "Return code was: 0x800702A9 (a lock file in the registry folder is a symbolic link, which is never "
+            "written through: " +
+                (registry_.Dir() / "user.hive.lock").string() + ", " +
+                (registry_.Dir() / "registration.lock").string() + ").\n" + folderLine);
 }
 
 }  // namespace
