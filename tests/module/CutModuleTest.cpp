@@ -12,12 +12,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "compat/base/HResults.h"
+#include "compat/platform/HResultText.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
@@ -27,12 +27,6 @@ namespace qarn::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::string Hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-  return text;
-}
 
 // Where a module's program-header table and its loadable bytes end, read
 // here from its headers independently of the code under test.
@@ -121,11 +115,11 @@ TEST_F(CutModule, IsRefusedWithItsReasonAndWholeSegmentsLoad) {
     const HRESULT created = loads ? S_OK : CO_E_DLLNOTFOUND;
     const auto client = RunProgramCapturing({QARN_MODULE_CLIENT, "create"});
     EXPECT_EQ(client.exitCode, 0) << client.err;
-    EXPECT_EQ(client.out, Hex(created) + " " + Hex(created) + "\n");
+    EXPECT_EQ(client.out, HResultText(created) + " " + HResultText(created) + "\n");
 
     const auto library = RunProgramCapturing({QARN_MODULE_CLIENT, "typelib", copy.string()});
     EXPECT_EQ(library.exitCode, 0) << library.err;
-    EXPECT_EQ(library.out, Hex(loads ? S_OK : TYPE_E_CANTLOADLIBRARY) + "\n");
+    EXPECT_EQ(library.out, HResultText(loads ? S_OK : TYPE_E_CANTLOADLIBRARY) + "\n");
   }
 }
 

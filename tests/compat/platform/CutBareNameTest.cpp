@@ -8,13 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "compat/activation/Activation.h"
 #include "compat/base/HResults.h"
+#include "compat/platform/HResultText.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
@@ -23,17 +23,12 @@
 
 namespace {
 
+using qarn::test::HResultText;
 using qarn::test::RunProgramCapturing;
 using ::testing::HasSubstr;
 
 constexpr const char* kName = "libqarn_cut_server.so";
 constexpr std::uintmax_t kCutLength = 4096;
-
-std::string Hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-  return text;
-}
 
 // The test server whole in "module", cut short in "cut", and cut short and
 // marked as of the other ELF class in "foreign".
@@ -72,7 +67,7 @@ TEST_F(CutBareNames, CutFileOfThisClassFoundFirstEndsTheSearchRefused) {
     const qarn::test::ScopedEnv search("LD_LIBRARY_PATH", path.c_str());
     const auto created = RunProgramCapturing({QARN_CREATE_CLASS});
     EXPECT_EQ(created.exitCode, 0) << created.err;
-    EXPECT_EQ(created.out, Hex(test.created) + " " + Hex(test.created) + "\n");
+    EXPECT_EQ(created.out, HResultText(test.created) + " " + HResultText(test.created) + "\n");
 
     const auto registered = RunProgramCapturing({QARN_REGSVR, "/s", kName});
     EXPECT_EQ(registered.exitCode, test.regsvrExit) << registered.err;
