@@ -1,14 +1,15 @@
 #pragma once
 // A file named by path, opened without waiting on whatever sits at the path
 // (a FIFO would hold an open, and the loader's, forever) and known to be a
-// regular file; loadable as a module by a name that still leads to it.
+// regular file; loadable as a module, when its ELF headers put nothing the
+// loader maps past its end, by a name that still leads to it.
 //
 // The loader only takes a name and opens it again itself. Loading by
 // /proc/self/fd/N would give the module that as its name and $ORIGIN, so
 // the module is loaded by a real name instead, checked to lead to the same
 // file just before the load and checked again on the module the loader
-// hands back. What can still come between is a rename over that name in
-// the very moment of the load (see Load).
+// hands back. What can still come between is a rename over that name, or
+// a cut of the file, in the very moment of the load (see Load).
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <utility>
 
+#include "compat/activation/ElfObject.h"
 #include "util/fd/FileIdentity.h"
 #include "util/fd/RegularFile.h"
 
@@ -56,16 +58,28 @@ class CheckedFile {
     return real ? std::string(real.get()) : std::string();
   }
 
-  // The module loaded by name (RTLD_NOW | RTLD_LOCAL), or null when name no
-  // longer leads to this file, the load fails, or the module loaded is
-  // another file: a swap in the moment between the check and the loader's
-  // own open. Such a module stays loaded (modules are never unloaded) but
-  // is not handed out. A swap to a FIFO in that moment still makes the
-  // loader wait, and as it holds its own lock across that open, every
-  // module load of the process waits with it (only someone who can write
-  // the module's folder can make that swap).
-  void* Load(const std::string& name) const {
-    if (!IsOpen() || !util::NamesFile(name.c_str(), info_)) {
+  // The module loaded by name (RTLD_NOW | RTLD_LOCAL), or null when the
+  // file is refused before the loader sees it (no ELF object of this
+  // program's kind, or cut short: ElfObject.h; the reason then goes to
+  // refusal), name no longer leads to this file, the load fails, or the
+  // module loaded is another file: a swap in the moment between the check
+  // and the loader's own open. Such a module stays loaded (modules are never
+  // unloaded) but is not handed out. What changes in that moment still
+  // reaches the loader: a file cut then still ends the process, and a swap
+  // to a FIFO makes the loader wait, and as it holds its own lock across
+  // that open, every module load of the process waits with it (only someone
+  // who can write the module's folder, or the file, can do either).
+  void* Load(const std::string& name, std::string* refusal = nullptr) const {
+    if (!IsOpen()) {
+      return nullptr;
+    }
+    if (const ElfCheck check = CheckElfObject(fd_.Fd()); check.fit != ElfFit::kWhole) {
+      if (refusal != nullptr) {
+        *refusal = ElfRefusal(check);
+      }
+      return nullptr;
+    }
+    if (!util::NamesFile(name.c_str(), info_)) {
       return nullptr;
     }
     void* module = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

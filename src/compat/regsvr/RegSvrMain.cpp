@@ -66,8 +66,8 @@ std::vector<Step> PlanSteps(const qarn::compat::RegSvrOptions& options, const st
 }
 
 // Loads a file opened and checked (a FIFO or a device would hold the load
-// forever) by its absolute path, so that the module registers where it is;
-// null with the reason in why.
+// forever, a file cut short would kill it) by its absolute path, so that
+// the module registers where it is; null with the reason in why.
 void* LoadChecked(const qarn::compat::CheckedFile& file, std::string& why) {
   if (!file.IsOpen()) {
     why = file.Error() == ENXIO ? "It is not a regular file." : std::strerror(file.Error());
@@ -75,8 +75,8 @@ void* LoadChecked(const qarn::compat::CheckedFile& file, std::string& why) {
   }
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(file.Path(), error);
-  void* loaded = error ? nullptr : file.Load(path.string());
-  if (loaded == nullptr) {
+  void* loaded = error ? nullptr : file.Load(path.string(), &why);
+  if (loaded == nullptr && why.empty()) {
     const char* reason = ::dlerror();
     why = reason != nullptr ? reason : "It was replaced while it was being loaded.";
   }

@@ -33,6 +33,27 @@ inline bool ReadAll(int fd, std::string& text, std::size_t expected) {
   return true;
 }
 
+// Reads up to size bytes at offset without moving the file offset, going on
+// after short reads and stopping at the end of the file; the bytes read, or
+// -1 on a read error.
+inline ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) noexcept {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, static_cast<char*>(buffer) + done, size - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return -1;
+    }
+    if (got == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 // Writes all of text; false when a write fails or writes nothing.
 inline bool WriteAll(int fd, std::string_view text) noexcept {
   while (!text.empty()) {
