@@ -27,6 +27,16 @@ fail() {
 
 listening() { (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; }
 
+# Another program on the address would answer in the emulator's place. Host
+# and port are known before anything is installed or built, so a taken
+# address stops the demo at once.
+refuse_taken_address() {
+  if listening; then
+    fail "$host:$port is already taken; stop what listens there or choose another address with QARN_DEMO_HOST=127.x.y.z"
+  fi
+}
+refuse_taken_address
+
 qarn_need_packages "${QARN_PACKAGES_BUILD[@]}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DQARN_BUILD_TESTS=OFF -DQARN_BUILD_BENCH=OFF
@@ -51,10 +61,8 @@ com_example=$(program qarn-com-example)
 example=$(program qarn-example)
 c_example=$(program qarn-c-example)
 
-# Another program on the address would answer in the emulator's place.
-if listening; then
-  fail "$host:$port is already taken; stop what listens there or choose another address with QARN_DEMO_HOST=127.x.y.z"
-fi
+# Taken meanwhile (a build can take minutes)?
+refuse_taken_address
 
 # The registry the COM example reads: a folder of the build tree, never the
 # user's own.
@@ -74,12 +82,14 @@ trap cleanup EXIT
 "$regsvr" /s "$module" || fail "registering $module failed"
 "$emulator" --host "$host" --slot 2=mq5400_7108 --slot 5=mq5400_7104 &
 emu_pid=$!
-for _ in $(seq 50); do
+# Generous: an emulator that cannot listen stops at once, and a loaded
+# machine may take a while to start one that can.
+for _ in $(seq 300); do
   kill -0 "$emu_pid" 2>/dev/null || fail "the emulator stopped before it listened on $host:$port (see its message above)"
   listening && break
   sleep 0.1
 done
-listening || fail "the emulator does not listen on $host:$port after 5 s"
+listening || fail "the emulator does not listen on $host:$port after 30 s"
 echo "== COM example"
 "$com_example" "$host"
 echo "== C example"

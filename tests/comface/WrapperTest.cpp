@@ -14,6 +14,7 @@
 #include "comface/support/FaceTestSupport.h"
 #include "compat/automation/SafeArray.h"
 #include "framework/trace/TraceTestSupport.h"
+#include "support/Eventually.h"
 
 namespace qarn::test {
 namespace {
@@ -263,7 +264,7 @@ TEST_F(WrapperTest, OneObjectsCallsNeverOverlap) {
 
 TEST_F(WrapperTest, TwoObjectsCallsRunSideBySide) {
   Initialize();
-  Meeting meeting(std::chrono::seconds(10));
+  Meeting meeting(kPatience);
   const ComPtr<TestFaceObject> other = CreateTestFace();
   other->SetInitialized(true);
   Object().SetDuringOperation([&meeting] { meeting.Arrive(); });

@@ -119,21 +119,31 @@ TEST_F(FaultInjectionTest, DroppedReplyLeavesTheSequenceCountAlone) {
   mainframe_.FaultNextReplies(1, {FaultKind::kDrop, std::nullopt});
   RawClient client(mainframe_.Host());
   client.Send(2, fid::kChannelCount);
-  ASSERT_TRUE(mainframe_.WaitForRequests(1, 2s));
+  ASSERT_TRUE(mainframe_.WaitForRequests(1, kPatience));
   EXPECT_TRUE(client.Silent(100ms));
   EXPECT_EQ(mainframe_.Requests().size(), 1u);
   EXPECT_EQ(client.Exchange(2, fid::kChannelCount).header.sequence, SequenceWord(0));
 }
 
+// A delayed reply comes, no sooner than its delay (a lower bound: load only
+// adds to it). Only the faulted function is late: under a delay that
+// outlasts the test, its replies stay away on every connection while
+// another function is answered.
 TEST_F(FaultInjectionTest, DelayedReplyComesLate) {
   mainframe_.FaultFunction(fid::kChannelCount, {FaultKind::kDelay, 150});
   RawClient client(mainframe_.Host());
   const auto start = std::chrono::steady_clock::now();
-  client.Exchange(2, fid::kChannelCount);
+  EXPECT_EQ(client.Exchange(2, fid::kChannelCount).header.functionId, ~fid::kChannelCount);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
-  const auto quick = std::chrono::steady_clock::now();
-  client.Exchange(2, fid::kModuleType);
-  EXPECT_LT(std::chrono::steady_clock::now() - quick, 150ms) << "only the faulted function is late";
+
+  mainframe_.ClearFaults();
+  mainframe_.FaultFunction(fid::kChannelCount, {FaultKind::kDelay, 3'600'000});
+  client.Send(2, fid::kChannelCount);
+  RawClient other(mainframe_.Host());
+  EXPECT_EQ(other.Exchange(2, fid::kModuleType).header.functionId, ~fid::kModuleType);
+  other.Send(2, fid::kChannelCount);
+  EXPECT_TRUE(other.Silent(100ms));
+  EXPECT_TRUE(client.Silent(100ms));
 }
 
 TEST_F(FaultInjectionTest, SplitReplyArrivesByteByByte) {
@@ -146,7 +156,7 @@ TEST_F(FaultInjectionTest, SplitReplyArrivesByteByByte) {
   while (received.size() < expected.size()) {
     const Bytes part = client.ReadBytes(expected.size() - received.size(), 0ms);
     if (part.empty()) {
-      ASSERT_FALSE(client.Silent(1s));
+      ASSERT_FALSE(client.Silent(kPatience));
       continue;
     }
     received.insert(received.end(), part.begin(), part.end());

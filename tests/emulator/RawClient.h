@@ -12,6 +12,7 @@
 #include "emulator/wire/Frame.h"
 #include "emulator/wire/Item.h"
 #include "emulator/wire/MessageHeader.h"
+#include "support/Eventually.h"
 #include "util/fd/UniqueFd.h"
 
 namespace qarn::test {
@@ -27,17 +28,6 @@ struct Reply {
   std::vector<std::uint8_t> data;
 };
 
-// Polls `condition` until it holds or the time-out passes.
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = 2s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
 class RawClient {
  public:
   // Throws std::system_error when the connect fails.
@@ -52,11 +42,11 @@ class RawClient {
   void SendBytes(std::span<const std::uint8_t> bytes);
 
   // Up to `count` bytes; fewer when the time-out passes or the peer closes.
-  std::vector<std::uint8_t> ReadBytes(std::size_t count, std::chrono::milliseconds timeout = 2s);
-  std::optional<Frame> ReadFrame(std::chrono::milliseconds timeout = 2s);
+  std::vector<std::uint8_t> ReadBytes(std::size_t count, std::chrono::milliseconds timeout = kPatience);
+  std::optional<Frame> ReadFrame(std::chrono::milliseconds timeout = kPatience);
   // A header frame and, when its flags say so, the data frame. Throws
   // std::runtime_error when either does not arrive.
-  Reply ReadReply(std::chrono::milliseconds timeout = 2s);
+  Reply ReadReply(std::chrono::milliseconds timeout = kPatience);
   Reply Exchange(std::uint8_t channel, std::uint32_t functionId, std::span<const std::uint8_t> payload = {});
   // The reply's data decoded with `format`.
   Items Call(std::uint8_t channel, std::uint32_t functionId, const std::string& replyFormat,
@@ -65,7 +55,7 @@ class RawClient {
   // True when nothing arrives within the time-out (the connection stays open).
   bool Silent(std::chrono::milliseconds timeout);
   // True when the peer closes the connection within the time-out.
-  bool ClosedByPeer(std::chrono::milliseconds timeout = 2s);
+  bool ClosedByPeer(std::chrono::milliseconds timeout = kPatience);
   void Close() { socket_.Reset(); }
   int Fd() const { return socket_.Fd(); }
   std::uint64_t FramesSent() const { return framesSent_; }

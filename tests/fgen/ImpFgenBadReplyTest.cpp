@@ -4,10 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "FgenTestSupport.h"
 #include "emulator/Mainframe.h"
@@ -16,6 +14,9 @@
 #include "fgen/interfaces/LibFgenOutput.h"
 #include "fgen/interfaces/LibFgenPlatform.h"
 #include "fgen/interfaces/LibInherentCapabilityUtility.h"
+#include "support/Eventually.h"
+#include "support/PollCounter.h"
+#include "support/SocketCallCounter.h"
 
 namespace qarn::test {
 
@@ -159,17 +160,18 @@ TEST_P(MalformedReplies, LoseTheConnectionUntilTheNextInitialize) {
   mainframe_.FaultNextReplies(1, {GetParam()});
   double value = 0;
   EXPECT_EQ(StatusOf([&] { return lib_.Output->get_Value("CH1", &value); }), kRpcDecodeFailed);
-  const auto start = std::chrono::steady_clock::now();
-  for (int call = 0; call < 2; ++call) {
-    EXPECT_EQ(StatusOf([&] { return lib_.Output->get_Value("CH1", &value); }), kRpcConnectionLost);
+  {
+    // At once: without touching a socket.
+    const SocketCallCounter calls(SocketCallCounter::ThisThread{});
+    const PollCounter polls(PollCounter::ThisThread{});
+    for (int call = 0; call < 2; ++call) {
+      EXPECT_EQ(StatusOf([&] { return lib_.Output->get_Value("CH1", &value); }), kRpcConnectionLost);
+    }
+    EXPECT_EQ(calls.Sends() + calls.Receives() + polls.Count(), 0);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
   EXPECT_EQ(StatusOf([&] { return lib_.Close(); }), kSuccess);
   // The card frees its claim only once it sees the old connection closed.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (mainframe_.ClaimHolder(kSlot) != 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  EXPECT_TRUE(Eventually([&] { return mainframe_.ClaimHolder(kSlot) == 0; }));
   EXPECT_EQ(Initialize(), kSuccess);
   EXPECT_EQ(StatusOf([&] { return lib_.Output->get_Value("CH1", &value); }), kSuccess);
 }

@@ -10,6 +10,7 @@
 #include "framework/context/CallContextScope.h"
 #include "framework/context/MethodDescriptor.h"
 #include "framework/support/TestDriver.h"
+#include "support/Eventually.h"
 
 namespace qarn::test {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(CallContextTest, PushUnderTheHeldLockDoesNotDeadlock) {
     framework::PopCallContext(driver_->CallContexts());
     return true;
   });
-  ASSERT_EQ(pushed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(pushed.wait_for(kPatience), std::future_status::ready);
   EXPECT_TRUE(pushed.get());
 }
 

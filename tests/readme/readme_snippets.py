@@ -61,14 +61,16 @@ def write_if_changed(path, text):
 
 def start_emulator(emulator, log):
     """The emulator on a free address of 127.64.0.0-127.127.255.255, where
-    the tests take theirs; its bind decides whether an address is free."""
+    the tests take theirs; its bind decides whether an address is free (an
+    emulator that cannot bind exits, so the generous wait for its message
+    only matters on a loaded machine)."""
     for _ in range(20):
         host = f"127.{random.randint(64, 127)}.{random.randint(0, 255)}.{random.randint(1, 254)}"
         log.seek(0)
         log.truncate()
         process = subprocess.Popen([emulator, "--host", host, "--slot", "2=mq5400_7108"],
                                    stdout=subprocess.DEVNULL, stderr=log)
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 60
         while time.monotonic() < deadline and process.poll() is None:
             log.seek(0)
             if "mainframe on" in log.read():

@@ -1,8 +1,9 @@
 #pragma once
 // Runs a call that must not wait on a FIFO. A call still running after the
-// limit is a test failure, and the FIFO is then held open at both ends until
-// the call returns, so that a call that does wait fails the test instead of
-// hanging it.
+// limit (generous: a call that does not wait returns long before it, however
+// loaded the machine) is a test failure, and the FIFO is then held open at
+// both ends until the call returns, so that a call that does wait fails the
+// test instead of hanging it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,11 +16,12 @@
 #include <thread>
 #include <utility>
 
+#include "support/Eventually.h"
+
 namespace qarn::test {
 
 template <class Call>
-auto WithoutWaitingOn(const std::filesystem::path& fifo, Call call,
-                      std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+auto WithoutWaitingOn(const std::filesystem::path& fifo, Call call, std::chrono::milliseconds limit = kPatience) {
   using namespace std::chrono_literals;
   auto running = std::async(std::launch::async, std::move(call));
   if (running.wait_for(limit) != std::future_status::ready) {

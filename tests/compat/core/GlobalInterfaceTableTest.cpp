@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <thread>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "TestInterfaces.h"
 #include "UseWhileClosed.h"
 #include "compat/Com.h"
+#include "compat/base/HandleTable.h"
 
 namespace {
 
@@ -90,6 +92,44 @@ TEST(GlobalInterfaceTable, ConcurrentUseGivesDistinctCookies) {
   for (auto& thread : threads) {
     thread.join();
   }
+}
+
+// A cookie names its place by its low 16 bits (HandleTable). Objects are
+// registered and revoked one after another until one takes the place of a
+// revoked registration, which happens once more than kResting were revoked
+// after it: while that one is registered, the old cookie neither fetches
+// nor revokes it.
+TEST(GlobalInterfaceTable, AStaleCookieDoesNotReachTheRegistrationInItsPlace) {
+  using Places = qarn::compat::HandleTable<int>;
+  constexpr DWORD kPlace = Places::kCapacity - 1;
+  LiveCountCheck check;
+  const ComPtr<IGlobalInterfaceTable> table = Table();
+  const ComPtr<IWidget> first = NewWidget();
+  const ComPtr<IWidget> second = NewWidget();
+  DWORD stale = 0;
+  ASSERT_EQ(table->RegisterInterfaceInGlobal(first.Get(), IID_IWidget, &stale), S_OK);
+  ASSERT_EQ(table->RevokeInterfaceFromGlobal(stale), S_OK);
+  DWORD current = 0;
+  ASSERT_EQ(table->RegisterInterfaceInGlobal(second.Get(), IID_IWidget, &current), S_OK);
+  std::uint32_t revoked = 1;  // the stale one
+  // Bounded by the places there are, should places never come round.
+  while ((current & kPlace) != (stale & kPlace) && revoked < 2 * Places::kCapacity) {
+    ASSERT_EQ(table->RevokeInterfaceFromGlobal(current), S_OK);
+    ++revoked;
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(second.Get(), IID_IWidget, &current), S_OK);
+  }
+  ASSERT_EQ(current & kPlace, stale & kPlace) << "no registration took the place of " << stale;
+  ASSERT_NE(current, stale);
+  EXPECT_GT(revoked, Places::kResting);
+
+  void* fetched = &stale;
+  EXPECT_EQ(table->GetInterfaceFromGlobal(stale, IID_IWidget, &fetched), E_INVALIDARG);
+  EXPECT_EQ(fetched, nullptr);
+  EXPECT_EQ(table->RevokeInterfaceFromGlobal(stale), E_INVALIDARG);
+  ComPtr<IWidget> widget;
+  ASSERT_EQ(table->GetInterfaceFromGlobal(current, IID_PPV_ARGS(widget.ReleaseAndGetAddressOf())), S_OK);
+  EXPECT_EQ(widget.Get(), second.Get());
+  EXPECT_EQ(table->RevokeInterfaceFromGlobal(current), S_OK);
 }
 
 // A suite of its own, so that it runs in a process of its own: it holds as

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <future>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "compat/base/HandleTable.h"
 #include "compat/core/UseWhileClosed.h"
 #include "compat/ivi/IviSession.h"
 
@@ -223,6 +227,56 @@ TEST(IviSession, HandlesOfDisposedSessionsStayInvalidWhileNewOnesAreMade) {
   EXPECT_EQ(IviSession_GetDataPtr(first, &data), IVI_ERROR_INVALID_SESSION_HANDLE);
   EXPECT_EQ(IviSession_Unlock(first, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
   EXPECT_EQ(IviSession_Lock(first, nullptr), IVI_ERROR_INVALID_SESSION_HANDLE);
+}
+
+// A handle names its place by its low 16 bits (HandleTable). Sessions are
+// opened and disposed one after another until one takes the place of a
+// disposed session, which happens once more than kResting were disposed
+// after it: while that one is open, no call through the old handle reaches
+// it, and it keeps its data, error and free lock.
+TEST(IviSession, AStaleHandleDoesNotReachTheSessionInItsPlace) {
+  using Table = qarn::compat::HandleTable<int>;
+  constexpr ViSession kPlace = Table::kCapacity - 1;
+  ViSession stale = 0;
+  ASSERT_EQ(IviSession_New(&stale), VI_SUCCESS);
+  ASSERT_EQ(IviSession_Dispose(stale), VI_SUCCESS);
+  Session current;
+  std::uint32_t disposed = 1;  // the stale one
+  // Bounded by the places there are, should places never come round.
+  while ((current.vi & kPlace) != (stale & kPlace) && disposed < 2 * Table::kCapacity) {
+    ASSERT_EQ(IviSession_Dispose(current.vi), VI_SUCCESS);
+    ++disposed;
+    ASSERT_EQ(IviSession_New(&current.vi), VI_SUCCESS);
+  }
+  ASSERT_EQ(current.vi & kPlace, stale & kPlace) << "no session took the place of " << stale;
+  ASSERT_NE(current.vi, stale);
+  EXPECT_GT(disposed, Table::kResting);
+  int data = 0;
+  ASSERT_EQ(IviSession_SetDataPtr(current.vi, &data), VI_SUCCESS);
+  ASSERT_EQ(IviSession_SetError(current.vi, 7, "current"), VI_SUCCESS);
+
+  ViAddr read = nullptr;
+  ViBoolean hasLock = VI_FALSE;
+  const std::pair<const char*, std::function<ViStatus()>> calls[] = {
+      {"SetDataPtr", [&] { return IviSession_SetDataPtr(stale, &read); }},
+      {"GetDataPtr", [&] { return IviSession_GetDataPtr(stale, &read); }},
+      {"Lock", [&] { return IviSession_Lock(stale, &hasLock); }},
+      {"Unlock", [&] { return IviSession_Unlock(stale, nullptr); }},
+      {"SetError", [&] { return IviSession_SetError(stale, -1, "stale"); }},
+      {"GetError", [&] { return IviSession_GetError(stale, 0, nullptr, nullptr); }},
+      {"ClearError", [&] { return IviSession_ClearError(stale); }},
+      {"Dispose", [&] { return IviSession_Dispose(stale); }},
+  };
+  for (const auto& [name, call] : calls) {
+    EXPECT_EQ(call(), IVI_ERROR_INVALID_SESSION_HANDLE) << name;
+  }
+  EXPECT_EQ(hasLock, VI_FALSE);
+  ASSERT_EQ(IviSession_GetDataPtr(current.vi, &read), VI_SUCCESS);
+  EXPECT_EQ(read, &data);
+  ViStatus code = 0;
+  EXPECT_EQ(ErrorText(current.vi, &code), "current");
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(IviSession_Unlock(current.vi, nullptr), VI_ERROR_SESN_NLOCKED);
 }
 
 // A suite of its own, so that it runs in a process of its own: it opens

@@ -31,6 +31,7 @@
 #include "compat/platform/TestServer.h"
 #include "compat/text/TextConversion.h"
 #include "compat/typelib/TypeLib.h"
+#include "support/Eventually.h"
 #include "support/FifoGuard.h"
 #include "util/fd/UniqueFd.h"
 
@@ -242,7 +243,7 @@ TEST_F(ModuleFiles, CreationGoesOnWhileAnotherModuleLoads) {
   });
   ASSERT_TRUE(gate.Reached());
   go.set_value();
-  if (other.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+  if (other.wait_for(qarn::test::kPatience) != std::future_status::ready) {
     ADD_FAILURE() << "a creation waits for another module's load";
   }
   gate.Open();

@@ -8,6 +8,7 @@
 #include "compat/core/LiveCountCheck.h"
 #include "ivic/exports/ExportCall.h"
 #include "ivic/support/FakeSession.h"
+#include "support/Eventually.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_F(ExportCall, TheSessionLockIsNotHeldWhileTheMemberRuns) {
       EXPECT_EQ(CallMember<&IFakeMembers::get_Count>(vi(), NumberOut(&count, "Val")), VI_SUCCESS);
       otherCallDone.set_value();
     });
-    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(done.wait_for(qarn::test::kPatience), std::future_status::ready);
   };
   EXPECT_EQ(CallMember<&IFakeMembers::Trigger>(vi()), VI_SUCCESS);
   other.join();

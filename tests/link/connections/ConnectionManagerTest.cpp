@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "emulator/Mainframe.h"
@@ -17,51 +17,75 @@
 #include "link/rpc/RpcHandle.h"
 #include "link/rpc/RpcSystemFunction.h"
 #include "link/session/LinkSession.h"
+#include "support/Eventually.h"
+#include "support/SocketCallCounter.h"
 
 namespace qarn::test {
 
 using namespace link;
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
+// Only for waits that must end in a refusal.
 constexpr RpcTimeout kShortTimeout{0, 300'000'000};
 
 std::string Resource(const emu::Mainframe& mainframe) { return "TCPIP0::" + mainframe.Host() + "::inst0::INSTR"; }
 
 // The emulator accepts and closes connections on threads of its own.
 bool ConnectionCountBecomes(const emu::Mainframe& mainframe, std::size_t count) {
-  const auto deadline = Clock::now() + std::chrono::seconds(2);
-  while (mainframe.ConnectionCount() != count) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(milliseconds(5));
-  }
-  return true;
+  return Eventually([&] { return mainframe.ConnectionCount() == count; });
 }
 
 std::vector<std::uint32_t> Repeat(std::uint32_t id, std::size_t count) { return std::vector<std::uint32_t>(count, id); }
 
-// Arrival times of the requests of a mainframe, seen as they come in.
-class Arrivals {
+// Holds the first mainframe's answer to a request of one function until the
+// second mainframe has received a request of that function, and notes
+// whether that came before the first mainframe answered. A driver that
+// sends to every mainframe before it reads a reply passes at once; one that
+// waits for each reply first gets the held one after kHoldAtMost, shorter
+// than its link time-out, and only then sends to the second.
+class Gate {
  public:
-  emu::RequestLog::Observer Observer() {
+  static constexpr std::chrono::seconds kHoldAtMost{10};
+
+  void Watch(std::uint32_t functionId) {
+    const std::lock_guard lock(mutex_);
+    functionId_ = functionId;
+    firstAnswered_ = false;
+    secondArrived_ = false;
+    secondCameFirst_ = false;
+  }
+  bool SecondCameBeforeTheFirstAnswered() const {
+    const std::lock_guard lock(mutex_);
+    return secondCameFirst_;
+  }
+  // The first mainframe's observer: it runs before the request is answered.
+  emu::RequestLog::Observer Holder() {
     return [this](const emu::RequestRecord& request) {
-      std::lock_guard lock(mutex_);
-      times_.push_back({request.functionId, Clock::now()});
+      std::unique_lock lock(mutex_);
+      if (request.functionId != functionId_) return;
+      changed_.wait_for(lock, kHoldAtMost, [this] { return secondArrived_; });
+      firstAnswered_ = true;
     };
   }
-  Clock::time_point First(std::uint32_t functionId) const {
-    std::lock_guard lock(mutex_);
-    for (const auto& [id, time] : times_) {
-      if (id == functionId) return time;
-    }
-    return Clock::time_point::max();
+  emu::RequestLog::Observer Opener() {
+    return [this](const emu::RequestRecord& request) {
+      {
+        const std::lock_guard lock(mutex_);
+        if (request.functionId != functionId_ || secondArrived_) return;
+        secondArrived_ = true;
+        secondCameFirst_ = !firstAnswered_;
+      }
+      changed_.notify_all();
+    };
   }
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::pair<std::uint32_t, Clock::time_point>> times_;
+  std::condition_variable changed_;
+  std::uint32_t functionId_ = 0;
+  bool firstAnswered_ = false;
+  bool secondArrived_ = false;
+  bool secondCameFirst_ = false;
 };
 
 class TwoMainframes : public ::testing::Test {
@@ -78,10 +102,9 @@ class TwoMainframes : public ::testing::Test {
 
   ConnectionManager& Connections() { return session_.GetConnectionManager(); }
 
-  Arrivals firstArrivals_;
-  Arrivals secondArrivals_;
-  emu::Mainframe first_{{.cards = {{3, "mq5400_7108"}, {5, "mq5400_7104"}}, .onRequest = firstArrivals_.Observer()}};
-  emu::Mainframe second_{{.cards = {{4, "mq5400_7108"}}, .onRequest = secondArrivals_.Observer()}};
+  Gate gate_;
+  emu::Mainframe first_{{.cards = {{3, "mq5400_7108"}, {5, "mq5400_7104"}}, .onRequest = gate_.Holder()}};
+  emu::Mainframe second_{{.cards = {{4, "mq5400_7108"}}, .onRequest = gate_.Opener()}};
   LinkSession session_;
 };
 
@@ -109,17 +132,17 @@ TEST_F(TwoMainframes, ModuleListPutsEachControllerAfterItsFirstCard) {
 
 TEST_F(TwoMainframes, ClaimsAndReleasesArePipelined) {
   ASSERT_EQ(Connections().ConnectModules(Cards(), kConnectSkipTypeCheck, 1), 0);
-  // The first mainframe answers late; the second still gets its request at once.
-  first_.FaultFunction(kRpcClaimModule, {emu::FaultKind::kDelay, 500});
+  // The first mainframe holds its answer; the second still gets its request.
+  gate_.Watch(kRpcClaimModule);
   ASSERT_EQ(Connections().OpenModules(Connections().FindModuleIds(6)), 0);
-  EXPECT_LT(secondArrivals_.First(kRpcClaimModule) - firstArrivals_.First(kRpcClaimModule), milliseconds(250));
+  EXPECT_TRUE(gate_.SecondCameBeforeTheFirstAnswered());
   EXPECT_NE(first_.ClaimHolder(3), 0u);
   EXPECT_NE(first_.ClaimHolder(5), 0u);
   EXPECT_NE(second_.ClaimHolder(4), 0u);
 
-  first_.FaultFunction(kRpcReleaseModule, {emu::FaultKind::kDelay, 500});
+  gate_.Watch(kRpcReleaseModule);
   EXPECT_EQ(Connections().DisconnectModules(), 0);
-  EXPECT_LT(secondArrivals_.First(kRpcReleaseModule) - firstArrivals_.First(kRpcReleaseModule), milliseconds(250));
+  EXPECT_TRUE(gate_.SecondCameBeforeTheFirstAnswered());
   // Every card and controller released, then everything closed.
   EXPECT_EQ(first_.FunctionIds(), (std::vector<std::uint32_t>{kRpcClaimModule, kRpcClaimModule, kRpcReleaseModule,
                                                               kRpcReleaseModule, kRpcReleaseModule}));
@@ -251,6 +274,8 @@ TEST(ScanMainframe, EndsWhereTheMainframeEnds) {
   EXPECT_EQ(cards, (std::vector<ModuleRecord>{{host, 6, 2}}));
 }
 
+// The scan's own time-out (5 s) ends the wait for the silent slot: a short
+// one would also bound the replies of the slots before it, which must come.
 TEST(ScanMainframe, EndsQuietlyAtASilentSlot) {
   constexpr std::uint8_t kSilentSlot = 3;
   emu::Mainframe* self = nullptr;
@@ -260,7 +285,6 @@ TEST(ScanMainframe, EndsQuietlyAtASilentSlot) {
   self = &mainframe;
   mainframe.Start();
   LinkSession session;
-  session.GetConnectionManager().SetScanTimeout(kShortTimeout);
   std::vector<ModuleRecord> records;
   ASSERT_EQ(session.GetConnectionManager().ScanMainframe(mainframe.Host(), records), 0);
   const std::string& host = mainframe.Host();
@@ -341,12 +365,11 @@ TEST_F(TwoMainframes, RunTimeSimulationSwitchesTheHandles) {
 // A mainframe that stops reading costs time and nothing else: a time-out
 // leaves the connection open, so each later exchange waits one link time-out
 // for its reply, the disconnect one per module it releases (the card and its
-// controller), and a new connection works afterwards. The shortest time-out,
-// one idle wait, keeps the test short.
+// controller), and the card, claimed all along, is free for a new connection
+// once the mainframe has seen the old one closed. The shortest time-out, one
+// idle wait, keeps the test short; the waits are counted, not timed.
 TEST(StoppedPeer, CostsOneTimeOutPerReplyAndANewConnectionWorks) {
   constexpr RpcTimeout kOneWait{0, kRpcWaitStepMs * 1'000'000};
-  constexpr milliseconds kTimeOut(kRpcWaitStepMs);
-  constexpr milliseconds kMargin(500);
   emu::Mainframe mainframe({.cards = {{2, "mq5400_7108"}}, .receiveBufferBytes = 4096});
   mainframe.Start();
   LinkSession session;
@@ -354,23 +377,32 @@ TEST(StoppedPeer, CostsOneTimeOutPerReplyAndANewConnectionWorks) {
   const std::vector<ModuleRecord> card{{mainframe.Host(), 6, 2}};
   ASSERT_EQ(connections.ConnectModules(card, kConnectSkipTypeCheck, 1), 0);
   ASSERT_EQ(connections.GetModules().size(), 2u);
-  connections.SetLinkTimeout(kOneWait.seconds, kOneWait.nanoseconds);
+  ASSERT_EQ(connections.OpenModules(connections.FindModuleIds(6)), 0);
+  const emu::ConnectionId holder = mainframe.ClaimHolder(2);
+  ASSERT_NE(holder, 0u);
   const std::int32_t cardId[] = {0};
   std::int64_t types = 0;
   mainframe.FaultNextReplies(1, {emu::FaultKind::kStopReading, std::nullopt});
   ASSERT_EQ(RequestAllModules(connections.GetRpcHandle(0), cardId, kRpcModuleType, &types), 0);
 
-  const Clock::time_point call = Clock::now();
-  EXPECT_EQ(RequestAllModules(connections.GetRpcHandle(0), cardId, kRpcModuleType, &types), status::kRpcTimeout);
-  EXPECT_LT(Clock::now() - call, kTimeOut + kMargin);
-  const Clock::time_point close = Clock::now();
-  EXPECT_EQ(connections.DisconnectModules(), 0);
-  EXPECT_LT(Clock::now() - close, 2 * kTimeOut + kMargin);
+  connections.SetLinkTimeout(kOneWait.seconds, kOneWait.nanoseconds);
+  {
+    const SocketCallCounter calls(SocketCallCounter::ThisThread{});
+    EXPECT_EQ(RequestAllModules(connections.GetRpcHandle(0), cardId, kRpcModuleType, &types), status::kRpcTimeout);
+    EXPECT_EQ(calls.IdleWaits(), 1);
+  }
+  {
+    const SocketCallCounter calls(SocketCallCounter::ThisThread{});
+    EXPECT_EQ(connections.DisconnectModules(), 0);
+    EXPECT_EQ(calls.IdleWaits(), 2);
+  }
+  EXPECT_TRUE(Eventually([&] { return mainframe.ClaimHolder(2) != holder; }));
+  EXPECT_EQ(mainframe.ClaimHolder(2), 0u);
 
   ASSERT_EQ(connections.ConnectModules(card, kConnectSkipTypeCheck, 1), 0);
-  connections.SetLinkTimeout(kOneWait.seconds, kOneWait.nanoseconds);
   EXPECT_EQ(connections.OpenModules(connections.FindModuleIds(6)), 0);
   EXPECT_NE(mainframe.ClaimHolder(2), 0u);
+  EXPECT_NE(mainframe.ClaimHolder(2), holder);
 }
 
 }  // namespace

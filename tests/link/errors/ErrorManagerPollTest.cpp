@@ -44,9 +44,14 @@ class InstrumentStatus : public ::testing::Test {
                   6, resource, "Simulate=False, QueryInstrStatus=True, DriverSetup=slots=(2)", records, false),
               0);
     ASSERT_EQ(session_.GetConnectionManager().ConnectModules(records, 1, 1), 0);
-    // Failures below wait for replies that never come.
-    session_.GetConnectionManager().SetLinkTimeout(0, 300'000'000);
     ASSERT_EQ(session_.GetLogWriter().OpenLog((folder_ / "call.log").string(), "w"), 0);
+  }
+
+  // For a test that waits for a reply that never comes: a short link
+  // time-out. Every other reply is waited for as long as the default allows.
+  void DropReplies(std::uint32_t functionId) {
+    mainframe_->FaultFunction(functionId, {emu::FaultKind::kDrop});
+    session_.GetConnectionManager().SetLinkTimeout(0, 300'000'000);
   }
 
   // CheckStatus(0); the thrown record, or code 0 when nothing was thrown.
@@ -106,7 +111,11 @@ class FailedPoll : public InstrumentStatus, public ::testing::WithParamInterface
 };
 
 TEST_P(FailedPoll, IsRecordedLoggedAndThrown) {
-  if (GetParam().fault) mainframe_->FaultFunction(kRpcErrorCount, *GetParam().fault);
+  if (GetParam().fault && GetParam().fault->kind == emu::FaultKind::kDrop) {
+    DropReplies(kRpcErrorCount);
+  } else if (GetParam().fault) {
+    mainframe_->FaultFunction(kRpcErrorCount, *GetParam().fault);
+  }
   const QARNException thrown = CheckSuccess();
   EXPECT_EQ(thrown.code, GetParam().expected);
   EXPECT_EQ(thrown.message, FormatStatusMessage(GetParam().expected));
@@ -142,7 +151,7 @@ TEST_F(InstrumentStatus, QueryNextErrorAsksTheCardOnceTheQueueIsEmpty) {
 }
 
 TEST_F(InstrumentStatus, FailedErrorQueryLeavesSuccess) {
-  mainframe_->FaultFunction(kRpcNextError, {emu::FaultKind::kDrop});
+  DropReplies(kRpcNextError);
   std::int32_t code = -1;
   std::string message;
   EXPECT_EQ(errors_.QueryNextError(&code, &message), status::kRpcTimeout);

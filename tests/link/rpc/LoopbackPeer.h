@@ -4,10 +4,13 @@
 // exact bytes, so tests can see what goes over the wire.
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/Eventually.h"
 
 namespace qarn::test {
 
@@ -19,6 +22,9 @@ std::string TestAddress(int variant = 0);
 
 class LoopbackPeer {
  public:
+  // The wait for what must come: generous, as only a failing test waits it out.
+  static constexpr int kPatienceMs = std::chrono::milliseconds(kPatience).count();
+
   explicit LoopbackPeer(const std::string& address, int port = 0);
   ~LoopbackPeer();
   LoopbackPeer(const LoopbackPeer&) = delete;
@@ -30,14 +36,14 @@ class LoopbackPeer {
   std::string Entry(int channel) const;
 
   // Accepts the next connection; false when none came in time.
-  bool Accept(int timeoutMs = 2000);
+  bool Accept(int timeoutMs = kPatienceMs);
   std::size_t Connections() const { return connections_.size(); }
 
   void Send(const Bytes& bytes, std::size_t connection = 0);
   // Sends in the background, `chunk` bytes at a time with a pause between.
   void SendSlowly(Bytes bytes, std::size_t chunk, int pauseMs, std::size_t connection = 0);
   // Exactly n bytes, or fewer when they do not come in time.
-  Bytes Receive(std::size_t n, int timeoutMs = 2000, std::size_t connection = 0);
+  Bytes Receive(std::size_t n, int timeoutMs = kPatienceMs, std::size_t connection = 0);
   // Whatever arrives within the wait.
   Bytes ReceiveAvailable(int waitMs = 50, std::size_t connection = 0);
   void Close(std::size_t connection = 0);

@@ -5,12 +5,12 @@
 
 #include <sys/ioctl.h>
 
-#include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "link/rpc/RpcFrame.h"
 #include "link/rpc/RpcPeerTest.h"
+#include "support/Eventually.h"
 #include "support/SocketCallCounter.h"
 
 namespace qarn::test {
@@ -214,13 +214,10 @@ TEST_F(RpcLargeFrameTest, SmallFramesKeepTheSmallBuffers) {
 
 // Waits until the socket holds n unread bytes: then one receive can take them.
 bool WaitQueued(int fd, std::size_t n) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int queued = 0;
-  while (::ioctl(fd, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) < n) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return static_cast<std::size_t>(queued) >= n;
+  return Eventually([&] {
+    int queued = 0;
+    return ::ioctl(fd, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) >= n;
+  });
 }
 
 TEST_F(RpcLargeFrameTest, ReplyThatHasArrivedIsTakenWithOneReceive) {

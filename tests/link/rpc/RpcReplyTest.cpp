@@ -317,11 +317,11 @@ TEST_F(RpcReplyTest, LargestReplyFrameComesThroughTheSmallBuffer) {
 TEST_F(RpcReplyTest, ShortTimeOutGivesUpAfterTwoIdleWaits) {
   SetTimeout(300);
   std::int32_t status = 0;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReadReply("%4", &status), kRpcTimeout);
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, std::chrono::milliseconds(450));
-  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+  {
+    const SocketCallCounter calls(handle->Link(0)->connection->socket.Fd());
+    EXPECT_EQ(ReadReply("%4", &status), kRpcTimeout);
+    EXPECT_EQ(calls.IdleWaits(), 2);
+  }
   // The late reply is still read afterwards.
   peer->Send(Reply(5, 0, ~kQuery, Be32(4)));
   EXPECT_EQ(ReadReply("%4", &status), 1);
@@ -431,12 +431,17 @@ TEST_P(MalformedFrames, GiveTheConnectionUp) {
   peer->Send(GetParam().bytes);
   std::int32_t status = 0;
   EXPECT_EQ(ReadReply("%4", &status), GetParam().first);
-  const auto start = std::chrono::steady_clock::now();
-  for (int call = 0; call < 2; ++call) {
-    EXPECT_EQ(RpcCall(handle.get(), 0, kQuery, ""), kRpcConnectionLost);
-    EXPECT_EQ(ReadReply("%4", &status), kRpcConnectionLost);
+  {
+    // At once: without touching the socket.
+    const int socket = handle->Link(0)->connection->socket.Fd();
+    const SocketCallCounter calls(socket);
+    const PollCounter polls(socket);
+    for (int call = 0; call < 2; ++call) {
+      EXPECT_EQ(RpcCall(handle.get(), 0, kQuery, ""), kRpcConnectionLost);
+      EXPECT_EQ(ReadReply("%4", &status), kRpcConnectionLost);
+    }
+    EXPECT_EQ(calls.Sends() + calls.Receives() + polls.Count(), 0);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
   // Only the first request went out (a header frame and an empty data frame).
   EXPECT_EQ(peer->ReceiveAvailable(100).size(), 16u);
 }

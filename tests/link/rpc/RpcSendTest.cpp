@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "link/rpc/RpcPeerTest.h"
 #include "link/rpc/RpcSocketIo.h"
+#include "support/PollCounter.h"
 #include "support/SocketCallCounter.h"
 
 namespace qarn::test {
@@ -43,34 +43,37 @@ TEST_F(RpcSendTest, EachRequestLeavesInOneSend) {
 TEST_F(RpcSendTest, PeerThatStopsReadingTimesTheFlushOut) {
   Open({2});
   SetTimeout(300);
+  const int socket = handle->Link(0)->connection->socket.Fd();
   const int small = 4096;
-  ::setsockopt(handle->Link(0)->connection->socket.Fd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   Bytes block(32763, 0x55);
   const std::uint8_t* data = block.data();
   const auto count = static_cast<std::int32_t>(block.size());
   LinkStatus result = 0;
-  std::chrono::steady_clock::duration waited{};
-  std::clock_t cpu = 0;
+  int idleWaits = 0;
+  int emptyCalls = 0;
   for (int request = 0; request < 1000 && result >= 0; ++request) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::clock_t cpuStart = std::clock();
+    const SocketCallCounter calls(socket);
     result = RpcCall(handle.get(), 0, 9, "%a1", &count, &data);
-    waited = std::chrono::steady_clock::now() - start;
-    cpu = std::clock() - cpuStart;
+    idleWaits = calls.IdleWaits();
+    emptyCalls = calls.EmptyCalls();
   }
   EXPECT_EQ(result, kRpcTimeout);
-  EXPECT_GE(waited, std::chrono::milliseconds(450));
-  // Waiting, not spinning: the blocked call used little processor time.
-  EXPECT_LT(static_cast<double>(cpu) / CLOCKS_PER_SEC, 0.2);
+  // The 300 ms time-out: two idle waits of a send for room.
+  EXPECT_EQ(idleWaits, 2);
+  // Waiting, not spinning: every send that moved nothing waited its step.
+  EXPECT_EQ(emptyCalls, idleWaits);
   // The timed-out request was cut inside a frame: the connection is given up,
-  // so a later request fails at once instead of sending out of step.
+  // so a later request fails at once, without touching the socket, instead
+  // of sending out of step.
   const std::int32_t channel = 1;
-  const auto start = std::chrono::steady_clock::now();
+  const SocketCallCounter calls(socket);
+  const PollCounter polls(socket);
   EXPECT_LT(RpcCall(handle.get(), 0, 0x60002, "%4 %a1", &channel, &count, &data), 0);
   std::int32_t link = 0;
   std::int32_t status = 0;
   EXPECT_LT(RpcReply(handle.get(), &link, ~0x60002u, "%4", &status), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_EQ(calls.Sends() + calls.Receives() + polls.Count(), 0);
 }
 
 // A stream socket with a small send buffer whose peer reads slowly takes a
@@ -105,7 +108,7 @@ TEST(RpcSendGatheredTest, PartialSendsResumeWhereTheyStopped) {
     }
   });
   const qarn::test::SocketCallCounter calls(fds[0]);
-  RpcDeadline deadline({5, 0});
+  RpcDeadline deadline(kRpcDefaultTimeout);
   EXPECT_EQ(RpcSendGathered(connection, first, rest, &deadline), 40000);
   reader.join();
   ::close(fds[1]);
