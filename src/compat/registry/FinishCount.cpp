@@ -7,18 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "util/fd/ReadWriteAll.h"
 #include "util/fd/RegularFile.h"
 
 namespace qarn::compat {
 namespace {
-
-ssize_t ReadAt(int fd, char* buffer, std::size_t size) noexcept {
-  ssize_t got = 0;
-  do {
-    got = ::pread(fd, buffer, size, 0);
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
 
 // The leading digits of what was read; 0 when there are none.
 uint64_t ParseNumber(const char* text, std::size_t size) noexcept {
@@ -38,7 +31,7 @@ FinishCount FinishCount::Read(const std::filesystem::path& lockFile) noexcept {
   if (!fd.IsOpen()) {
     return count;
   }
-  const ssize_t got = ReadAt(fd.Fd(), count.bytes_.data(), count.bytes_.size());
+  const ssize_t got = util::ReadAt(fd.Fd(), count.bytes_.data(), count.bytes_.size(), 0);
   if (got >= 0) {
     count.size_ = static_cast<std::size_t>(got);
     count.readable_ = true;
@@ -52,7 +45,7 @@ void FinishCount::Raise(int fd) noexcept {
     return;
   }
   char text[kReadSize + 1] = {};
-  const ssize_t got = ReadAt(fd, text, kReadSize);
+  const ssize_t got = util::ReadAt(fd, text, kReadSize, 0);
   const uint64_t next = ParseNumber(text, got > 0 ? static_cast<std::size_t>(got) : 0) + 1;
   const int length = std::snprintf(text, sizeof text, "%020llu\n", static_cast<unsigned long long>(next));
   ssize_t put = 0;

@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -50,11 +49,7 @@ HRESULT LoadModuleLibrary(const CheckedFile& file, ITypeLib** out) {
 
 // The first bytes of the file, read where they are without moving the offset.
 bool ReadHead(int fd, char (&head)[4]) {
-  ssize_t got = 0;
-  do {
-    got = ::pread(fd, head, sizeof head, 0);
-  } while (got < 0 && errno == EINTR);
-  return got == sizeof head;
+  return util::ReadAt(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
 }
 
 // A serialised library is read from the file opened and parsed; a module

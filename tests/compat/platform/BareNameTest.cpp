@@ -24,6 +24,7 @@
 #include "compat/activation/Activation.h"
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
+#include "compat/platform/HResultText.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+using qarn::test::HResultText;
 using qarn::test::ScopedEnv;
 using qarn::test::SetString;
 using qarn::test::TempRegistry;
@@ -52,12 +54,6 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-std::string Hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-  return text;
 }
 
 // Folders below the registry folder, each holding kName as something else:
@@ -117,7 +113,7 @@ TEST_F(BareNames, CreationTakesTheFirstFileOnTheSearchPathAndNeverWaits) {
     const ScopedEnv path("LD_LIBRARY_PATH", SearchPath(test.folders).c_str());
     const auto run = WithoutWaitingOn(Fifo(), [] { return qarn::test::RunProgramCapturing({QARN_CREATE_CLASS}); });
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, Hex(test.expected) + " " + Hex(test.expected) + "\n");
+    EXPECT_EQ(run.out, HResultText(test.expected) + " " + HResultText(test.expected) + "\n");
   }
 }
 
@@ -213,7 +209,7 @@ TEST_F(BareNames, NameOnTheLibraryPathIsFoundWithoutReadingTheLoaderConfiguratio
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 2U) << run.out;
   EXPECT_EQ(lines[0], "0x00000000 " + std::filesystem::canonical(Module()).string() + " 0");
-  EXPECT_THAT(lines[1], MatchesRegex(Hex(CO_E_DLLNOTFOUND) + " - [1-9][0-9]*"));
+  EXPECT_THAT(lines[1], MatchesRegex(HResultText(CO_E_DLLNOTFOUND) + " - [1-9][0-9]*"));
 }
 
 // The loader's own folders in its order (LD_LIBRARY_PATH first here, then
