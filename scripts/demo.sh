@@ -25,6 +25,16 @@ fail() {
   exit 1
 }
 
+# Checked before anything else: a name or an address off the machine would
+# otherwise be found free, and only the emulator would refuse it, after the
+# build. Each part as the emulator reads it: decimal, no leading zero.
+is_loopback_address() {
+  local part='(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])'
+  [[ $1 =~ ^127\.$part\.$part\.$part$ ]]
+}
+is_loopback_address "$host" ||
+  fail "QARN_DEMO_HOST=$host is no loopback address; give one of the form 127.x.y.z, each part from 0 to 255"
+
 listening() { (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; }
 
 # Another program on the address would answer in the emulator's place. Host

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Starts an emulator on a loopback address of this test's own and runs the
 # demo there with a build folder that does not exist: the demo must stop
-# with its message before it checks packages or builds, so it neither calls
-# dpkg, apt-get, sudo or cmake (stand-ins here record any call) nor makes
-# the build folder.
+# with its message before it checks packages or builds (refused_early.sh).
 #   taken_address.sh DEMO_SCRIPT EMULATOR
 set -euo pipefail
 demo=$1
 emulator=$2
 port=7117
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/refused_early.sh"
 
 work=$(mktemp -d)
 emu_pid=
@@ -21,11 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir "$work/bin"
-for name in cmake ninja dpkg apt-get sudo; do
-  printf '#!/bin/sh\necho %s >>"%s"\nexit 97\n' "$name" "$work/called" >"$work/bin/$name"
-  chmod +x "$work/bin/$name"
-done
+make_stand_ins
 
 listening() { (exec 3<>"/dev/tcp/$1/$port") 2>/dev/null; }
 
@@ -50,29 +46,5 @@ for _ in 1 2 3 4 5 6 7 8; do
 done
 [ -n "$host" ] || { echo "FAIL: no emulator listened on a free address" >&2; exit 1; }
 
-build="$work/build"
-status=0
-PATH="$work/bin:$PATH" QARN_DEMO_HOST=$host "$demo" -j 1 "$build" >"$work/out" 2>&1 || status=$?
-failed=
-if [ "$status" -ne 1 ]; then
-  echo "FAIL: the demo exited with $status, not 1" >&2
-  failed=1
-fi
-if ! grep -qF "demo: $host:$port is already taken" "$work/out"; then
-  echo "FAIL: the demo did not name the taken address" >&2
-  failed=1
-fi
-if [ -e "$work/called" ]; then
-  echo "FAIL: the demo ran first: $(tr '\n' ' ' <"$work/called")" >&2
-  failed=1
-fi
-if [ -e "$build" ]; then
-  echo "FAIL: the demo made the build folder" >&2
-  failed=1
-fi
-if [ -n "$failed" ]; then
-  echo "-- the demo's output:" >&2
-  cat "$work/out" >&2
-  exit 1
-fi
+refused_early "$demo" "$host" "$host:$port is already taken"
 echo "the demo refused $host:$port before it built"

@@ -13,10 +13,24 @@ HRESULT CreateDriverObject(REFCLSID classId, IUnknown** object) noexcept {
   return CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object));
 }
 
+namespace {
+
+// What a failing code most likely means for the caller; the code alone
+// where no hint fits.
+const char* CreationHint(HRESULT hr) noexcept {
+  switch (hr) {
+    case REGDB_E_CLASSNOTREG: return "; is the module registered?";
+    case CO_E_DLLNOTFOUND: return "; the module could not be loaded.";
+    default: return ".";
+  }
+}
+
+}  // namespace
+
 ViStatus ReportCreationFailure(ViSession vi, HRESULT hr) noexcept {
   char text[96];
-  std::snprintf(text, sizeof text, "Could not create the driver object (0x%08X); is the module registered?",
-                static_cast<unsigned>(hr));
+  std::snprintf(text, sizeof text, "Could not create the driver object (0x%08X)%s", static_cast<unsigned>(hr),
+                CreationHint(hr));
   return SetIviCError(vi, kStatusUnmapped, text);
 }
 

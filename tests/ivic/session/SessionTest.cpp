@@ -9,6 +9,7 @@
 #include "QarnFgen.h"
 #include "compat/base/Apartment.h"
 #include "compat/core/LiveCountCheck.h"
+#include "compat/platform/RegistryTestHelpers.h"
 #include "ivic/exports/ExportCall.h"
 #include "ivic/session/DriverObject.h"
 #include "ivic/support/FakeSession.h"
@@ -65,12 +66,27 @@ TEST_F(Sessions, AFailedInitializeLeavesNoSessionAndRecordsOnSessionZero) {
             std::make_pair(static_cast<ViStatus>(0xBFFA0060u), std::string("QARNFgen: Unknown resource.")));
 }
 
+// A class that is not registered, and one whose module does not load: each
+// with the hint that fits its code.
 TEST_F(Sessions, AnUncreatableObjectIsNamedOnSessionZero) {
-  ViSession vi = 77;
-  EXPECT_EQ(OpenDriverSession<IFakeRoot>(IID_IFakeAbsent, "ok", 0, 0, "", &vi), static_cast<ViStatus>(0x80000000u));
-  EXPECT_EQ(vi, 0u);
-  EXPECT_EQ(FakeSession::ErrorOf(0).second,
-            "Could not create the driver object (0x80040154); is the module registered?");
+  constexpr CLSID kUnloadable = {0x5B0C7F1F, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
+  const std::string server = "CLSID\\" + qarn::compat::FormatGuid(kUnloadable) + "\\InprocServer32";
+  ASSERT_EQ(qarn::test::SetString(HKEY_CLASSES_ROOT, server.c_str(), nullptr, "/nonexistent/libqarn-never-built.so"),
+            ERROR_SUCCESS);
+  const struct {
+    const CLSID& classId;
+    const char* error;
+  } cases[] = {
+      {IID_IFakeAbsent, "Could not create the driver object (0x80040154); is the module registered?"},
+      {kUnloadable, "Could not create the driver object (0x800401F8); the module could not be loaded."},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.error);
+    ViSession vi = 77;
+    EXPECT_EQ(OpenDriverSession<IFakeRoot>(test.classId, "ok", 0, 0, "", &vi), static_cast<ViStatus>(0x80000000u));
+    EXPECT_EQ(vi, 0u);
+    EXPECT_EQ(FakeSession::ErrorOf(0).second, test.error);
+  }
 }
 
 TEST_F(Sessions, AWarningOpensAUsableSessionWithTheWarningRecorded) {

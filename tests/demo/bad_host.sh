@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs the demo with a QARN_DEMO_HOST that is no loopback address of the
+# form 127.x.y.z, and a build folder that does not exist: the demo must stop
+# with its message before it checks packages or builds (refused_early.sh).
+#   bad_host.sh DEMO_SCRIPT
+set -euo pipefail
+demo=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/refused_early.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+make_stand_ins
+
+failed=
+for host in nonsense 10.1.2.3 127.0.66.300 127.0.66.03; do
+  refused_early "$demo" "$host" "QARN_DEMO_HOST=$host is no loopback address" || failed=1
+done
+[ -z "$failed" ] || exit 1
+echo "the demo refused every host that is no 127.x.y.z address before it built"
