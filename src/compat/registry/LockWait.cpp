@@ -10,13 +10,18 @@ namespace {
 constexpr std::chrono::milliseconds kRetryPause{10};
 
 std::atomic<std::chrono::milliseconds::rep> stallBound{kLockStallBound.count()};
+std::atomic<unsigned> stallLooks{0};
+std::atomic<uint64_t> looksMade{0};
 
 }  // namespace
 
-LockWait::LockWait() noexcept : bound_(std::chrono::milliseconds(stallBound.load(std::memory_order_relaxed))) {}
+LockWait::LockWait() noexcept
+    : bound_(std::chrono::milliseconds(stallBound.load(std::memory_order_relaxed))),
+      boundLooks_(stallLooks.load(std::memory_order_relaxed)) {}
 
 bool LockWait::KeepWaiting(std::initializer_list<std::filesystem::path> lockFiles,
                            std::initializer_list<std::filesystem::path> replaced) noexcept {
+  looksMade.fetch_add(1, std::memory_order_relaxed);
   Progress progress;
   for (std::size_t i = 0; i < std::min(lockFiles.size(), kMaxWatched); ++i) {
     progress.finished[i] = FinishCount::Read(lockFiles.begin()[i]);
@@ -31,9 +36,11 @@ bool LockWait::KeepWaiting(std::initializer_list<std::filesystem::path> lockFile
     // starts again.
     seen_ = progress;
     since_ = now;
+    looksSince_ = 0;
     return true;
   }
-  return now - since_ < bound_;
+  ++looksSince_;
+  return boundLooks_ > 0 ? looksSince_ < boundLooks_ : now - since_ < bound_;
 }
 
 void LockWait::Pause() { std::this_thread::sleep_for(kRetryPause); }
@@ -43,6 +50,10 @@ namespace debug {
 void SetLockStallBound(std::chrono::milliseconds bound) noexcept {
   stallBound.store(bound.count(), std::memory_order_relaxed);
 }
+
+void SetLockStallLooks(unsigned looks) noexcept { stallLooks.store(looks, std::memory_order_relaxed); }
+
+uint64_t LockLooks() noexcept { return looksMade.load(std::memory_order_relaxed); }
 
 }  // namespace debug
 }  // namespace qarn::compat

@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -60,8 +61,10 @@ class LockWait {
   };
 
   std::chrono::steady_clock::duration bound_;
+  unsigned boundLooks_;  // 0: the bound is bound_
   std::optional<Progress> seen_;
   std::chrono::steady_clock::time_point since_;  // when seen_ was first seen
+  unsigned looksSince_ = 0;                      // looks after that one
   bool sawProgress_ = false;
 };
 
@@ -70,6 +73,15 @@ namespace debug {
 // For tests: the stall bound of this process from the next wait on
 // (kLockStallBound until set), so that a stalled holder is met quickly.
 QARN_COMPAT_API void SetLockStallBound(std::chrono::milliseconds bound) noexcept;
+
+// For tests: from the next wait on, the stall bound counted in looks
+// instead: a wait is refused at its `looks`-th look in a row that sees no
+// progress; 0 goes back to the time bound. With LockLooks, a test's holder
+// shows progress in step with its waiter's looks, not against the clock.
+QARN_COMPAT_API void SetLockStallLooks(unsigned looks) noexcept;
+
+// For tests: how many looks (KeepWaiting calls) this process has made.
+QARN_COMPAT_API uint64_t LockLooks() noexcept;
 
 }  // namespace debug
 }  // namespace qarn::compat
