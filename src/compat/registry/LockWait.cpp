@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace qarn::compat {
 namespace {
@@ -11,7 +14,17 @@ constexpr std::chrono::milliseconds kRetryPause{10};
 
 std::atomic<std::chrono::milliseconds::rep> stallBound{kLockStallBound.count()};
 std::atomic<unsigned> stallLooks{0};
-std::atomic<uint64_t> looksMade{0};
+
+// A test's pause in place of the usual one (LockWait.h).
+struct PauseSeam {
+  std::mutex mutex;
+  std::function<void()> pause;
+};
+
+PauseSeam& Seam() {
+  static PauseSeam seam;
+  return seam;
+}
 
 }  // namespace
 
@@ -21,7 +34,6 @@ LockWait::LockWait() noexcept
 
 bool LockWait::KeepWaiting(std::initializer_list<std::filesystem::path> lockFiles,
                            std::initializer_list<std::filesystem::path> replaced) noexcept {
-  looksMade.fetch_add(1, std::memory_order_relaxed);
   Progress progress;
   for (std::size_t i = 0; i < std::min(lockFiles.size(), kMaxWatched); ++i) {
     progress.finished[i] = FinishCount::Read(lockFiles.begin()[i]);
@@ -43,7 +55,19 @@ bool LockWait::KeepWaiting(std::initializer_list<std::filesystem::path> lockFile
   return boundLooks_ > 0 ? looksSince_ < boundLooks_ : now - since_ < bound_;
 }
 
-void LockWait::Pause() { std::this_thread::sleep_for(kRetryPause); }
+void LockWait::Pause() {
+  std::function<void()> pause;
+  {
+    PauseSeam& seam = Seam();
+    const std::lock_guard lock(seam.mutex);
+    pause = seam.pause;
+  }
+  if (pause) {
+    pause();
+  } else {
+    std::this_thread::sleep_for(kRetryPause);
+  }
+}
 
 namespace debug {
 
@@ -53,7 +77,11 @@ void SetLockStallBound(std::chrono::milliseconds bound) noexcept {
 
 void SetLockStallLooks(unsigned looks) noexcept { stallLooks.store(looks, std::memory_order_relaxed); }
 
-uint64_t LockLooks() noexcept { return looksMade.load(std::memory_order_relaxed); }
+void SetLockPause(std::function<void()> pause) {
+  PauseSeam& seam = Seam();
+  const std::lock_guard lock(seam.mutex);
+  seam.pause = std::move(pause);
+}
 
 }  // namespace debug
 }  // namespace qarn::compat

@@ -15,8 +15,8 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -76,12 +76,15 @@ QARN_COMPAT_API void SetLockStallBound(std::chrono::milliseconds bound) noexcept
 
 // For tests: from the next wait on, the stall bound counted in looks
 // instead: a wait is refused at its `looks`-th look in a row that sees no
-// progress; 0 goes back to the time bound. With LockLooks, a test's holder
-// shows progress in step with its waiter's looks, not against the clock.
+// progress; 0 goes back to the time bound.
 QARN_COMPAT_API void SetLockStallLooks(unsigned looks) noexcept;
 
-// For tests: how many looks (KeepWaiting calls) this process has made.
-QARN_COMPAT_API uint64_t LockLooks() noexcept;
+// For tests: called in place of the pause between two looks (an empty one
+// goes back to the usual pause), in the waiter's thread and without any of
+// the registry's locks held. With a bound in looks, a test's holder acts
+// between its waiter's looks, in lockstep with it and never against the
+// clock.
+QARN_COMPAT_API void SetLockPause(std::function<void()> pause);
 
 }  // namespace debug
 }  // namespace qarn::compat

@@ -28,7 +28,6 @@
 #include "compat/registry/HiveFormat.h"
 #include "compat/registry/LockWait.h"
 #include "compat/registry/Registry.h"
-#include "support/Eventually.h"
 
 namespace {
 
@@ -406,45 +405,50 @@ class TurnHolder final : public LockHolder {
   std::thread thread_;  // last, so that it starts with the rest made
 };
 
-// The stall bound of this process counted in looks, for one test.
-class StallLooks {
- public:
-  explicit StallLooks(unsigned looks) { qarn::compat::debug::SetLockStallLooks(looks); }
-  StallLooks(const StallLooks&) = delete;
-  StallLooks& operator=(const StallLooks&) = delete;
-  ~StallLooks() { qarn::compat::debug::SetLockStallLooks(0); }
-};
-
 constexpr unsigned kBoundLooks = 24;                          // the stall bound
 constexpr unsigned kLooksPerStep = 3;                         // between two signs of progress
 constexpr unsigned kSteps = 3 * kBoundLooks / kLooksPerStep;  // three bounds' worth
 
-// Waits until this process has made `looks` looks in all; false once the
-// waiter has finished instead (or a failing test has waited long enough).
-bool AwaitLooks(uint64_t looks, std::future<int32_t>& waiter) {
-  const auto guard = std::chrono::steady_clock::now() + qarn::test::kPatience;
-  while (qarn::compat::debug::LockLooks() < looks) {
-    if (waiter.wait_for(1ms) == std::future_status::ready) {
-      return false;
-    }
-    if (std::chrono::steady_clock::now() > guard) {
-      ADD_FAILURE() << "the waiter made no look for " << qarn::test::kPatience.count() << " s";
-      return false;
-    }
+// Moves a holder in lockstep with the one waiter of this process: between
+// two of its looks (in place of the lock's pause), the holder shows
+// progress after every kLooksPerStep-th look for kSteps steps, then lets go
+// or stops. The stall bound counts looks meanwhile, so no clock decides.
+class Lockstep {
+ public:
+  Lockstep(LockHolder& holder, bool letsGo) : holder_(holder), letsGo_(letsGo) {
+    qarn::compat::debug::SetLockStallLooks(kBoundLooks);
+    qarn::compat::debug::SetLockPause([this] { Step(); });
   }
-  return true;
-}
+  Lockstep(const Lockstep&) = delete;
+  Lockstep& operator=(const Lockstep&) = delete;
+  ~Lockstep() {
+    qarn::compat::debug::SetLockPause({});
+    qarn::compat::debug::SetLockStallLooks(0);
+  }
 
-// Shows progress each kLooksPerStep looks of the waiter (the only one who
-// looks) for kSteps steps; the look count before the last sign.
-uint64_t ShowProgressInStep(LockHolder& holder, std::future<int32_t>& waiter) {
-  uint64_t last = qarn::compat::debug::LockLooks();
-  for (unsigned step = 0; step < kSteps && AwaitLooks(last + kLooksPerStep, waiter); ++step) {
-    last = qarn::compat::debug::LockLooks();
-    holder.ShowProgress();
+  // Read once the waiter is done.
+  unsigned Steps() const { return steps_; }
+  unsigned LooksSinceProgress() const { return looksSinceProgress_; }
+
+ private:
+  void Step() {
+    ++looks_;
+    ++looksSinceProgress_;
+    if (steps_ < kSteps && looks_ % kLooksPerStep == 0) {
+      holder_.ShowProgress();
+      ++steps_;
+      looksSinceProgress_ = 0;
+    } else if (steps_ == kSteps && letsGo_) {
+      holder_.Release();
+    }
   }
-  return last;
-}
+
+  LockHolder& holder_;
+  bool letsGo_;
+  unsigned looks_ = 0;
+  unsigned steps_ = 0;
+  unsigned looksSinceProgress_ = 0;  // looks made after the last sign
+};
 
 // A holder that other writers or registrations of this process wait for,
 // the way they wait for it, and what such a waiter gets when refused.
@@ -475,31 +479,22 @@ const WaitCase kWaitCases[] = {
 // stops, the waiter is refused a whole bound after the last sign, with
 // nothing written. Signs are finished writes (a new hive file), a raised
 // count alone (the hive file as it was), or a turn holder's hive writes,
-// the only thing that waiters for the turn watch. The bound is counted in
-// looks, and the holder shows progress after every third look of the
-// waiter: it has the rest of the bound, 21 looks of 10 ms or more, to
-// answer, however slow the machine is otherwise.
+// the only thing that waiters for the turn watch.
 TEST_F(RegistryLock, WaitLastsAsLongAsTheHolderShowsProgress) {
   for (const WaitCase& test : kWaitCases) {
     for (const bool letsGo : {true, false}) {
       SCOPED_TRACE(std::string("a holder that ") + test.holder + (letsGo ? ", then lets go" : ", then stops"));
       const TempRegistry registry;
-      const StallLooks bound(kBoundLooks);
       const std::unique_ptr<LockHolder> holder = test.hold(registry);
       ASSERT_TRUE(holder->IsHeld());
+      const Lockstep lockstep(*holder, letsGo);
       std::future<int32_t> waiter = std::async(std::launch::async, test.wait);
-
-      const uint64_t lastProgress = ShowProgressInStep(*holder, waiter);
-      const bool waiting = waiter.wait_for(0s) == std::future_status::timeout;
-      EXPECT_TRUE(waiting) << "the waiter gave up while its holder showed progress";
-      if (letsGo) {
-        holder->Release();
-      }
       const int32_t status = Outcome(waiter, *holder);
-      if (!letsGo) {
-        EXPECT_GE(qarn::compat::debug::LockLooks() - lastProgress, kBoundLooks);
-      }
 
+      EXPECT_EQ(lockstep.Steps(), kSteps) << "the waiter gave up while its holder showed progress";
+      if (!letsGo) {
+        EXPECT_EQ(lockstep.LooksSinceProgress(), kBoundLooks);
+      }
       EXPECT_EQ(status, letsGo ? ERROR_SUCCESS : test.refused);
       EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Busy", "mine").status, letsGo ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
     }
