@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace qarn::compat {
 namespace {
@@ -10,10 +13,24 @@ namespace {
 constexpr std::chrono::milliseconds kRetryPause{10};
 
 std::atomic<std::chrono::milliseconds::rep> stallBound{kLockStallBound.count()};
+std::atomic<unsigned> stallLooks{0};
+
+// A test's pause in place of the usual one (LockWait.h).
+struct PauseSeam {
+  std::mutex mutex;
+  std::function<void()> pause;
+};
+
+PauseSeam& Seam() {
+  static PauseSeam seam;
+  return seam;
+}
 
 }  // namespace
 
-LockWait::LockWait() noexcept : bound_(std::chrono::milliseconds(stallBound.load(std::memory_order_relaxed))) {}
+LockWait::LockWait() noexcept
+    : bound_(std::chrono::milliseconds(stallBound.load(std::memory_order_relaxed))),
+      boundLooks_(stallLooks.load(std::memory_order_relaxed)) {}
 
 bool LockWait::KeepWaiting(std::initializer_list<std::filesystem::path> lockFiles,
                            std::initializer_list<std::filesystem::path> replaced) noexcept {
@@ -31,17 +48,39 @@ bool LockWait::KeepWaiting(std::initializer_list<std::filesystem::path> lockFile
     // starts again.
     seen_ = progress;
     since_ = now;
+    looksSince_ = 0;
     return true;
   }
-  return now - since_ < bound_;
+  ++looksSince_;
+  return boundLooks_ > 0 ? looksSince_ < boundLooks_ : now - since_ < bound_;
 }
 
-void LockWait::Pause() { std::this_thread::sleep_for(kRetryPause); }
+void LockWait::Pause() {
+  std::function<void()> pause;
+  {
+    PauseSeam& seam = Seam();
+    const std::lock_guard lock(seam.mutex);
+    pause = seam.pause;
+  }
+  if (pause) {
+    pause();
+  } else {
+    std::this_thread::sleep_for(kRetryPause);
+  }
+}
 
 namespace debug {
 
 void SetLockStallBound(std::chrono::milliseconds bound) noexcept {
   stallBound.store(bound.count(), std::memory_order_relaxed);
+}
+
+void SetLockStallLooks(unsigned looks) noexcept { stallLooks.store(looks, std::memory_order_relaxed); }
+
+void SetLockPause(std::function<void()> pause) {
+  PauseSeam& seam = Seam();
+  const std::lock_guard lock(seam.mutex);
+  seam.pause = std::move(pause);
 }
 
 }  // namespace debug

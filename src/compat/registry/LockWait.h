@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -60,8 +61,10 @@ class LockWait {
   };
 
   std::chrono::steady_clock::duration bound_;
+  unsigned boundLooks_;  // 0: the bound is bound_
   std::optional<Progress> seen_;
   std::chrono::steady_clock::time_point since_;  // when seen_ was first seen
+  unsigned looksSince_ = 0;                      // looks after that one
   bool sawProgress_ = false;
 };
 
@@ -70,6 +73,18 @@ namespace debug {
 // For tests: the stall bound of this process from the next wait on
 // (kLockStallBound until set), so that a stalled holder is met quickly.
 QARN_COMPAT_API void SetLockStallBound(std::chrono::milliseconds bound) noexcept;
+
+// For tests: from the next wait on, the stall bound counted in looks
+// instead: a wait is refused at its `looks`-th look in a row that sees no
+// progress; 0 goes back to the time bound.
+QARN_COMPAT_API void SetLockStallLooks(unsigned looks) noexcept;
+
+// For tests: called in place of the pause between two looks (an empty one
+// goes back to the usual pause), in the waiter's thread and without any of
+// the registry's locks held. With a bound in looks, a test's holder acts
+// between its waiter's looks, in lockstep with it and never against the
+// clock.
+QARN_COMPAT_API void SetLockPause(std::function<void()> pause);
 
 }  // namespace debug
 }  // namespace qarn::compat

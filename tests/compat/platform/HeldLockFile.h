@@ -2,12 +2,14 @@
 // Holds a lock file of the registry folder the way a holder in another
 // process (of this build or an earlier one) does: flock locks belong to the
 // open file, so this process's own writers and registrations are refused
-// while it is held, and it shows no progress of its own.
+// while it is held, and it shows no progress unless told to.
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace qarn::test {
@@ -25,6 +27,16 @@ class HeldLockFile {
   ~HeldLockFile() { Release(); }
 
   bool IsHeld() const { return fd_ >= 0; }
+
+  // Raises the count at the start of the lock file, as a holder of this
+  // build does as it finishes (FinishCount.h), and keeps the lock.
+  bool RaiseFinishCount() const {
+    char text[32] = {};
+    const ssize_t got = ::pread(fd_, text, sizeof text - 1, 0);
+    const unsigned long long count = got > 0 ? std::strtoull(text, nullptr, 10) : 0;
+    const int length = std::snprintf(text, sizeof text, "%020llu\n", count + 1);
+    return ::pwrite(fd_, text, static_cast<std::size_t>(length), 0) == length;
+  }
 
   void Release() {
     if (fd_ >= 0) {

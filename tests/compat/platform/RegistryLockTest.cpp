@@ -1,24 +1,30 @@
-// Writers of one hive in several processes take turns at its lock file.
+// Writers of one hive in several processes take turns at its lock file,
+// and a waiter waits for as long as the holder shows progress.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "compat/base/HResults.h"
 #include "compat/platform/ChildProcess.h"
 #include "compat/platform/HeldLockFile.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/TempRegistry.h"
+#include "compat/registrar/RegistrationTurn.h"
 #include "compat/registry/HiveFormat.h"
 #include "compat/registry/LockWait.h"
 #include "compat/registry/Registry.h"
@@ -33,16 +39,27 @@ using qarn::test::SetString;
 using qarn::test::StartGate;
 using qarn::test::TempRegistry;
 
+// Holds a lock that this process's writers or registrations wait for.
+class LockHolder {
+ public:
+  virtual ~LockHolder() = default;
+  virtual bool IsHeld() const = 0;
+  // Shows those waiting one sign of the holder at work.
+  virtual void ShowProgress() = 0;
+  virtual void Release() = 0;
+};
+
 // Holds a hive's lock file the way a writer in another process does (see
 // HeldLockFile). Meanwhile it can finish writes of its own, replacing the
 // hive file as such a writer does.
-class HiveLockHolder {
+class HiveLockHolder final : public LockHolder {
  public:
   explicit HiveLockHolder(std::filesystem::path hive)
       : hive_(std::move(hive)), lock_(std::filesystem::path(hive_).concat(".lock")) {}
 
-  bool IsHeld() const { return lock_.IsHeld(); }
-  void Release() { lock_.Release(); }
+  bool IsHeld() const override { return lock_.IsHeld(); }
+  void ShowProgress() override { Write("theirs-" + std::to_string(writes_++)); }
+  void Release() override { lock_.Release(); }
 
   // Adds the value `name` (its own name as text) to the key "Busy".
   void Write(const std::string& name) const {
@@ -57,12 +74,13 @@ class HiveLockHolder {
  private:
   std::filesystem::path hive_;
   HeldLockFile lock_;
+  int writes_ = 0;
 };
 
 // A write that waits on the holder; the holder is let go if the write is
 // still waiting after the limit, so a write that never gives up fails the
 // test instead of hanging it.
-LONG Outcome(std::future<LONG>& write, HiveLockHolder& holder, std::chrono::seconds limit = 30s) {
+LONG Outcome(std::future<LONG>& write, LockHolder& holder, std::chrono::seconds limit = 30s) {
   if (write.wait_for(limit) != std::future_status::ready) {
     ADD_FAILURE() << "the write still waits after " << limit.count() << " s";
     holder.Release();
@@ -299,6 +317,187 @@ TEST_F(RegistryLock, HoldersThatFinishWritesOfNoChangeAreWaitedFor) {
     EXPECT_EQ(status, test.status);
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Busy", "mine").status,
               test.status == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+  }
+}
+
+// Holds a hive's lock file and shows progress only by raising its count, as
+// a holder of this build does (FileLock::RaiseFinishCount): the hive file
+// never changes.
+class CountingHolder final : public LockHolder {
+ public:
+  explicit CountingHolder(const std::filesystem::path& hive) : lock_(std::filesystem::path(hive).concat(".lock")) {}
+
+  bool IsHeld() const override { return lock_.IsHeld(); }
+  void ShowProgress() override { EXPECT_TRUE(lock_.RaiseFinishCount()); }
+  void Release() override { lock_.Release(); }
+
+ private:
+  HeldLockFile lock_;
+};
+
+// Holds the registration turn in a thread of its own, as a registration at
+// work does: each sign of progress is one hive write made in the turn.
+class TurnHolder final : public LockHolder {
+ public:
+  TurnHolder() : thread_([this] { Hold(); }) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return entered_; });
+  }
+  ~TurnHolder() override { Release(); }
+  TurnHolder(const TurnHolder&) = delete;
+  TurnHolder& operator=(const TurnHolder&) = delete;
+
+  bool IsHeld() const override {
+    const std::lock_guard lock(mutex_);
+    return held_;
+  }
+
+  void ShowProgress() override {
+    std::unique_lock lock(mutex_);
+    const int asked = ++asked_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return done_ == asked || !held_; });
+  }
+
+  void Release() override {
+    {
+      const std::lock_guard lock(mutex_);
+      letGo_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+
+ private:
+  void Hold() {
+    qarn::compat::InRegistrationTurn([this] {
+      std::unique_lock lock(mutex_);
+      entered_ = held_ = true;
+      changed_.notify_all();
+      for (;;) {
+        changed_.wait(lock, [this] { return letGo_ || done_ < asked_; });
+        if (done_ == asked_) {
+          held_ = false;
+          return S_OK;
+        }
+        const std::string name = "theirs-" + std::to_string(done_);
+        lock.unlock();
+        EXPECT_EQ(SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Holder", name.c_str(), name), ERROR_SUCCESS);
+        lock.lock();
+        ++done_;
+        changed_.notify_all();
+      }
+    });
+    const std::lock_guard lock(mutex_);
+    entered_ = true;  // also when the turn was refused: then it was never held
+    changed_.notify_all();
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool held_ = false;
+  bool letGo_ = false;
+  int asked_ = 0;
+  int done_ = 0;
+  std::thread thread_;  // last, so that it starts with the rest made
+};
+
+constexpr unsigned kBoundLooks = 24;                          // the stall bound
+constexpr unsigned kLooksPerStep = 3;                         // between two signs of progress
+constexpr unsigned kSteps = 3 * kBoundLooks / kLooksPerStep;  // three bounds' worth
+
+// Moves a holder in lockstep with the one waiter of this process: between
+// two of its looks (in place of the lock's pause), the holder shows
+// progress after every kLooksPerStep-th look for kSteps steps, then lets go
+// or stops. The stall bound counts looks meanwhile, so no clock decides.
+class Lockstep {
+ public:
+  Lockstep(LockHolder& holder, bool letsGo) : holder_(holder), letsGo_(letsGo) {
+    qarn::compat::debug::SetLockStallLooks(kBoundLooks);
+    qarn::compat::debug::SetLockPause([this] { Step(); });
+  }
+  Lockstep(const Lockstep&) = delete;
+  Lockstep& operator=(const Lockstep&) = delete;
+  ~Lockstep() {
+    qarn::compat::debug::SetLockPause({});
+    qarn::compat::debug::SetLockStallLooks(0);
+  }
+
+  // Read once the waiter is done.
+  unsigned Steps() const { return steps_; }
+  unsigned LooksSinceProgress() const { return looksSinceProgress_; }
+
+ private:
+  void Step() {
+    ++looks_;
+    ++looksSinceProgress_;
+    if (steps_ < kSteps && looks_ % kLooksPerStep == 0) {
+      holder_.ShowProgress();
+      ++steps_;
+      looksSinceProgress_ = 0;
+    } else if (steps_ == kSteps && letsGo_) {
+      holder_.Release();
+    }
+  }
+
+  LockHolder& holder_;
+  bool letsGo_;
+  unsigned looks_ = 0;
+  unsigned steps_ = 0;
+  unsigned looksSinceProgress_ = 0;  // looks made after the last sign
+};
+
+// A holder that other writers or registrations of this process wait for,
+// the way they wait for it, and what such a waiter gets when refused.
+struct WaitCase {
+  const char* holder;
+  std::function<std::unique_ptr<LockHolder>(const TempRegistry&)> hold;
+  std::function<int32_t()> wait;
+  int32_t refused;
+};
+
+int32_t WriteMine() { return SetString(HKEY_CURRENT_USER, "Busy", "mine", "mine"); }
+
+const WaitCase kWaitCases[] = {
+    {"finishes writes",
+     [](const TempRegistry& registry) { return std::make_unique<HiveLockHolder>(registry.UserHive()); }, WriteMine,
+     ERROR_LOCK_VIOLATION},
+    {"only raises its count",
+     [](const TempRegistry& registry) { return std::make_unique<CountingHolder>(registry.UserHive()); }, WriteMine,
+     ERROR_LOCK_VIOLATION},
+    {"holds the registration turn and writes", [](const TempRegistry&) { return std::make_unique<TurnHolder>(); },
+     [] { return qarn::compat::InRegistrationTurn([] { return WriteMine() == ERROR_SUCCESS ? S_OK : E_FAIL; }); },
+     HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION)},
+};
+
+// The stall bound counts from the holder's last sign of progress: while the
+// holder shows one every few looks, the waiter waits through three bounds'
+// worth of looks and is served once the holder lets go; once the holder
+// stops, the waiter is refused a whole bound after the last sign, with
+// nothing written. Signs are finished writes (a new hive file), a raised
+// count alone (the hive file as it was), or a turn holder's hive writes,
+// the only thing that waiters for the turn watch.
+TEST_F(RegistryLock, WaitLastsAsLongAsTheHolderShowsProgress) {
+  for (const WaitCase& test : kWaitCases) {
+    for (const bool letsGo : {true, false}) {
+      SCOPED_TRACE(std::string("a holder that ") + test.holder + (letsGo ? ", then lets go" : ", then stops"));
+      const TempRegistry registry;
+      const std::unique_ptr<LockHolder> holder = test.hold(registry);
+      ASSERT_TRUE(holder->IsHeld());
+      const Lockstep lockstep(*holder, letsGo);
+      std::future<int32_t> waiter = std::async(std::launch::async, test.wait);
+      const int32_t status = Outcome(waiter, *holder);
+
+      EXPECT_EQ(lockstep.Steps(), kSteps) << "the waiter gave up while its holder showed progress";
+      if (!letsGo) {
+        EXPECT_EQ(lockstep.LooksSinceProgress(), kBoundLooks);
+      }
+      EXPECT_EQ(status, letsGo ? ERROR_SUCCESS : test.refused);
+      EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Busy", "mine").status, letsGo ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    }
   }
 }
 
