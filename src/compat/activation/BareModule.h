@@ -8,17 +8,23 @@
 //
 // The loader's order is followed: a module loaded already with that soname
 // (LoadedObjects.h); else the first file of that name in the folders it
-// searches (LibraryFolders.h), which loads as the module the loader holds
-// when it holds that file already. A file of another ELF class or machine
-// there is passed over, as the loader passes it over, and so is a name it
-// may not open. Anything else found first that is no regular file ends the
-// search refused: the loader would wait on it (a FIFO, a terminal) or stop
-// there with an error (a folder, a device, a link loop), never look further.
+// searches before its cache (LibraryFolders.h: RPATH, LD_LIBRARY_PATH,
+// RUNPATH); else the one file its cache names for it (LoaderCache.h); else
+// the first in its default folders. A file found loads as the module the
+// loader holds when it holds that file already. A file of another ELF class
+// or machine there is passed over, as the loader passes it over, and so is
+// a name it may not open. Anything else found first that is no regular file
+// ends the search refused: the loader would wait on it (a FIFO, a terminal)
+// or stop there with an error (a folder, a device, a link loop), never look
+// further. The subfolders the loader also tries in each folder
+// (glibc-hwcaps/x86-64-v4 and the like, tls, x86_64) are not searched; the
+// cache's entries for the glibc-hwcaps ones are taken.
 
 #include <optional>
 #include <string>
 
 #include "compat/activation/CheckedFile.h"
+#include "compat/activation/LoaderPlaces.h"
 #include "compat/base/Export.h"
 
 namespace qarn::compat {
@@ -28,11 +34,15 @@ struct BareModule {
   // none.
   void* loaded = nullptr;
   // Else the file found first, opened and checked; not open (Error() tells
-  // why) when it was refused. Empty when no folder holds the name.
+  // why) when it was refused. Empty when no folder, nor the cache, holds
+  // the name.
   std::optional<CheckedFile> file;
 };
 
-// Searched as for a dlopen called from the module whose handle is caller.
+// Searched as for a dlopen called from the module whose handle is caller,
+// in places (the loader's cache and default folders), else in this
+// process's (ProcessLoaderPlaces).
+QARN_COMPAT_API BareModule FindBareModule(const std::string& name, void* caller, const LoaderPlaces& places);
 QARN_COMPAT_API BareModule FindBareModule(const std::string& name, void* caller);
 
 }  // namespace qarn::compat

@@ -1,10 +1,14 @@
 #include "compat/activation/LibraryFolders.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <iterator>
-#include <utility>
+#include <unordered_set>
+
+#include "compat/activation/LoaderPlaces.h"
 
 namespace qarn::compat {
 namespace {
@@ -30,30 +34,52 @@ std::vector<std::string> SearchList(void* caller) {
   return folders;
 }
 
-}  // namespace
-
-LibraryFolders::LibraryFolders(void* caller, std::filesystem::path configuration)
-    : configuration_(std::move(configuration)), folders_(SearchList(caller)) {}
-
-std::optional<std::string> LibraryFolders::Next() {
-  while (next_ < folders_.size() || AddConfigured()) {
-    const std::string& folder = folders_[next_++];
-    if (given_.insert(folder).second) {
-      return folder;
-    }
-  }
-  return std::nullopt;
-}
-
-bool LibraryFolders::AddConfigured() {
-  if (configured_) {
+// Whether caller's dynamic section has DF_1_NODEFLIB.
+bool NoDefaultFolders(void* caller) {
+  struct link_map* map = nullptr;
+  if (caller == nullptr || ::dlinfo(caller, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_ld == nullptr) {
     return false;
   }
-  configured_ = true;
-  std::vector<std::string> configured = ConfiguredFolders(configuration_);
-  folders_.insert(folders_.end(), std::make_move_iterator(configured.begin()),
-                  std::make_move_iterator(configured.end()));
-  return next_ < folders_.size();
+  for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
+    if (entry->d_tag == DT_FLAGS_1) {
+      return (entry->d_un.d_val & DF_1_NODEFLIB) != 0;
+    }
+  }
+  return false;
+}
+
+// The list without the default folders at its end.
+void DropDefaultFolders(std::vector<std::string>& list) {
+  if (list.size() >= kDefaultLibraryFolders.size() &&
+      std::equal(kDefaultLibraryFolders.begin(), kDefaultLibraryFolders.end(),
+                 list.end() - static_cast<std::ptrdiff_t>(kDefaultLibraryFolders.size()))) {
+    list.resize(list.size() - kDefaultLibraryFolders.size());
+  }
+}
+
+}  // namespace
+
+LibraryFolders SearchedFolders(void* caller, const std::vector<std::string>& defaultFolders) {
+  LibraryFolders folders;
+  folders.noDefaultFolders = NoDefaultFolders(caller);
+  std::vector<std::string> list = SearchList(caller);
+  if (!folders.noDefaultFolders) {
+    DropDefaultFolders(list);
+  }
+  std::unordered_set<std::string> given;
+  for (std::string& folder : list) {
+    if (given.insert(folder).second) {
+      folders.beforeCache.push_back(std::move(folder));
+    }
+  }
+  if (!folders.noDefaultFolders) {
+    for (const std::string& folder : defaultFolders) {
+      if (given.insert(folder).second) {
+        folders.afterCache.push_back(folder);
+      }
+    }
+  }
+  return folders;
 }
 
 }  // namespace qarn::compat

@@ -1,44 +1,79 @@
 // qarn_bare_name_probe: a bare name's search in a process of its own, so
 // that a test can give it what the loader reads only when a process starts
-// (LD_LIBRARY_PATH). Each line it prints ends with the loader configuration
-// files opened meanwhile.
-//   folders CONFIGURATION [LAST]  the folders searched for a dlopen called
-//                                 from the program, one a line, up to LAST
-//   create MODULE...              registers each module in turn as the
-//                                 test counter's server and creates the
-//                                 counter: "0x........ FILE", the result and
-//                                 the module file the object comes from
-//                                 ("-" without an object)
+// (LD_LIBRARY_PATH). Each line of find and create ends with the loader
+// caches opened meanwhile.
+//   [--cache FILE] [--defaults DIR[:DIR...]] MODE ...
+//                       the loader's cache and default folders for this
+//                       process's searches (else the system's)
+//   folders             the search for a dlopen called from the program,
+//                       one folder a line, "(cache)" at the cache's place
+//   find NAME...        each name searched for as for such a dlopen:
+//                       the file found, "refused FILE", "loaded" (by its
+//                       soname) or "-"
+//   create MODULE...    registers each module in turn as the test counter's
+//                       server and creates the counter: "0x........ FILE",
+//                       the result and the module file the object comes
+//                       from ("-" without an object)
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compat/activation/Activation.h"
+#include "compat/activation/BareModule.h"
 #include "compat/activation/LibraryFolders.h"
+#include "compat/activation/LoaderCache.h"
+#include "compat/activation/LoaderPlaces.h"
 #include "compat/base/Apartment.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/TestServer.h"
 
 namespace {
 
-using qarn::compat::debug::ConfigurationFilesOpened;
+using qarn::compat::debug::LoaderCachesOpened;
 
-std::uint64_t OpenedSince(std::uint64_t start) { return ConfigurationFilesOpened() - start; }
+std::uint64_t OpenedSince(std::uint64_t start) { return LoaderCachesOpened() - start; }
 
-int PrintFolders(const char* configuration, const char* last) {
-  const std::uint64_t start = ConfigurationFilesOpened();
-  qarn::compat::LibraryFolders folders(::dlopen(nullptr, RTLD_LAZY), configuration);
-  while (const std::optional<std::string> folder = folders.Next()) {
-    std::printf("%s %" PRIu64 "\n", folder->c_str(), OpenedSince(start));
-    if (last != nullptr && *folder == last) {
-      break;
+std::vector<std::string> Split(std::string_view folders) {
+  std::vector<std::string> split;
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    if (end > start) {
+      split.emplace_back(folders.substr(start, end - start));
     }
+    start = end + 1;
+  }
+  return split;
+}
+
+int PrintFolders() {
+  const qarn::compat::LibraryFolders folders =
+      qarn::compat::SearchedFolders(::dlopen(nullptr, RTLD_LAZY), qarn::compat::ProcessLoaderPlaces()->defaultFolders);
+  for (const std::string& folder : folders.beforeCache) {
+    std::printf("%s\n", folder.c_str());
+  }
+  std::printf("(cache)\n");
+  for (const std::string& folder : folders.afterCache) {
+    std::printf("%s\n", folder.c_str());
+  }
+  return 0;
+}
+
+int FindEach(char** names) {
+  for (; *names != nullptr; ++names) {
+    const std::uint64_t start = LoaderCachesOpened();
+    const qarn::compat::BareModule found = qarn::compat::FindBareModule(*names, ::dlopen(nullptr, RTLD_LAZY));
+    const std::string said = found.loaded != nullptr ? "loaded"
+                             : !found.file           ? "-"
+                             : found.file->IsOpen()  ? found.file->Path()
+                                                     : "refused " + found.file->Path();
+    std::printf("%s %" PRIu64 "\n", said.c_str(), OpenedSince(start));
   }
   return 0;
 }
@@ -62,7 +97,7 @@ int CreateEach(char** modules) {
     if (!Register(*modules)) {
       return 1;
     }
-    const std::uint64_t start = ConfigurationFilesOpened();
+    const std::uint64_t start = LoaderCachesOpened();
     ITestCounter* counter = nullptr;
     const HRESULT hr = CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
                                         reinterpret_cast<void**>(&counter));
@@ -79,13 +114,31 @@ int CreateEach(char** modules) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view mode = argc > 1 ? argv[1] : "";
-  if (mode == "folders" && (argc == 3 || argc == 4)) {
-    return PrintFolders(argv[2], argc == 4 ? argv[3] : nullptr);
+  qarn::compat::LoaderPlaces places = qarn::compat::SystemLoaderPlaces();
+  int next = 1;
+  for (; next + 1 < argc; next += 2) {
+    const std::string_view option = argv[next];
+    if (option == "--cache") {
+      places.cache = argv[next + 1];
+    } else if (option == "--defaults") {
+      places.defaultFolders = Split(argv[next + 1]);
+    } else {
+      break;
+    }
+  }
+  qarn::compat::debug::SetLoaderPlaces(places);
+  const std::string_view mode = next < argc ? argv[next] : "";
+  if (mode == "folders" && next + 1 == argc) {
+    return PrintFolders();
+  }
+  if (mode == "find") {
+    return FindEach(argv + next + 1);
   }
   if (mode == "create") {
-    return CreateEach(argv + 2);
+    return CreateEach(argv + next + 1);
   }
-  std::fprintf(stderr, "usage: qarn_bare_name_probe folders CONFIGURATION [LAST] | create MODULE...\n");
+  std::fprintf(stderr,
+               "usage: qarn_bare_name_probe [--cache FILE] [--defaults DIR[:DIR...]] "
+               "folders | find NAME... | create MODULE...\n");
   return 2;
 }

@@ -1,13 +1,12 @@
 // A module registered by a name without a folder is the one the loader
 // would take for it (a module loaded with the name as its soname, else the
-// first file of that name in its library folders, those of its
-// configuration last and read only then), found without ever waiting: a
-// FIFO found first is refused at once, in a class's creation and in
-// qarn-regsvr. LD_LIBRARY_PATH counts as the loader read it when the process
-// started, so those cases run in a process of their own.
+// first file of that name in its library folders, its cache's file coming
+// before its default folders: CachedBareNameTest.cpp), found without ever
+// waiting: a FIFO found first is refused at once, in a class's creation and
+// in qarn-regsvr. LD_LIBRARY_PATH counts as the loader read it when the
+// process started, so those cases run in a process of their own.
 
 #include <dlfcn.h>
-#include <elf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,8 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
 #include "compat/platform/HResultText.h"
+#include "compat/platform/OtherElfClass.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
@@ -41,7 +39,6 @@ using qarn::test::TempRegistry;
 using qarn::test::WithoutWaitingOn;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 
 constexpr const char* kName = "libqarn_bare_server.so";
 
@@ -68,9 +65,7 @@ class BareNames : public ::testing::Test {
     EXPECT_EQ(::mkfifo(Fifo().c_str(), 0600), 0);
     std::filesystem::copy_file(QARN_TEST_SERVER, Module());
     std::filesystem::copy_file(QARN_TEST_SERVER, registry_.Dir() / "foreign" / kName);
-    std::fstream foreign(registry_.Dir() / "foreign" / kName, std::ios::in | std::ios::out | std::ios::binary);
-    foreign.seekp(EI_CLASS);
-    foreign.put(sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64);
+    qarn::test::MarkOfTheOtherClass(registry_.Dir() / "foreign" / kName);
   }
 
   std::filesystem::path Fifo() const { return registry_.Dir() / "fifo" / kName; }
@@ -198,52 +193,38 @@ TEST_F(BareNames, LoadedModuleOfTheFileNameIsNotTakenForABareName) {
   EXPECT_EQ(run.out, "0x00000000 " + first + " 0\n0x00000000 " + second + " 0\n0x00000000 " + first + " 0\n");
 }
 
-// A name on LD_LIBRARY_PATH is found before the loader's configuration is
-// read; a name found nowhere reads it.
-TEST_F(BareNames, NameOnTheLibraryPathIsFoundWithoutReadingTheLoaderConfiguration) {
+// A name on LD_LIBRARY_PATH is found before the loader's cache is read; a
+// name found nowhere reads it once.
+TEST_F(BareNames, NameOnTheLibraryPathIsFoundWithoutReadingTheLoaderCache) {
   const ScopedEnv path("LD_LIBRARY_PATH", SearchPath("empty:module").c_str());
   const auto run = WithoutWaitingOn(Fifo(), [] {
     return qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "create", kName, "libqarn-found-nowhere.so"});
   });
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 2U) << run.out;
-  EXPECT_EQ(lines[0], "0x00000000 " + std::filesystem::canonical(Module()).string() + " 0");
-  EXPECT_THAT(lines[1], MatchesRegex(HResultText(CO_E_DLLNOTFOUND) + " - [1-9][0-9]*"));
+  EXPECT_EQ(run.out, "0x00000000 " + std::filesystem::canonical(Module()).string() + " 0\n" +
+                         HResultText(CO_E_DLLNOTFOUND) + " - 1\n");
 }
 
 // The loader's own folders in its order (LD_LIBRARY_PATH first here, then
-// the program's RUNPATH and the default folders), then those of the
-// configuration, read only when the search gets there; each folder at its
-// first place only.
-TEST_F(BareNames, FoldersAreSearchedInTheLoaderOrderWithTheConfigurationLast) {
-  const std::filesystem::path configuration = registry_.Dir() / "ld.so.conf";
-  const std::string library = SearchPath("empty");
-  const std::string module = SearchPath("module");
-  TempRegistry::WriteFile(configuration, SearchPath("foreign") + "\n" + module + "\n" + SearchPath("fifo") + "\n" +
-                                             SearchPath("foreign") + "\n");
-  const ScopedEnv path("LD_LIBRARY_PATH", SearchPath("empty:module:empty").c_str());
-
-  auto run = qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "folders", configuration.string(), module});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, library + " 0\n" + module + " 0\n");
-
-  run = qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "folders", configuration.string()});
+// the program's RUNPATH), then its cache, then its default folders; each
+// folder at its first place only, so a default folder on LD_LIBRARY_PATH
+// comes before the cache.
+TEST_F(BareNames, FoldersAreSearchedInTheLoaderOrderWithTheCacheBeforeTheDefaultOnes) {
+  const ScopedEnv path("LD_LIBRARY_PATH", (SearchPath("empty:module:empty") + ":/usr/lib").c_str());
+  const auto run = qarn::test::RunProgramCapturing({QARN_BARE_NAME_PROBE, "folders"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_GE(lines.size(), 4U) << run.out;
-  EXPECT_EQ(lines[0], library + " 0");
-  EXPECT_EQ(lines[1], module + " 0");
-  EXPECT_EQ(lines[lines.size() - 2], SearchPath("foreign") + " 1");
-  EXPECT_EQ(lines.back(), SearchPath("fifo") + " 1");
-  std::set<std::string> folders;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string folder = lines[i].substr(0, lines[i].rfind(' '));
-    EXPECT_TRUE(folders.insert(folder).second) << folder << " given twice";
-    if (i + 2 < lines.size()) {
-      EXPECT_EQ(lines[i], folder + " 0") << "the configuration read before the loader's folders are done";
-    }
-  }
+  const auto cache = std::find(lines.begin(), lines.end(), "(cache)");
+  ASSERT_NE(cache, lines.end()) << run.out;
+  const std::vector<std::string> before(lines.begin(), cache);
+  const std::vector<std::string> after(cache + 1, lines.end());
+  ASSERT_GE(before.size(), 4U) << run.out;
+  EXPECT_THAT(std::vector(before.begin(), before.begin() + 3),
+              ElementsAre(SearchPath("empty"), SearchPath("module"), "/usr/lib"));
+  const std::string runpath =
+      (std::filesystem::canonical(std::filesystem::path(QARN_BARE_NAME_PROBE).parent_path()) / "runpath").string();
+  EXPECT_EQ(before[3], runpath);
+  EXPECT_THAT(after, ElementsAre("/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib"));
 }
 
 }  // namespace

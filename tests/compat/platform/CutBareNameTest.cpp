@@ -4,17 +4,16 @@
 // file of another class, cut or not, is passed over. Run in processes of
 // their own, as LD_LIBRARY_PATH counts as the loader read it at their start.
 
-#include <elf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "compat/activation/Activation.h"
 #include "compat/base/HResults.h"
 #include "compat/platform/HResultText.h"
+#include "compat/platform/OtherElfClass.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
@@ -41,9 +40,7 @@ class CutBareNames : public ::testing::Test {
     }
     std::filesystem::resize_file(InFolder("cut"), kCutLength);
     std::filesystem::resize_file(InFolder("foreign"), kCutLength);
-    std::fstream foreign(InFolder("foreign"), std::ios::in | std::ios::out | std::ios::binary);
-    foreign.seekp(EI_CLASS);
-    foreign.put(sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64);
+    qarn::test::MarkOfTheOtherClass(InFolder("foreign"));
   }
 
   std::filesystem::path InFolder(const char* folder) const { return registry_.Dir() / folder / kName; }
