@@ -103,8 +103,6 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
     return lock.Status();
   }
   const ShowTurnProgress shown;
-  const pid_t self = ::getpid();
-  RemoveStrayTemps(lock, self);
   Refresh();
   if (fault_ != ERROR_SUCCESS) {
     return fault_;
@@ -121,7 +119,7 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
     return ERROR_CANTWRITE;
   }
   FileStamp written;
-  if (const LONG status = Replace(lock.Folder(), self, text, written); status != ERROR_SUCCESS) {
+  if (const LONG status = Replace(lock, text, written); status != ERROR_SUCCESS) {
     return status;
   }
   Accept(std::move(changed), written);
@@ -137,7 +135,10 @@ void HiveFile::RemoveStrayTemps(const FileLock& lock, pid_t self) {
   }
 }
 
-LONG HiveFile::Replace(int folder, pid_t self, const std::string& text, FileStamp& written) {
+LONG HiveFile::Replace(const FileLock& lock, const std::string& text, FileStamp& written) {
+  const pid_t self = ::getpid();
+  RemoveStrayTemps(lock, self);
+  const int folder = lock.Folder();
   int error = ReplaceVia(route_, folder, self, text, written);
   // Where the unnamed route does not work here, the named one does this
   // write and the hive's later ones.

@@ -54,7 +54,7 @@ class HiveFile {
   void Unreadable(LONG fault);
   void Accept(RegistryKey content, const FileStamp& stamp);
   void RemoveStrayTemps(const FileLock& lock, pid_t self);
-  LONG Replace(int folder, pid_t self, const std::string& text, FileStamp& written);
+  LONG Replace(const FileLock& lock, const std::string& text, FileStamp& written);
   int ReplaceVia(TempRoute route, int folder, pid_t self, const std::string& text, FileStamp& written) const;
   static bool WriteTemp(int fd, const std::string& text, FileStamp& written);
 

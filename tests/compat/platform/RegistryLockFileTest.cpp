@@ -220,7 +220,7 @@ constexpr RouteCase kRoutes[] = {
     {"named temporary files", false},
 };
 
-// Runs `write` in a process of its own, whose first registry write it is;
+// Runs `write` in a process of its own, whose first registry change it is;
 // the child's exit code is the write's status.
 int WriteInNewProcess(const std::function<LONG()>& write) {
   ChildProcess child([&](const std::function<void()>&) { return static_cast<int>(write()); });
@@ -228,8 +228,8 @@ int WriteInNewProcess(const std::function<LONG()>& write) {
 }
 
 // Beside a crowd of other files, the strays of dead writers all go with the
-// first write of a new process to that hive, along either route, and the
-// write leaves no temporary file of its own.
+// first change a new process makes to that hive, along either route, and
+// the write leaves no temporary file of its own.
 TEST_F(RegistryLockFile, StraysOfDeadWritersInACrowdedFolderGoWithANewProcessWrite) {
   for (const RouteCase& route : kRoutes) {
     SCOPED_TRACE(route.name);
@@ -247,8 +247,8 @@ TEST_F(RegistryLockFile, StraysOfDeadWritersInACrowdedFolderGoWithANewProcessWri
 }
 
 // The folder is looked through once per process and hive: a stray that
-// shows up after a process's first write stays through its later writes and
-// goes with the next process that writes the hive.
+// shows up after a process's first change stays through its later changes
+// and goes with the next process that changes the hive.
 TEST_F(RegistryLockFile, StraysGoOncePerProcess) {
   ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Qarn", "v", "1"), ERROR_SUCCESS);
   const DeadWritersFolder folder(registry_.Dir(), 0);
