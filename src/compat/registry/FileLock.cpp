@@ -48,7 +48,12 @@ LONG FileLock::Take(const std::filesystem::path& lockFile) {
     return errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : Win32ErrorFromErrno(errno);
   }
   // Where the folder keeps no marks, the lock file alone excludes, as before.
-  return MarkFolder(folder_.Fd(), name) == FolderMarkResult::Taken ? ERROR_LOCK_VIOLATION : ERROR_SUCCESS;
+  const FolderMarkResult mark = MarkFolder(folder_.Fd(), name);
+  if (mark == FolderMarkResult::Taken) {
+    return ERROR_LOCK_VIOLATION;
+  }
+  marked_ = mark == FolderMarkResult::Marked;
+  return ERROR_SUCCESS;
 }
 
 FileLock::~FileLock() {

@@ -30,6 +30,14 @@ class FileLock {
 
   bool IsHeld() const { return status_ == ERROR_SUCCESS; }
 
+  // Whether the folder's mark is held too. Where the folder keeps no marks
+  // the lock file alone excludes, and only writers that opened the same
+  // file: after its removal another writer may be at work beside this one.
+  bool HoldsFolderMark() const { return IsHeld() && marked_; }
+
+  // The lock file's folder, open while the lock is held.
+  int Folder() const { return folder_.Fd(); }
+
   // ERROR_SUCCESS while held; else why not: ERROR_LOCK_VIOLATION when
   // another holder has it, ERROR_STOPPED_ON_SYMLINK when the lock file is a
   // symbolic link, or what opening the folder or the lock file met.
@@ -45,6 +53,7 @@ class FileLock {
   // the file finds the mark gone.
   util::UniqueFd file_;
   util::UniqueFd folder_;
+  bool marked_ = false;
   LONG status_ = ERROR_SUCCESS;
 };
 

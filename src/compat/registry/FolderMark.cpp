@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace qarn::compat {
 namespace {
+
+std::atomic<bool> marksKept{true};
 
 // Locks of an open file description, not of the process: closing another
 // descriptor of the folder elsewhere in the process keeps them.
@@ -25,6 +28,9 @@ int LockByte(int fd, int command, short type, int64_t at, struct flock& lock) no
 }  // namespace
 
 FolderMarkResult MarkFolder(int folderFd, std::string_view lockName) noexcept {
+  if (!marksKept.load(std::memory_order_relaxed)) {
+    return FolderMarkResult::NotKept;
+  }
   const int64_t at = FolderMarkOf(lockName);
   struct flock lock {};
   if (LockByte(folderFd, F_OFD_SETLK, F_RDLCK, at, lock) != 0) {
@@ -42,4 +48,9 @@ FolderMarkResult MarkFolder(int folderFd, std::string_view lockName) noexcept {
   return FolderMarkResult::Marked;
 }
 
+namespace debug {
+
+void SetFolderMarksKept(bool kept) noexcept { marksKept.store(kept, std::memory_order_relaxed); }
+
+}  // namespace debug
 }  // namespace qarn::compat

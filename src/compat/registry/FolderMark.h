@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "compat/base/Export.h"
+
 namespace qarn::compat {
 
 enum class FolderMarkResult {
@@ -35,4 +37,11 @@ constexpr int64_t FolderMarkOf(std::string_view name) noexcept {
   return hash;
 }
 
+namespace debug {
+
+// For tests: false makes this process's marks NotKept from the next one on,
+// as on a file system that keeps none (true until set).
+QARN_COMPAT_API void SetFolderMarksKept(bool kept) noexcept;
+
+}  // namespace debug
 }  // namespace qarn::compat

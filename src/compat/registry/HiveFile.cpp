@@ -4,10 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <string_view>
 
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/FileLock.h"
@@ -32,7 +29,8 @@ class ShowTurnProgress {
 
 }  // namespace
 
-HiveFile::HiveFile(std::filesystem::path file) : file_(std::move(file)), text_(FormatHive(content_)) {}
+HiveFile::HiveFile(std::filesystem::path file)
+    : file_(std::move(file)), name_(file_.filename().string()), text_(FormatHive(content_)) {}
 
 const RegistryKey& HiveFile::Content() {
   Refresh();
@@ -121,101 +119,60 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
     return ERROR_CANTWRITE;
   }
   FileStamp written;
-  if (const LONG status = Replace(text, written); status != ERROR_SUCCESS) {
+  if (const LONG status = Replace(lock, text, written); status != ERROR_SUCCESS) {
     return status;
   }
   Accept(std::move(changed), written);
   return ERROR_SUCCESS;
 }
 
-LONG HiveFile::Replace(const std::string& text, FileStamp& written) const {
-  RemoveStrayTemps();
-  std::filesystem::path temp;
-  util::UniqueFd fd = CreateTemp(temp);
-  if (!fd.IsOpen()) {
-    return Win32ErrorFromErrno(errno);
+void HiveFile::RemoveStrayTemps(const FileLock& lock, pid_t self) {
+  // Once per process: what a writer that dies later leaves is another's to
+  // remove. Without the folder's mark another writer may be at work here.
+  if (sweptIn_ != self && lock.HoldsFolderMark()) {
+    RemoveHiveTemps(lock.Folder(), name_);
+    sweptIn_ = self;
   }
-  LONG status = WriteTemp(fd.Fd(), text, written);
-  if (status == ERROR_SUCCESS && ::rename(temp.c_str(), file_.c_str()) != 0) {
-    status = Win32ErrorFromErrno(errno);
-  }
-  if (status != ERROR_SUCCESS) {
-    ::unlink(temp.c_str());
-  }
-  return status;
 }
 
-util::UniqueFd HiveFile::CreateTemp(std::filesystem::path& temp) const {
-  util::UniqueFd fd;
-  for (int attempt = 0; attempt < kTempAttempts && !fd.IsOpen(); ++attempt) {
-    temp = TempFile();
-    struct stat info {};
-    fd = util::OpenRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666, info);
-    if (!fd.IsOpen() && errno != EEXIST) {
-      break;
+LONG HiveFile::Replace(const FileLock& lock, const std::string& text, FileStamp& written) {
+  const pid_t self = ::getpid();
+  RemoveStrayTemps(lock, self);
+  const int folder = lock.Folder();
+  int error = ReplaceVia(route_, folder, self, text, written);
+  // Where the unnamed route does not work here, the named one does this
+  // write and the hive's later ones.
+  if (error != 0 && route_ == TempRoute::Unnamed && HiveTemp::MayLackUnnamed(error)) {
+    error = ReplaceVia(TempRoute::Named, folder, self, text, written);
+    if (error == 0) {
+      route_ = TempRoute::Named;
     }
   }
-  return fd;
+  return error == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(error);
 }
 
-LONG HiveFile::WriteTemp(int fd, const std::string& text, FileStamp& written) {
+int HiveFile::ReplaceVia(TempRoute route, int folder, pid_t self, const std::string& text, FileStamp& written) const {
+  HiveTemp temp(folder, name_, self);
+  if (!temp.Create(route) || !WriteTemp(temp.Fd(), text, written) || !temp.ReplaceHive()) {
+    return errno;
+  }
+  return 0;
+}
+
+bool HiveFile::WriteTemp(int fd, const std::string& text, FileStamp& written) {
   struct stat info {};
   if (!util::WriteAll(fd, text) || ::fsync(fd) != 0 || ::fstat(fd, &info) != 0) {
-    return Win32ErrorFromErrno(errno);
+    return false;
   }
-  // The file's identity survives the rename, so what is remembered is what
-  // was written even if the file is replaced again right after.
+  // The file's identity survives the link and the rename, so what is
+  // remembered is what was written even if the file is replaced again
+  // right after.
   written = FileStamp::Of(info);
-  return ERROR_SUCCESS;
+  return true;
 }
 
 std::filesystem::path HiveFile::LockFileOf(const std::filesystem::path& file) {
   return std::filesystem::path(file).concat(".lock");
-}
-
-std::string HiveFile::TempPrefix() const {
-  // Appended piece by piece: g++ 12 at -O3 misreads "." + name as an overlapping copy.
-  std::string prefix = ".";
-  prefix += file_.filename().string();
-  prefix += '.';
-  return prefix;
-}
-
-std::filesystem::path HiveFile::TempFile() const {
-  // A name of its own for each write, so that a writer that meets another
-  // (one of a build before the folder mark, holding a removed lock file)
-  // never truncates or renames what the other writes.
-  static std::atomic<unsigned long> next{0};
-  std::string name = TempPrefix();
-  name += std::to_string(::getpid());
-  name += '-';
-  name += std::to_string(next.fetch_add(1, std::memory_order_relaxed));
-  name += kTempSuffix;
-  return file_.parent_path() / name;
-}
-
-bool HiveFile::IsTempName(const std::string& name) const {
-  const std::string prefix = TempPrefix();
-  const std::string_view suffix = kTempSuffix;
-  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
-    return false;
-  }
-  const std::string_view middle(name.data() + prefix.size(), name.size() - prefix.size() - suffix.size());
-  return middle.find_first_not_of("0123456789-") == std::string_view::npos;
-}
-
-void HiveFile::RemoveStrayTemps() const {
-  // Only the lock's holder writes a temporary file of this hive, so any
-  // found while the lock is held was left by a writer that died. The look
-  // is bounded, so a crowded folder costs each write little.
-  std::error_code error;
-  std::filesystem::directory_iterator entries(file_.parent_path(), error);
-  for (std::size_t looked = 0; !error && entries != std::filesystem::directory_iterator() && looked < kMaxEntriesLooked;
-       entries.increment(error), ++looked) {
-    if (IsTempName(entries->path().filename().string())) {
-      ::unlink(entries->path().c_str());
-    }
-  }
 }
 
 }  // namespace qarn::compat

@@ -1,8 +1,8 @@
 #pragma once
 // One hive kept in one text file. Readers see the last good content; writers
 // replace the whole file atomically under a lock (FileLock), each through a
-// temporary file of its own, so another process never sees half a file and
-// two processes never lose each other's changes.
+// temporary file of its own (HiveTemp), so another process never sees half a
+// file and two processes never lose each other's changes.
 
 #include <sys/stat.h>
 
@@ -13,10 +13,12 @@
 
 #include "compat/base/Types.h"
 #include "compat/registry/FileStamp.h"
+#include "compat/registry/HiveTemp.h"
 #include "compat/registry/RegistryKey.h"
-#include "util/fd/UniqueFd.h"
 
 namespace qarn::compat {
+
+class FileLock;
 
 // Refused on read and never written, so a runaway caller cannot fill the disk.
 inline constexpr std::size_t kMaxHiveFileSize = 64u << 20;
@@ -51,19 +53,15 @@ class HiveFile {
   void Reread(int fd, const struct stat& info, const FileStamp& stamp);
   void Unreadable(LONG fault);
   void Accept(RegistryKey content, const FileStamp& stamp);
-  LONG Replace(const std::string& text, FileStamp& written) const;
-  util::UniqueFd CreateTemp(std::filesystem::path& temp) const;
-  static LONG WriteTemp(int fd, const std::string& text, FileStamp& written);
-  std::string TempPrefix() const;
-  std::filesystem::path TempFile() const;
-  bool IsTempName(const std::string& name) const;
-  void RemoveStrayTemps() const;
-
-  static constexpr const char* kTempSuffix = ".tmp";
-  static constexpr int kTempAttempts = 4;  // names taken by strays past the look's bound
-  static constexpr std::size_t kMaxEntriesLooked = 1024;
+  void RemoveStrayTemps(const FileLock& lock, pid_t self);
+  LONG Replace(const FileLock& lock, const std::string& text, FileStamp& written);
+  int ReplaceVia(TempRoute route, int folder, pid_t self, const std::string& text, FileStamp& written) const;
+  static bool WriteTemp(int fd, const std::string& text, FileStamp& written);
 
   std::filesystem::path file_;
+  std::string name_;  // the file's name in its folder
+  TempRoute route_ = TempRoute::Unnamed;
+  pid_t sweptIn_ = 0;  // the process that removed the strays of dead writers
   RegistryKey content_;
   std::string text_;  // content_ formatted, so writes that change nothing are skipped
   std::optional<FileStamp> stamp_;

@@ -1,7 +1,10 @@
 // The registry folder's lock files as files: never followed when they are
-// links, never lost to a removal, and each writer's temporary file its own.
+// links, never lost to a removal; each writer's temporary file its own, and
+// those of dead writers removed.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,9 +24,11 @@
 #include "compat/platform/TempRegistry.h"
 #include "compat/registrar/RegistrationTurn.h"
 #include "compat/registry/FolderMark.h"
+#include "compat/registry/HiveTemp.h"
 #include "compat/registry/LockWait.h"
 #include "compat/registry/Registry.h"
 #include "support/ScopedEnv.h"
+#include "util/fd/UniqueFd.h"
 
 namespace qarn::test {
 namespace {
@@ -144,32 +150,183 @@ TEST(FolderMark, EachLockFileOfTheFolderHasAByteOfItsOwn) {
   EXPECT_NE(compat::FolderMarkOf("machine.hive.lock"), compat::FolderMarkOf("user.hive.lock"));
 }
 
-// Temporary files of writers that died before their rename (a name of
-// this hive's pattern, a link among them) go with the next write there;
-// the link is removed, not followed. What is not of that pattern stays.
-TEST_F(RegistryLockFile, StrayTemporaryFilesOfDeadWritersGo) {
-  const std::filesystem::path victim = registry_.Dir() / "victim.txt";
-  TempRegistry::WriteFile(victim, kVictimText);
-  const std::filesystem::path strays[] = {registry_.Dir() / ".user.hive.4242-0.tmp",
-                                          registry_.Dir() / ".user.hive.17-3.tmp"};
-  TempRegistry::WriteFile(strays[0], "half a hive");
-  std::filesystem::create_symlink(victim, strays[1]);
-  const std::filesystem::path kept[] = {registry_.Dir() / ".user.hive.tmp", registry_.Dir() / ".machine.hive.1-1.tmp",
-                                        registry_.Dir() / ".user.hive.mine.tmp"};
-  for (const std::filesystem::path& file : kept) {
-    TempRegistry::WriteFile(file, "not a stray of this hive");
+// A registry folder with the temporary files of user-hive writers that died
+// before their rename (one a link to a file that must keep its bytes), spread
+// among `unrelated` other files, and files of names near theirs that are no
+// strays of that hive: an earlier build's `.user.hive.tmp` among them.
+class DeadWritersFolder {
+ public:
+  DeadWritersFolder(const std::filesystem::path& dir, int unrelated) : dir_(dir), unrelated_(unrelated) {
+    TempRegistry::WriteFile(Victim(), kVictimText);
+    for (const char* name : kKept) {
+      TempRegistry::WriteFile(dir_ / name, "not a stray of this hive");
+    }
+    // Spread, so that any order of listing meets some of them late.
+    for (int i = 0; i <= unrelated; ++i) {
+      if (i % kStrayEvery == 0) {
+        strays_.push_back(dir_ / (".user.hive." + std::to_string(4000 + i) + "-" + std::to_string(i % 7) + ".tmp"));
+        if (strays_.size() % 2 == 1) {
+          std::filesystem::create_symlink(Victim(), strays_.back());
+        } else {
+          TempRegistry::WriteFile(strays_.back(), "half a hive");
+        }
+      }
+      if (i < unrelated) {
+        TempRegistry::WriteFile(dir_ / ("unrelated-" + std::to_string(i)), "");
+      }
+    }
   }
 
-  ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Qarn", "v", "x"), ERROR_SUCCESS);
+  const std::vector<std::filesystem::path>& Strays() const { return strays_; }
 
-  for (const std::filesystem::path& stray : strays) {
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(stray))) << stray;
+  // Every stray gone (a link removed, not followed), all else kept, and
+  // nothing added but the hive and its lock file.
+  void ExpectOnlyStraysGone() const {
+    for (const std::filesystem::path& stray : strays_) {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(stray))) << stray;
+    }
+    for (const char* name : kKept) {
+      EXPECT_TRUE(std::filesystem::exists(dir_ / name)) << name;
+    }
+    EXPECT_EQ(TempRegistry::ReadFile(Victim()), kVictimText);
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir_), {});
+    EXPECT_EQ(static_cast<std::size_t>(entries), unrelated_ + std::size(kKept) + 3)
+        << "besides the victim: user.hive and user.hive.lock";
   }
-  for (const std::filesystem::path& file : kept) {
-    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+
+ private:
+  static constexpr int kStrayEvery = 150;
+  static constexpr const char* kKept[] = {".user.hive.tmp", ".machine.hive.1-1.tmp", ".user.hive.mine.tmp"};
+
+  std::filesystem::path Victim() const { return dir_ / "victim.txt"; }
+
+  std::filesystem::path dir_;
+  std::size_t unrelated_;
+  std::vector<std::filesystem::path> strays_;
+};
+
+// More files than a write ever looked at before (1,024).
+constexpr int kCrowd = 2000;
+
+// Whether a write makes its temporary file unnamed (O_TMPFILE), or named at
+// once as where the file system has no unnamed files.
+struct RouteCase {
+  const char* name;
+  bool unnamed;
+};
+
+constexpr RouteCase kRoutes[] = {
+    {"unnamed temporary files", true},
+    {"named temporary files", false},
+};
+
+// Runs `write` in a process of its own, whose first registry change it is;
+// the child's exit code is the write's status.
+int WriteInNewProcess(const std::function<LONG()>& write) {
+  ChildProcess child([&](const std::function<void()>&) { return static_cast<int>(write()); });
+  return child.Wait();
+}
+
+// Beside a crowd of other files, the strays of dead writers all go with the
+// first change a new process makes to that hive, along either route, and
+// the write leaves no temporary file of its own.
+TEST_F(RegistryLockFile, StraysOfDeadWritersInACrowdedFolderGoWithANewProcessWrite) {
+  for (const RouteCase& route : kRoutes) {
+    SCOPED_TRACE(route.name);
+    const TempRegistry registry;
+    const DeadWritersFolder folder(registry.Dir(), kCrowd);
+    ASSERT_GT(folder.Strays().size(), 10u);
+    EXPECT_EQ(WriteInNewProcess([&] {
+                compat::debug::SetUnnamedTemps(route.unnamed);
+                return SetString(HKEY_CURRENT_USER, "Software\\Qarn", "v", "x");
+              }),
+              ERROR_SUCCESS);
+    folder.ExpectOnlyStraysGone();
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Qarn", "v").text, "x");
   }
-  EXPECT_EQ(TempRegistry::ReadFile(victim), kVictimText);
-  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Qarn", "v").text, "x");
+}
+
+// The folder is looked through once per process and hive: a stray that
+// shows up after a process's first change stays through its later changes
+// and goes with the next process that changes the hive.
+TEST_F(RegistryLockFile, StraysGoOncePerProcess) {
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Qarn", "v", "1"), ERROR_SUCCESS);
+  const DeadWritersFolder folder(registry_.Dir(), 0);
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, "Software\\Qarn", "v", "2"), ERROR_SUCCESS);
+  for (const std::filesystem::path& stray : folder.Strays()) {
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(stray))) << stray;
+  }
+  EXPECT_EQ(WriteInNewProcess([] { return SetString(HKEY_CURRENT_USER, "Software\\Qarn", "v", "3"); }), ERROR_SUCCESS);
+  folder.ExpectOnlyStraysGone();
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Qarn", "v").text, "3");
+}
+
+// A writer at work, as another process sees it: the user hive's lock file
+// locked, the folder's mark set where the writer's build sets one, and its
+// temporary file in the folder.
+class WriterAtWork {
+ public:
+  WriterAtWork(const std::filesystem::path& dir, bool marks, const std::string& temp)
+      : lockFile_(::open((dir / "user.hive.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)),
+        folder_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        temp_(dir / temp) {
+    held_ = ::flock(lockFile_.Fd(), LOCK_EX | LOCK_NB) == 0;
+    if (marks) {
+      struct flock mark {};
+      mark.l_type = F_RDLCK;
+      mark.l_whence = SEEK_SET;
+      mark.l_start = static_cast<off_t>(compat::FolderMarkOf("user.hive.lock"));
+      mark.l_len = 1;
+      held_ = held_ && ::fcntl(folder_.Fd(), F_OFD_SETLK, &mark) == 0;
+    }
+    TempRegistry::WriteFile(temp_, "a hive being written");
+  }
+
+  bool IsHeld() const { return held_; }
+  bool TempIntact() const { return TempRegistry::ReadFile(temp_) == "a hive being written"; }
+
+ private:
+  util::UniqueFd lockFile_;
+  util::UniqueFd folder_;
+  std::filesystem::path temp_;
+  bool held_ = false;
+};
+
+struct WriterAtWorkCase {
+  const char* name;
+  bool folderKeepsMarks;
+  bool writerMarks;
+  std::string temp;
+  LONG newcomerGets;
+};
+
+// No writer's temporary file is taken by another, whoever writes beside it
+// once its lock file is removed: a newcomer that meets the folder's mark
+// gives up; one beside a build that sets no mark writes, and its look
+// through the folder passes over that build's `.user.hive.tmp`; where the
+// folder keeps no marks, the lock file alone excluded, so a newcomer writes
+// beside the writer at work and looks through nothing.
+TEST_F(RegistryLockFile, NoWriterAtWorkLosesItsTemporaryFile) {
+  const std::string ownTemp = ".user.hive." + std::to_string(::getpid()) + "-999999.tmp";
+  const WriterAtWorkCase cases[] = {
+      {"a writer with the folder's mark", true, true, ownTemp, ERROR_LOCK_VIOLATION},
+      {"a writer of a build before the mark", true, false, ".user.hive.tmp", ERROR_SUCCESS},
+      {"where the folder keeps no marks", false, false, ownTemp, ERROR_SUCCESS},
+  };
+  for (const WriterAtWorkCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempRegistry registry;
+    const WriterAtWork writer(registry.Dir(), test.writerMarks, test.temp);
+    ASSERT_TRUE(writer.IsHeld());
+    ASSERT_EQ(::unlink((registry.Dir() / "user.hive.lock").c_str()), 0);
+    EXPECT_EQ(WriteInNewProcess([&] {
+                compat::debug::SetFolderMarksKept(test.folderKeepsMarks);
+                compat::debug::SetLockStallBound(std::chrono::milliseconds(50));
+                return SetString(HKEY_CURRENT_USER, "Software\\Qarn", "v", "x");
+              }),
+              test.newcomerGets);
+    EXPECT_TRUE(writer.TempIntact());
+  }
 }
 
 // One flag per write a child process makes, set when the write returned 0;
