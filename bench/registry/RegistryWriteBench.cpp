@@ -39,28 +39,6 @@ constexpr int kUnrelatedFiles = 1000;
 constexpr double kTarget = 1.20;
 int rounds = 40;
 
-// A fresh folder under `base` for the life of the object.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::filesystem::path& base) {
-    std::string pattern = (base / "qarn-registry-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot make a folder under " + base.string());
-    }
-    path_ = pattern;
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // tmpfs where the machine has it, else the temporary folder.
 std::filesystem::path BaseFolder() {
   const std::filesystem::path shm = "/dev/shm";
@@ -72,13 +50,13 @@ class RegistryWriter {
  public:
   RegistryWriter(const std::filesystem::path& base, int unrelatedFiles) : folder_(base) {
     for (int i = 0; i < unrelatedFiles; ++i) {
-      qarn::test::TempRegistry::WriteFile(folder_.Path() / ("unrelated-" + std::to_string(i) + ".dat"), "");
+      qarn::test::TempRegistry::WriteFile(folder_.Dir() / ("unrelated-" + std::to_string(i) + ".dat"), "");
     }
     Select();
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Qarn", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                         nullptr, &key_, nullptr) != ERROR_SUCCESS ||
         !Call()) {
-      throw std::runtime_error("cannot write the registry in " + folder_.Path().string());
+      throw std::runtime_error("cannot write the registry in " + folder_.Dir().string());
     }
   }
   RegistryWriter(const RegistryWriter&) = delete;
@@ -92,17 +70,17 @@ class RegistryWriter {
            ERROR_SUCCESS;
   }
   int Socket() const { return -1; }
-  std::filesystem::path Hive() const { return folder_.Path() / "user.hive"; }
+  std::filesystem::path Hive() const { return folder_.Dir() / "user.hive"; }
 
  private:
   void Select() const {
     const char* now = std::getenv("QARN_REGISTRY_DIR");
-    if (now == nullptr || folder_.Path() != now) {
-      ::setenv("QARN_REGISTRY_DIR", folder_.Path().c_str(), 1);
+    if (now == nullptr || folder_.Dir() != now) {
+      ::setenv("QARN_REGISTRY_DIR", folder_.Dir().c_str(), 1);
     }
   }
 
-  ScratchFolder folder_;
+  qarn::test::TempRegistry folder_;
   HKEY key_ = nullptr;
   DWORD value_ = 0;
 };
@@ -112,8 +90,8 @@ class PlainWriter {
  public:
   PlainWriter(const std::filesystem::path& base, std::string text)
       : folder_(base),
-        file_(folder_.Path() / "user.hive"),
-        temp_(folder_.Path() / ".user.hive.tmp"),
+        file_(folder_.Dir() / "user.hive"),
+        temp_(folder_.Dir() / ".user.hive.tmp"),
         text_(std::move(text)) {}
 
   bool Call() const {
@@ -125,7 +103,7 @@ class PlainWriter {
   std::size_t Bytes() const { return text_.size(); }
 
  private:
-  ScratchFolder folder_;
+  qarn::test::TempRegistry folder_;  // a folder of its own; the registry never looks there
   std::filesystem::path file_;
   std::filesystem::path temp_;
   std::string text_;

@@ -14,8 +14,10 @@ namespace qarn::test {
 
 class TempRegistry {
  public:
-  TempRegistry() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qarn-registry-XXXXXX").string();
+  // Under `base`: the temporary folder unless a caller needs another file
+  // system (tmpfs, say).
+  explicit TempRegistry(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string pattern = (base / "qarn-registry-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("cannot make a registry folder");
     }
