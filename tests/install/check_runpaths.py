@@ -55,7 +55,7 @@ def elf_files(root):
 
 
 def search_paths(readelf, path):
-    """(tag, value) of each RPATH and RUNPATH entry of the file's dynamic section."""
+    """(tag, value) of each RPATH and RUNPATH in the file's dynamic section."""
     run = subprocess.run([readelf, "-d", "-W", path], capture_output=True, text=True,
                          env=dict(os.environ, LC_ALL="C"), check=False)
     if run.returncode != 0:
@@ -101,7 +101,7 @@ def main():
     parser.add_argument("--readelf", default="readelf")
     parser.add_argument("build")
     args = parser.parse_args()
-    # ctest's timeout sends SIGTERM: the scratch prefix is removed then too.
+    # Stopped with SIGTERM, it still removes the scratch prefix.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
     build = os.path.realpath(args.build)
@@ -116,6 +116,8 @@ def main():
     if checked == 0 or installed == 0:
         print(f"FAIL: no ELF file found in {'the build' if checked == 0 else 'the install'}")
         return 1
+    if failed:
+        print(f"Files an older build left count too: ninja -C {build} -t cleandead removes those it no longer makes.")
     checked += installed
     failed += installed_failed
     if failed:
