@@ -50,11 +50,12 @@ qarn_install_headers(${QARN_INSTALL_COMINCLUDEDIR} ${PROJECT_SOURCE_DIR}/src ${c
 get_target_property(interface_headers qarn_interfaces QARN_CLIENT_HEADERS)
 install(FILES ${interface_headers} DESTINATION ${QARN_INSTALL_COMINCLUDEDIR}/interfaces)
 
-# What is installed is linked with its install RPATH, all $ORIGIN, in a build
-# tree laid out like the install where that RPATH needs it, so the same
-# entries hold in both. A build RPATH would be padded with ':' for the install
-# to overwrite, and the loader reads an empty entry as the current folder.
-# The emulator stays where the README runs it: lib/ is beside it all the same.
+# What is installed is built with its install RPATH, whose $ORIGIN entries
+# hold in the build folder too: the libraries and qarn-regsvr are built into
+# its lib/ and bin/, as they are installed. A build RPATH would be padded with
+# ':' for the install to write over, and the loader reads an empty entry as
+# the current folder. The emulator stays in emulator/, where the README runs
+# it: lib/ is beside that folder as well.
 set_target_properties(qarnfgen qarncompat PROPERTIES BUILD_WITH_INSTALL_RPATH ON
                       LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
 install(TARGETS qarnfgen qarncompat LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
