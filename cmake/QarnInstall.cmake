@@ -54,21 +54,19 @@ install(FILES ${interface_headers} DESTINATION ${QARN_INSTALL_COMINCLUDEDIR}/int
 # hold in the build folder too: the libraries and qarn-regsvr are built into
 # its lib/ and bin/, as they are installed. A build RPATH would be padded with
 # ':' for the install to write over, and the loader reads an empty entry as
-# the current folder. The emulator stays in emulator/, where the README runs
-# it: lib/ is beside that folder as well.
+# the current folder. The emulator needs no library of ours, so it has none.
 set_target_properties(qarnfgen qarncompat PROPERTIES BUILD_WITH_INSTALL_RPATH ON
                       LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
 install(TARGETS qarnfgen qarncompat LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 if(TARGET qarn-regsvr)
-  set_target_properties(qarn-regsvr PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
+  set_target_properties(qarn-regsvr PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                        INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}"
+                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
+  install(TARGETS qarn-regsvr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-foreach(program qarn-regsvr qarn-emulator)
-  if(TARGET ${program})
-    set_target_properties(${program} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
-                          INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+if(TARGET qarn-emulator)
+  install(TARGETS qarn-emulator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/QarnFgen.h ${PROJECT_SOURCE_DIR}/include/QarnViTypes.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
