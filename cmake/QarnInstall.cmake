@@ -50,13 +50,23 @@ qarn_install_headers(${QARN_INSTALL_COMINCLUDEDIR} ${PROJECT_SOURCE_DIR}/src ${c
 get_target_property(interface_headers qarn_interfaces QARN_CLIENT_HEADERS)
 install(FILES ${interface_headers} DESTINATION ${QARN_INSTALL_COMINCLUDEDIR}/interfaces)
 
+# What is installed is built with its install RPATH, whose $ORIGIN entries
+# hold in the build folder too: the libraries and qarn-regsvr are built into
+# its lib/ and bin/, as they are installed. A build RPATH would be padded with
+# ':' for the install to write over, and the loader reads an empty entry as
+# the current folder. The emulator needs no library of ours, so it has none.
+set_target_properties(qarnfgen qarncompat PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
 install(TARGETS qarnfgen qarncompat LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-foreach(program qarn-regsvr qarn-emulator)
-  if(TARGET ${program})
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+if(TARGET qarn-regsvr)
+  set_target_properties(qarn-regsvr PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                        INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}"
+                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
+  install(TARGETS qarn-regsvr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET qarn-emulator)
+  install(TARGETS qarn-emulator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/QarnFgen.h ${PROJECT_SOURCE_DIR}/include/QarnViTypes.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 

@@ -14,7 +14,7 @@ make_stand_ins
 
 failed=
 for host in nonsense 10.1.2.3 127.0.66.300 127.0.66.03; do
-  refused_early "$demo" "$host" "QARN_DEMO_HOST=$host is no loopback address" || failed=1
+  refused_early "$demo" "$host" "QARN_DEMO_HOST=$host is no loopback address; give one of the form 127.x.y.z, each part from 0 to 255 without leading zeros" || failed=1
 done
 [ -z "$failed" ] || exit 1
 echo "the demo refused every host that is no 127.x.y.z address before it built"

@@ -134,23 +134,23 @@ void PrintTo(const InstallCase& param, std::ostream* out) { *out << (param.perUs
 
 class InstallCommandTest : public ::testing::TestWithParam<InstallCase> {};
 
+// Installs into a registry folder of its own: true when the rows went to the
+// chosen hive alone. The folder goes on return, before the exit below, which
+// runs no destructor of the frames it leaves.
+bool InstallsIntoTheChosenHiveAlone(const InstallCase& param) {
+  const TempRegistry registry;
+  DriverModule module;
+  return module.Install(TRUE, param.commandLine) == S_OK &&
+         ClassesRows(param.perUser ? registry.UserHive() : registry.MachineHive(),
+                     param.perUser ? kUserClasses : kMachineClasses) == ExpectedRows(BuiltModulePath()) &&
+         ClassesRows(param.perUser ? registry.MachineHive() : registry.UserHive(),
+                     param.perUser ? kMachineClasses : kUserClasses)
+             .empty();
+}
+
 TEST_P(InstallCommandTest, UserSelectsTheUserHiveOnlyWhenItIsTheWholeWord) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const InstallCase& param = GetParam();
-  EXPECT_EXIT(
-      {
-        TempRegistry registry;
-        DriverModule module;
-        const bool ok =
-            module.Install(TRUE, param.commandLine) == S_OK &&
-            ClassesRows(param.perUser ? registry.UserHive() : registry.MachineHive(),
-                        param.perUser ? kUserClasses : kMachineClasses) == ExpectedRows(BuiltModulePath()) &&
-            ClassesRows(param.perUser ? registry.MachineHive() : registry.UserHive(),
-                        param.perUser ? kMachineClasses : kUserClasses)
-                .empty();
-        std::exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(InstallsIntoTheChosenHiveAlone(GetParam()) ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, InstallCommandTest,

@@ -1,6 +1,7 @@
 #include "compat/activation/BareModule.h"
 
 #include <cerrno>
+#include <string>
 
 #include "compat/activation/ElfObject.h"
 #include "compat/activation/LibraryFolders.h"
@@ -33,15 +34,23 @@ bool LiesIn(const std::string& path, const std::vector<std::string>& folders) {
   return false;
 }
 
+// Where a file was looked for: the loader goes on from a file it cannot
+// open in a folder only when it is not there or may not be read, from the
+// file its cache names whatever stopped the open.
+enum class Place { kFolder, kCache };
+
 // Opens path into found; whether the search ends there.
-bool EndsAt(std::string path, BareModule& found) {
-  found.file.emplace(std::move(path));
-  return found.file->IsOpen() ? !IsForeignObject(found.file->Fd()) : !NotThere(found.file->Error());
+bool EndsAt(std::string path, Place place, BareModule& found) {
+  const CheckedFile& file = found.file.emplace(std::move(path));
+  if (file.IsOpen()) {
+    return !IsForeignObject(file.Fd());
+  }
+  return place == Place::kCache ? !file.OpenFailed() : !NotThere(file.Error());
 }
 
 bool EndsInFolders(const std::vector<std::string>& folders, const std::string& name, BareModule& found) {
   for (const std::string& folder : folders) {
-    if (EndsAt(InFolder(folder, name), found)) {
+    if (EndsAt(InFolder(folder, name), Place::kFolder, found)) {
       return true;
     }
   }
@@ -58,6 +67,18 @@ std::optional<std::string> CachedFile(const std::string& name, const LibraryFold
   return cached;
 }
 
+// Why the cache is not used, when the loader may use it still; empty when
+// it is used, or missing for the loader too.
+std::string CacheSetAside(LoaderCacheUse use) {
+  switch (use) {
+    case LoaderCacheUse::kTooLarge: return "is larger than " + std::to_string(kMaxLoaderCacheBytes >> 20) + " MiB";
+    case LoaderCacheUse::kRefused: return "fails the checks it is read with";
+    case LoaderCacheUse::kNoRegularFile: return "is no regular file";
+    case LoaderCacheUse::kUnreadable: return "could not be read";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 BareModule FindBareModule(const std::string& name, void* caller, const LoaderPlaces& places) {
@@ -70,9 +91,10 @@ BareModule FindBareModule(const std::string& name, void* caller, const LoaderPla
   if (EndsInFolders(folders.beforeCache, name, found)) {
     return found;
   }
-  // Only the file the cache chose is tried: missing or of another class,
-  // the search goes on in the default folders.
-  if (const std::optional<std::string> cached = CachedFile(name, folders, places); cached && EndsAt(*cached, found)) {
+  // Only the file the cache chose is tried: one that does not open, or of
+  // another class, sends the search on to the default folders.
+  if (const std::optional<std::string> cached = CachedFile(name, folders, places);
+      cached && EndsAt(*cached, Place::kCache, found)) {
     return found;
   }
   if (EndsInFolders(folders.afterCache, name, found)) {
@@ -84,6 +106,14 @@ BareModule FindBareModule(const std::string& name, void* caller, const LoaderPla
 
 BareModule FindBareModule(const std::string& name, void* caller) {
   return FindBareModule(name, caller, *ProcessLoaderPlaces());
+}
+
+std::string UnsearchedPlaces(const LoaderPlaces& places) {
+  std::string said = "the subfolders glibc-hwcaps/*, tls and x86_64 of the loader's folders";
+  if (const std::string why = CacheSetAside(UseOfLoaderCache(places.cache)); !why.empty()) {
+    said += ", and its cache " + places.cache + ", which " + why;
+  }
+  return said;
 }
 
 }  // namespace qarn::compat

@@ -15,10 +15,13 @@
 // or machine there is passed over, as the loader passes it over, and so is
 // a name it may not open. Anything else found first that is no regular file
 // ends the search refused: the loader would wait on it (a FIFO, a terminal)
-// or stop there with an error (a folder, a device, a link loop), never look
-// further. The subfolders the loader also tries in each folder
-// (glibc-hwcaps/x86-64-v4 and the like, tls, x86_64) are not searched; the
-// cache's entries for the glibc-hwcaps ones are taken.
+// or stop there with an error (a folder, a device, a link loop in a
+// folder), never look further; only the file the cache names is passed
+// over whenever its open fails (missing, a link loop, a socket), as the
+// loader goes on to its default folders then. The subfolders the loader
+// also tries in each folder (glibc-hwcaps/x86-64-v4 and the like, tls,
+// x86_64) are not searched; the cache's entries for the glibc-hwcaps ones
+// are taken.
 
 #include <optional>
 #include <string>
@@ -44,5 +47,10 @@ struct BareModule {
 // process's (ProcessLoaderPlaces).
 QARN_COMPAT_API BareModule FindBareModule(const std::string& name, void* caller, const LoaderPlaces& places);
 QARN_COMPAT_API BareModule FindBareModule(const std::string& name, void* caller);
+
+// What a search in places leaves out where the loader would still look, to
+// say beside a search that found nothing: the subfolders, and the cache
+// when it is set aside (too large, damaged ...), with why.
+QARN_COMPAT_API std::string UnsearchedPlaces(const LoaderPlaces& places);
 
 }  // namespace qarn::compat

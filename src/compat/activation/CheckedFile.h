@@ -40,6 +40,10 @@ class CheckedFile {
   // Why the open failed: ENXIO for a path that names no regular file, else
   // the open's own error.
   int Error() const noexcept { return error_; }
+  // Whether the open itself failed, as the loader's would: not for a file
+  // that opens but is no regular one (a FIFO, a folder, a device), which
+  // the open leaves no trace of in Info().
+  bool OpenFailed() const noexcept { return !IsOpen() && info_.st_mode == 0; }
   int Fd() const noexcept { return fd_.Fd(); }
   // The path as given.
   const std::string& Path() const noexcept { return path_; }

@@ -8,6 +8,7 @@
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/FinishCount.h"
 #include "compat/registry/FolderMark.h"
+#include "compat/registry/RegistryFault.h"
 
 namespace qarn::compat {
 namespace {
@@ -30,11 +31,15 @@ FileLock::FileLock(const std::filesystem::path& lockFile) : status_(Take(lockFil
 }
 
 LONG FileLock::Take(const std::filesystem::path& lockFile) {
+  NoteRegistryFault();
   // The folder may be reached through links; only the lock file itself is
-  // opened below it without following one.
+  // opened below it without following one. Its marks take reading it, so a
+  // folder its user may write but not list fails here.
   folder_.Reset(::open(lockFile.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder_.IsOpen()) {
-    return Win32ErrorFromErrno(errno);
+    const LONG status = Win32ErrorFromErrno(errno);
+    NoteRegistryFault(status, RegistryFaultStep::OpeningFolder);
+    return status;
   }
   const std::string name = lockFile.filename().string();
   // Non-blocking, so that a device named there cannot hold the open (O_RDWR

@@ -9,6 +9,7 @@
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/FileLock.h"
 #include "compat/registry/HiveFormat.h"
+#include "compat/registry/RegistryFault.h"
 #include "compat/registry/TurnProgress.h"
 #include "util/fd/ReadWriteAll.h"
 #include "util/fd/RegularFile.h"
@@ -90,6 +91,7 @@ void HiveFile::Unreadable(LONG fault) {
 }
 
 LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
+  NoteRegistryFault();
   if (!file_.is_absolute()) {
     return ERROR_PATH_NOT_FOUND;
   }
@@ -105,6 +107,7 @@ LONG HiveFile::Update(const std::function<LONG(RegistryKey&)>& change) {
   const ShowTurnProgress shown;
   Refresh();
   if (fault_ != ERROR_SUCCESS) {
+    NoteRegistryFault(fault_, RegistryFaultStep::RefusedHive, file_);
     return fault_;
   }
   RegistryKey changed = content_;

@@ -97,7 +97,8 @@ void* LoadModule(const std::string& module, std::string& why) {
     return found.loaded;
   }
   if (!found.file) {
-    why = "No file of that name is here or in the library folders.";
+    why = "No file of that name is here or where the loader looks; not searched: " +
+          qarn::compat::UnsearchedPlaces(*qarn::compat::ProcessLoaderPlaces()) + ".";
     return nullptr;
   }
   void* loaded = LoadChecked(*found.file, why);

@@ -8,6 +8,7 @@
 #include "compat/base/HResults.h"
 #include "compat/base/Win32Errors.h"
 #include "compat/registry/RegistryDirectory.h"
+#include "compat/registry/RegistryFault.h"
 #include "compat/registry/RegistryLockFiles.h"
 
 namespace qarn::compat {
@@ -67,13 +68,40 @@ std::string LinkedLockFiles() {
   return named;
 }
 
+// What the registry noted of the failure that returned `hr`: the step that
+// failed or the file refused (RegistryFault.h), or nothing when its last
+// write ended otherwise.
+RegistryFault NotedFault(HRESULT hr) {
+  RegistryFault fault = LastRegistryFault();
+  if (HRESULT_FROM_WIN32(static_cast<uint32_t>(fault.code)) != hr) {
+    return {};
+  }
+  return fault;
+}
+
+// The file a failure with `hr` concerns, after ": ", where it can be named.
+std::string Where(HRESULT hr, const RegistryFault& fault) {
+  if (hr == HRESULT_FROM_WIN32(ERROR_STOPPED_ON_SYMLINK)) {
+    return LinkedLockFiles();
+  }
+  if (fault.step == RegistryFaultStep::RefusedHive && !fault.file.empty()) {
+    return ": " + fault.file.string();
+  }
+  return "";
+}
+
 // The tool's own words where it has them, else the system's words for a
-// failure that came from a file or directory call.
+// failure that came from a file or directory call. The same code comes from
+// other steps (a folder that cannot be written, another user's hive), where
+// the system's words fit.
 std::string Reason(HRESULT hr) {
+  const RegistryFault fault = NotedFault(hr);
+  if (fault.step == RegistryFaultStep::OpeningFolder && fault.code == ERROR_ACCESS_DENIED) {
+    return " (the registry folder cannot be listed; its writers must open it for reading)";
+  }
   for (const auto& [known, words] : kReasons) {
     if (hr == known) {
-      const std::string where = hr == HRESULT_FROM_WIN32(ERROR_STOPPED_ON_SYMLINK) ? LinkedLockFiles() : "";
-      return " (" + std::string(words) + where + ")";
+      return " (" + std::string(words) + Where(hr, fault) + ")";
     }
   }
   if (HRESULT_FACILITY(hr) == FACILITY_WIN32) {

@@ -13,7 +13,9 @@ std::string RegSvrUsage();
 
 // "Return code was: 0x80070005 (Permission denied)." and, on a line of its
 // own, the registry folder; no newline at the end. Every failure but a bad
-// command line ends with these two lines.
+// command line ends with these two lines. Where the calling thread's last
+// registry write noted the step that failed with `hr`, or the file it
+// refused (RegistryFault.h), the words say so.
 std::string RegSvrFailureDetails(HRESULT hr);
 
 }  // namespace qarn::compat

@@ -16,7 +16,8 @@ namespace qarn::util {
 // on the descriptor itself, so nothing swapped in between a look and the
 // open can hold it. The descriptor returned blocks again and info holds its
 // status. On failure the result is closed and errno tells why: ENXIO for a
-// path that is no regular file, else the open's or fstat's own error.
+// path that is no regular file (info then holds its status), else the
+// open's or fstat's own error (a failed open leaves info as it was).
 inline UniqueFd OpenRegularFile(const char* path, int flags, mode_t mode, struct stat& info) noexcept {
   UniqueFd fd(::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
   if (!fd.IsOpen()) {

@@ -123,7 +123,9 @@ TEST_F(BareNames, RegSvrTakesTheFirstFileOnTheSearchPathAndNeverWaits) {
   const RegSvrCase cases[] = {
       {"fifo", 3, "\nFound as " + Fifo().string() + ": It is not a regular file.\n"},
       {"fifo:module", 3, "\nFound as " + Fifo().string() + ": It is not a regular file.\n"},
-      {"empty", 3, "\nNo file of that name is here or in the library folders.\n"},
+      {"empty", 3,
+       "\nNo file of that name is here or where the loader looks; not searched: the subfolders glibc-hwcaps/*, tls "
+       "and x86_64 of the loader's folders.\n"},
       {"foreign:module", 0, Module().string()},
   };
   for (const RegSvrCase& test : cases) {

@@ -1,6 +1,7 @@
 // A bare name is searched where the loader searches it: the folders before
 // its cache (LD_LIBRARY_PATH, the caller's RUNPATH), then the one file its
-// cache names, then its default folders; the folders /etc/ld.so.conf names
+// cache names (passed over when it does not open, or is of another class),
+// then its default folders; the folders /etc/ld.so.conf names
 // count only through the cache. The tests give the search a cache they
 // write and a default folder of their own; LD_LIBRARY_PATH counts as the
 // loader read it at a process's start, so those cases run in a copy of the
@@ -8,14 +9,19 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "compat/activation/BareModule.h"
+#include "compat/activation/LoaderCache.h"
 #include "compat/activation/LoaderPlaces.h"
 #include "compat/base/HResults.h"
 #include "compat/platform/HResultText.h"
@@ -33,7 +39,25 @@ using qarn::test::TempRegistry;
 
 constexpr const char* kName = "libqarn_cached_server.so";
 
-enum class Kind { kModule, kFifo, kForeign };
+enum class Kind { kModule, kFifo, kForeign, kLinkLoop, kSocket, kFolder };
+
+// A socket bound at file (whose open fails with ENXIO), its folder entered
+// for the bind so that a long path still fits.
+void PlaceSocket(const std::filesystem::path& file) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(file.parent_path());
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = file.filename().string();
+  ASSERT_LT(name.size(), sizeof address.sun_path);
+  name.copy(address.sun_path, name.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  ::close(fd);
+  std::filesystem::current_path(before);
+  ASSERT_EQ(bound, 0);
+}
 
 struct Copy {
   const char* folder;
@@ -73,9 +97,12 @@ class CachedBareNames : public ::testing::Test {
     for (const Copy& copy : copies) {
       const std::filesystem::path file = InFolder(copy.folder);
       std::filesystem::create_directories(file.parent_path());
-      if (copy.kind == Kind::kFifo) {
-        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-        continue;
+      switch (copy.kind) {
+        case Kind::kFifo: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); continue;
+        case Kind::kLinkLoop: std::filesystem::create_symlink(file, file); continue;
+        case Kind::kSocket: PlaceSocket(file); continue;
+        case Kind::kFolder: std::filesystem::create_directory(file); continue;
+        default: break;
       }
       std::filesystem::copy_file(QARN_TEST_SERVER, file);
       if (copy.kind == Kind::kForeign) {
@@ -101,6 +128,10 @@ const OrderCase kOrder[] = {
     {"the cached file gone", {{"default"}}, {"default", 1}, {"default", 1}},
     {"the cached file foreign", {{"cached", Kind::kForeign}, {"default"}}, {"default", 1}, {"default", 1}},
     {"the cached file a FIFO", {{"cached", Kind::kFifo}, {"default"}}, {"cached", 1, true}, {nullptr, 1}},
+    {"the cached file a folder", {{"cached", Kind::kFolder}, {"default"}}, {"cached", 1, true}, {nullptr, 1}},
+    // Files the loader cannot open at all: it goes on to its default folders.
+    {"the cached file a link to itself", {{"cached", Kind::kLinkLoop}, {"default"}}, {"default", 1}, {"default", 1}},
+    {"the cached file a socket", {{"cached", Kind::kSocket}, {"default"}}, {"default", 1}, {"default", 1}},
     {"only in a configured folder, not in the cache", {{"conf"}}, {nullptr, 1}, {nullptr, 1}},
     {"in a configured folder, not in the cache, and default", {{"conf"}, {"default"}}, {"default", 1}, {"default", 1}},
     {"in a glibc-hwcaps subfolder of an LD_LIBRARY_PATH folder",
@@ -194,6 +225,31 @@ TEST_F(CachedBareNames, OnlyTheFileTheCacheChoseIsTried) {
     const qarn::compat::BareModule found = qarn::compat::FindBareModule(kName, ::dlopen(nullptr, RTLD_LAZY), places);
     ASSERT_TRUE(found.file.has_value());
     EXPECT_EQ(found.file->Path(), InFolder(expected).string());
+  }
+}
+
+// Beside a search that found nothing: the subfolders it leaves out, and
+// the cache when it is set aside, which the loader may still read.
+TEST_F(CachedBareNames, SaysWhatItLeftOut) {
+  const std::string subfolders = "the subfolders glibc-hwcaps/*, tls and x86_64 of the loader's folders";
+  const qarn::compat::LoaderPlaces places{Cache().string(), {(Dir() / "default").string()}, {}};
+  const std::string cache = ", and its cache " + Cache().string() + ", which ";
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[] {}, subfolders},
+      {[&] { WriteLoaderCache("cached"); }, subfolders},
+      {[&] { std::filesystem::resize_file(Cache(), qarn::compat::kMaxLoaderCacheBytes + 1); },
+       subfolders + cache + "is larger than 16 MiB"},
+      {[&] { TempRegistry::WriteFile(Cache(), "glibc-ld.so.cache1.1"); },
+       subfolders + cache + "fails the checks it is read with"},
+      {[&] {
+         std::filesystem::remove(Cache());
+         std::filesystem::create_directory(Cache());
+       },
+       subfolders + cache + "is no regular file"},
+  };
+  for (const auto& [make, said] : cases) {
+    make();
+    EXPECT_EQ(qarn::compat::UnsearchedPlaces(places), said);
   }
 }
 

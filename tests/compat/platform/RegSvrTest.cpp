@@ -15,7 +15,9 @@
 
 #include "compat/base/HResults.h"
 #include "compat/base/Win32Errors.h"
+#include "compat/platform/BoundUser.h"
 #include "compat/platform/LoaderTestModules.h"
+#include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
 #include "compat/regsvr/RegSvrMessages.h"
@@ -23,6 +25,7 @@
 
 namespace {
 
+using qarn::test::RunProgramBound;
 using qarn::test::RunProgramCapturing;
 using qarn::test::ScopedEnv;
 using qarn::test::TempRegistry;
@@ -95,6 +98,99 @@ TEST_F(RegSvrMessages, FailedRegistrationNamesTheFolderAndTheReasonEvenWhenSilen
     EXPECT_THAT(run.err, HasSubstr("(" + reason + ")"));
     EXPECT_THAT(run.err, HasSubstr("Registry folder: " + folder.string() + "\n"));
   }
+}
+
+// The same code, 0x80070005, from three steps, for a user whom the modes
+// bind: only for a folder it may write but not list, which fails where the
+// writers open it for their marks, does the tool say so; a folder it may
+// list but not write, and a hive it may not read (another user's), keep
+// the system's words.
+TEST_F(RegSvrMessages, AFolderThatCannotBeListedIsToldApartFromOtherRefusals) {
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    bool unreadableHive;
+    const char* reason;
+  } cases[] = {
+      {"Unlisted", 0300, false, "the registry folder cannot be listed; its writers must open it for reading"},
+      {"ReadOnly", 0500, false, "Permission denied"},
+      {"UnreadableHive", 0700, true, "Permission denied"},
+  };
+  // The bound user reaches the folders below, but no more.
+  ASSERT_EQ(::chmod(registry_.Dir().c_str(), 0711), 0);
+  const std::vector<qarn::test::NeededPath> needed{{QARN_REGSVR, R_OK | X_OK},
+                                                   {QARN_COMPAT_LIBRARY, R_OK},
+                                                   {QARN_TEST_SERVER, R_OK},
+                                                   {registry_.Dir().string(), X_OK}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::filesystem::path folder = registry_.Dir() / test.name;
+    std::filesystem::create_directory(folder);
+    if (test.unreadableHive) {
+      TempRegistry::WriteFile(folder / "machine.hive", "");
+      ASSERT_EQ(::chmod((folder / "machine.hive").c_str(), 0), 0);
+    }
+    ASSERT_EQ(::chown(folder.c_str(), qarn::test::BoundUser(), qarn::test::BoundGroup()), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), test.folderMode), 0);
+    const ScopedEnv registry("QARN_REGISTRY_DIR", folder.c_str());
+    const auto run = RunProgramBound({QARN_REGSVR, "/s", QARN_TEST_SERVER}, needed);
+    ::chmod(folder.c_str(), 0700);
+    if (run.exitCode == qarn::test::kCannotRunBound) {
+      GTEST_SKIP() << "qarn-regsvr cannot run as a user whom modes bind here: " << run.err;
+    }
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.err, "DllRegisterServer in " QARN_TEST_SERVER " failed.\nReturn code was: 0x80070005 (" +
+                           std::string(test.reason) + ").\nRegistry folder: " + folder.string() + "\n");
+  }
+}
+
+// A hive file that is no valid registry file (garbage, a FIFO) is named,
+// the machine's or the user's, whichever the run wrote to.
+TEST_F(RegSvrMessages, AnInvalidHiveFileIsNamed) {
+  const struct {
+    const char* name;
+    const char* hive;
+    bool fifo;
+    std::vector<std::string> arguments;
+    const char* entry;
+  } cases[] = {
+      {"GarbageMachineHive", "machine.hive", false, {"/s"}, "DllRegisterServer"},
+      {"FifoMachineHive", "machine.hive", true, {"/s"}, "DllRegisterServer"},
+      {"GarbageUserHive", "user.hive", false, {"/s", "/i:user", "/n"}, "DllInstall"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::filesystem::path folder = registry_.Dir() / test.name;
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path hive = folder / test.hive;
+    if (test.fifo) {
+      ASSERT_EQ(::mkfifo(hive.c_str(), 0600), 0);
+    } else {
+      TempRegistry::WriteFile(hive, "no registry file\n");
+    }
+    const ScopedEnv registry("QARN_REGISTRY_DIR", folder.c_str());
+    std::vector<std::string> command{QARN_REGSVR};
+    command.insert(command.end(), test.arguments.begin(), test.arguments.end());
+    command.push_back(QARN_TEST_SERVER);
+    const auto run = RunProgramCapturing(command);
+    EXPECT_EQ(run.exitCode, 5);
+    const std::string reason = "a file in the registry folder is no valid registry file: " + hive.string();
+    EXPECT_EQ(run.err, std::string(test.entry) + " in " QARN_TEST_SERVER " failed.\nReturn code was: 0x800703F1 (" +
+                           reason + ").\nRegistry folder: " + folder.string() + "\n");
+  }
+}
+
+// What the tool names comes from the last registry write of its thread:
+// after one that went well, the code alone is known again.
+TEST_F(RegSvrMessages, OnlyTheLastWritesRefusedHiveIsNamed) {
+  const std::string said = "Return code was: 0x800703F1 (a file in the registry folder is no valid registry file";
+  const std::string folderLine = ").\nRegistry folder: " + registry_.Dir().string();
+  const HRESULT invalid = HRESULT_FROM_WIN32(ERROR_BADDB);
+  TempRegistry::WriteFile(registry_.UserHive(), "no registry file\n");
+  ASSERT_EQ(qarn::test::SetString(HKEY_CURRENT_USER, "K", nullptr, "v"), ERROR_BADDB);
+  EXPECT_EQ(qarn::compat::RegSvrFailureDetails(invalid), said + ": " + registry_.UserHive().string() + folderLine);
+  ASSERT_EQ(qarn::test::SetString(HKEY_LOCAL_MACHINE, "K", nullptr, "v"), ERROR_SUCCESS);
+  EXPECT_EQ(qarn::compat::RegSvrFailureDetails(invalid), said + folderLine);
 }
 
 // One way a run fails, and what it must say on stderr.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -61,20 +62,18 @@ struct ProgramOutput {
   std::string err;
 };
 
-// Runs a program like RunProgram and keeps what it wrote to stdout and stderr.
-inline ProgramOutput RunProgramCapturing(std::vector<std::string> arguments) {
+// Runs `run` with the descriptors that the program it starts is to take
+// as stdout and stderr, and keeps what the program wrote to them; its exit
+// code is what `run` returns.
+inline ProgramOutput CaptureProgram(const std::function<int(int out, int err)>& run) {
   using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
   const File out(std::tmpfile(), &std::fclose);
   const File err(std::tmpfile(), &std::fclose);
   ProgramOutput result;
-  posix_spawn_file_actions_t actions;
-  if (!out || !err || ::posix_spawn_file_actions_init(&actions) != 0) {
+  if (!out || !err) {
     return result;
   }
-  ::posix_spawn_file_actions_adddup2(&actions, ::fileno(out.get()), 1);
-  ::posix_spawn_file_actions_adddup2(&actions, ::fileno(err.get()), 2);
-  result.exitCode = SpawnProgram(std::move(arguments), &actions);
-  ::posix_spawn_file_actions_destroy(&actions);
+  result.exitCode = run(::fileno(out.get()), ::fileno(err.get()));
   const auto read = [](std::FILE* file) {
     std::string text;
     std::rewind(file);
@@ -86,6 +85,21 @@ inline ProgramOutput RunProgramCapturing(std::vector<std::string> arguments) {
   result.out = read(out.get());
   result.err = read(err.get());
   return result;
+}
+
+// Runs a program like RunProgram and keeps what it wrote to stdout and stderr.
+inline ProgramOutput RunProgramCapturing(std::vector<std::string> arguments) {
+  return CaptureProgram([&arguments](int out, int err) {
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) {
+      return -1;
+    }
+    ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+    ::posix_spawn_file_actions_adddup2(&actions, err, 2);
+    const int exitCode = SpawnProgram(std::move(arguments), &actions);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return exitCode;
+  });
 }
 
 }  // namespace qarn::test

@@ -66,19 +66,25 @@ TEST_F(Sessions, AFailedInitializeLeavesNoSessionAndRecordsOnSessionZero) {
             std::make_pair(static_cast<ViStatus>(0xBFFA0060u), std::string("QARNFgen: Unknown resource.")));
 }
 
-// A class that is not registered, and one whose module does not load: each
-// with the hint that fits its code.
+// A class that is not registered, one whose module does not load, and one
+// whose module loads but does not serve it: each with the hint that fits
+// its code, and the code alone where none does.
 TEST_F(Sessions, AnUncreatableObjectIsNamedOnSessionZero) {
   constexpr CLSID kUnloadable = {0x5B0C7F1F, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x01}};
-  const std::string server = "CLSID\\" + qarn::compat::FormatGuid(kUnloadable) + "\\InprocServer32";
-  ASSERT_EQ(qarn::test::SetString(HKEY_CLASSES_ROOT, server.c_str(), nullptr, "/nonexistent/libqarn-never-built.so"),
-            ERROR_SUCCESS);
+  constexpr CLSID kUnserved = {0x5B0C7F1F, 0x2A61, 0x4E0D, {0x8E, 0x3B, 0x7A, 0x10, 0x44, 0x21, 0x93, 0x02}};
+  const auto serve = [](const CLSID& classId, const char* module) {
+    const std::string server = "CLSID\\" + qarn::compat::FormatGuid(classId) + "\\InprocServer32";
+    return qarn::test::SetString(HKEY_CLASSES_ROOT, server.c_str(), nullptr, module);
+  };
+  ASSERT_EQ(serve(kUnloadable, "/nonexistent/libqarn-never-built.so"), ERROR_SUCCESS);
+  ASSERT_EQ(serve(kUnserved, QARN_FAKE_DRIVER_MODULE), ERROR_SUCCESS);
   const struct {
     const CLSID& classId;
     const char* error;
   } cases[] = {
       {IID_IFakeAbsent, "Could not create the driver object (0x80040154); is the module registered?"},
       {kUnloadable, "Could not create the driver object (0x800401F8); the module could not be loaded."},
+      {kUnserved, "Could not create the driver object (0x80040111)."},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.error);
