@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::string_view kOldMagic = "ld.so-1.7.0";
 constexpr std::size_t kOldHeaderSize = 16;  // the magic, padding, the entry count
-constexpr std::size_t kOldEntrySize = 12;
 constexpr std::size_t kHeaderAlignment = 8;
 
 constexpr std::string_view kMagic = "glibc-ld.so.cache1.1";
@@ -15,7 +14,6 @@ constexpr std::size_t kHeaderSize = 48;
 constexpr std::size_t kCountAt = 20;
 constexpr std::size_t kByteOrderAt = 28;
 constexpr std::size_t kExtensionAt = 32;
-constexpr std::size_t kEntrySize = 24;
 // The byte order mark's bits, and their value here; a byte of 0 is unset.
 constexpr unsigned kByteOrderBits = 3;
 constexpr unsigned kLittleEndian = 2;
@@ -30,11 +28,11 @@ constexpr std::uint32_t kHwcapsSection = 1;
 std::optional<CacheTable> NewTable(std::string_view data, std::size_t header) {
   const auto count = CacheNumber<std::uint32_t>(data, header + kCountAt);
   const auto byteOrder = static_cast<unsigned char>(data[header + kByteOrderAt]);
-  if (count > (data.size() - header - kHeaderSize) / kEntrySize ||
+  if (count > (data.size() - header - kHeaderSize) / kCacheEntrySize ||
       (byteOrder != 0 && (byteOrder & kByteOrderBits) != kLittleEndian)) {
     return std::nullopt;
   }
-  return CacheTable{data, header + kHeaderSize, kEntrySize, count, header, true, {}};
+  return CacheTable{data, header + kHeaderSize, kCacheEntrySize, count, header, {}};
 }
 
 // The layout the loader reads: the new one alone, else the old part with
@@ -47,16 +45,16 @@ std::optional<CacheTable> Layout(std::string_view data) {
     return std::nullopt;
   }
   const auto count = CacheNumber<std::uint32_t>(data, kOldHeaderSize - 4);
-  if (count > (data.size() - kOldHeaderSize) / kOldEntrySize) {
+  if (count > (data.size() - kOldHeaderSize) / kOldCacheEntrySize) {
     return std::nullopt;
   }
-  const std::size_t end = kOldHeaderSize + std::size_t{count} * kOldEntrySize;
+  const std::size_t end = kOldHeaderSize + std::size_t{count} * kOldCacheEntrySize;
   const std::size_t header = (end + kHeaderAlignment - 1) / kHeaderAlignment * kHeaderAlignment;
   if (header <= data.size() && data.size() - header >= kHeaderSize &&
       data.compare(header, kMagic.size(), kMagic) == 0) {
     return NewTable(data, header);
   }
-  return CacheTable{data, kOldHeaderSize, kOldEntrySize, count, end, false, {}};
+  return CacheTable{data, kOldHeaderSize, kOldCacheEntrySize, count, end, {}};
 }
 
 // Every key and value a string that ends in the file, every value an
@@ -65,9 +63,8 @@ std::optional<CacheTable> Layout(std::string_view data) {
 bool EntriesHold(const CacheTable& table, std::size_t stringsEnd) {
   const auto inFile = [&](std::uint32_t offset) { return table.strings + offset < stringsEnd; };
   for (std::uint32_t i = 0; i < table.count; ++i) {
-    const std::size_t entry = table.Entry(i);
-    const auto value = CacheNumber<std::uint32_t>(table.data, entry + 8);
-    if (!inFile(CacheNumber<std::uint32_t>(table.data, entry + 4)) || !inFile(value) || *table.String(value) != '/') {
+    const std::uint32_t value = table.Value(i);
+    if (!inFile(table.KeyOffset(i)) || !inFile(value) || *table.String(value) != '/') {
       return false;
     }
   }
@@ -120,7 +117,7 @@ std::optional<CacheTable> ReadCacheTable(std::string_view data) {
   if (!EntriesHold(*table, stringsEnd)) {
     return std::nullopt;
   }
-  if (table->hasHwcaps) {
+  if (table->HasHwcaps()) {
     table->hwcapsNames = HwcapsNames(data, CacheNumber<std::uint32_t>(data, table->strings + kExtensionAt));
   }
   return table;

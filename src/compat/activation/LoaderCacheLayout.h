@@ -30,23 +30,28 @@ Number CacheNumber(std::string_view data, std::size_t at) {
   return number;
 }
 
+// An entry's size in the new layout (with hwcap bits) and in the old one.
+inline constexpr std::size_t kCacheEntrySize = 24;
+inline constexpr std::size_t kOldCacheEntrySize = 12;
+
 struct CacheTable {
   std::string_view data;  // the whole file
   std::size_t first = 0;  // where the first entry starts
   std::size_t entrySize = 0;
   std::uint32_t count = 0;
   std::size_t strings = 0;  // where the entries' string offsets count from
-  bool hasHwcaps = false;   // the new layout's entries, with hwcap bits
   // The glibc-hwcaps section's name offsets, when the loader can use the
   // extension and the section; empty otherwise.
   std::string_view hwcapsNames;
 
   std::size_t Entry(std::uint32_t index) const { return first + std::size_t{index} * entrySize; }
+  bool HasHwcaps() const { return entrySize == kCacheEntrySize; }
   std::int32_t Flags(std::uint32_t index) const { return CacheNumber<std::int32_t>(data, Entry(index)); }
-  const char* Key(std::uint32_t index) const { return String(CacheNumber<std::uint32_t>(data, Entry(index) + 4)); }
+  std::uint32_t KeyOffset(std::uint32_t index) const { return CacheNumber<std::uint32_t>(data, Entry(index) + 4); }
+  const char* Key(std::uint32_t index) const { return String(KeyOffset(index)); }
   std::uint32_t Value(std::uint32_t index) const { return CacheNumber<std::uint32_t>(data, Entry(index) + 8); }
   std::uint64_t Hwcap(std::uint32_t index) const {
-    return hasHwcaps ? CacheNumber<std::uint64_t>(data, Entry(index) + 16) : 0;
+    return HasHwcaps() ? CacheNumber<std::uint64_t>(data, Entry(index) + 16) : 0;
   }
   // A key's or value's string; the checks made sure it ends in the file.
   const char* String(std::uint32_t offset) const { return data.data() + strings + offset; }
