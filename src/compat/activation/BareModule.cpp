@@ -11,8 +11,10 @@
 namespace qarn::compat {
 namespace {
 
-// Errors the loader's search passes over: no such file, a folder that is
-// none, a file it may not read.
+// Errors on which the loader goes on to the next folder of a list: no such
+// file, a folder that is none, a file it may not read. Any other error ends
+// only the loader's current list; the folders here carry no marks where a
+// list ends, so it ends the search here.
 bool NotThere(int error) { return error == ENOENT || error == ENOTDIR || error == EACCES; }
 
 // Whether the file is an ELF object of another class or machine than this
@@ -34,9 +36,11 @@ bool LiesIn(const std::string& path, const std::vector<std::string>& folders) {
   return false;
 }
 
-// Where a file was looked for: the loader goes on from a file it cannot
-// open in a folder only when it is not there or may not be read, from the
-// file its cache names whatever stopped the open.
+// Where a file was looked for: from a file in a folder that does not open,
+// the search here goes on only when it is not there or may not be read (the
+// loader would go on with its next folder list after other errors too);
+// from the file the cache names, whatever stopped the open, as the loader
+// does.
 enum class Place { kFolder, kCache };
 
 // Opens path into found; whether the search ends there.

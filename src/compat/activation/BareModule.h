@@ -14,14 +14,19 @@
 // loader holds when it holds that file already. A file of another ELF class
 // or machine there is passed over, as the loader passes it over, and so is
 // a name it may not open. Anything else found first that is no regular file
-// ends the search refused: the loader would wait on it (a FIFO, a terminal)
-// or stop there with an error (a folder, a device, a link loop in a
-// folder), never look further; only the file the cache names is passed
-// over whenever its open fails (missing, a link loop, a socket), as the
-// loader goes on to its default folders then. The subfolders the loader
-// also tries in each folder (glibc-hwcaps/x86-64-v4 and the like, tls,
-// x86_64) are not searched; the cache's entries for the glibc-hwcaps ones
-// are taken.
+// ends the search refused. For most of these the loader ends its search
+// too: it would wait on a FIFO or a terminal, and it fails on a file that
+// opens but is no ELF object (a folder, a device). A name in a folder that
+// does not open for another reason (a link loop, a socket) ends the
+// loader's search only in that folder list (LD_LIBRARY_PATH, RPATH or
+// RUNPATH), which then goes on with the next; the folders here are one
+// list without those bounds (LibraryFolders.h), so such a name refuses the
+// whole search: it fails closed where the loader may find another file.
+// The file the cache names is passed over whenever its open fails
+// (missing, a link loop, a socket), as the loader goes on to its default
+// folders then. The subfolders the loader also tries in each folder
+// (glibc-hwcaps/x86-64-v4 and the like, tls, x86_64) are not searched; the
+// cache's entries for the glibc-hwcaps ones are taken.
 
 #include <optional>
 #include <string>
