@@ -30,11 +30,10 @@ remove_tests_tmp() {
 trap remove_tests_tmp EXIT
 
 # CTest runs in a session of its own: a terminal's Ctrl-C reaches only this
-# script, which then stops CTest and every process of its session at once
-# (CTest itself would only lose the running tests and go on with the next).
-# The session, not the process group: timeout(1) in a test makes a group of
-# its own. TERM first, so that a test script can clean up; KILL after a
-# second.
+# script, which then stops CTest and every process of its session at once.
+# CTest stopped alone leaves its running tests behind, and timeout(1) in a
+# test makes a process group of its own, which a Ctrl-C misses. TERM
+# first, so that a test script can clean up; KILL after a second.
 ctest_pid=
 # The processes of session $1 that still run; ended ones that no one
 # reaped yet do not count (an init that reaps orphans late keeps them).

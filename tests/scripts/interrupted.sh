@@ -2,7 +2,7 @@
 # Runs the test script with stand-ins for cmake and dpkg that do nothing and
 # for ctest one that leaves a file in its TMPDIR and runs a test process that
 # waits under timeout(1), in a process group of its own as a test's can be;
-# the stand-in passes over SIGINT as CTest carries on after it. Then
+# the stand-in passes over SIGINT, so that only the script can stop it. Then
 # sends a signal as a terminal would (to the script's process group) or to
 # the script alone: the script must exit with 128 + the signal's number,
 # with CTest and the test process gone and its temporary folder removed.
