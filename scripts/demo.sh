@@ -33,7 +33,7 @@ is_loopback_address() {
   [[ $1 =~ ^127\.$part\.$part\.$part$ ]]
 }
 is_loopback_address "$host" ||
-  fail "QARN_DEMO_HOST=$host is no loopback address; give one of the form 127.x.y.z, each part from 0 to 255 without leading zeros"
+  fail "QARN_DEMO_HOST='$host' is no loopback address; give one of the form 127.x.y.z, each part from 0 to 255 without leading zeros"
 
 listening() { (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; }
 

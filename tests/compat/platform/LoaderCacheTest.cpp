@@ -29,6 +29,7 @@ using qarn::compat::LookUpLoaderCache;
 using qarn::test::CacheEntry;
 using qarn::test::CacheLayout;
 using qarn::test::HwcapsEntry;
+using qarn::test::kElf;
 using qarn::test::kI386;
 using qarn::test::kX32;
 using qarn::test::Layout;
@@ -42,6 +43,9 @@ const CacheEntry kPlain{kName, "/a/libqx.so.1"};
 const CacheEntry kV2{kName, "/a/glibc-hwcaps/x86-64-v2/libqx.so.1", 0x0303, HwcapsEntry(0)};
 const CacheEntry kV3{kName, "/a/glibc-hwcaps/x86-64-v3/libqx.so.1", 0x0303, HwcapsEntry(1)};
 const CacheEntry kTls{kName, "/a/tls/libqx.so.1", 0x0303, std::uint64_t{1} << 63};
+// Another name's x86-64 entry, next after kName's in the loader's order: a
+// walk that ran on past kName's entries would take it.
+const CacheEntry kNext{"libqx.so", "/b/libqx.so"};
 
 struct ChoiceCase {
   const char* what;
@@ -118,6 +122,22 @@ const ChoiceCase kChoices[] = {
      kPlain.value},
     {"only an i386 entry", {{kName, "/lib32/libqx.so.1", kI386}}, {}, kAllLevels, {}, {}},
     {"only an x32 entry", {{kName, "/libx32/libqx.so.1", kX32}}, {}, kAllLevels, {}, {}},
+    {"only an i386 entry, another name's next", {{kName, "/lib32/libqx.so.1", kI386}, kNext}, {}, kAllLevels, {}, {}},
+    {"only an x32 entry, another name's next", {{kName, "/libx32/libqx.so.1", kX32}, kNext}, {}, kAllLevels, {}, {}},
+    {"only ELF entries, another name's next",
+     {{kName, "/lib32/libqx.so.1", kElf}, {kName, "/lib/libqx.so.1", kElf}, kNext},
+     {},
+     kAllLevels,
+     {},
+     {}},
+    {"only a level above the processor's, another name's next", {kV3, kNext}, kV2V3, {"x86-64-v2"}, {}, {}},
+    {"only levels on a processor of none, another name's next", {kV2, kV3, kNext}, kV2V3, {}, {}, {}},
+    {"only a library needing an ISA level the processor lacks, another name's next",
+     {{kName, kV2.value, 0x0303, HwcapsEntry(0, 2)}, kNext},
+     kV2V3,
+     {"x86-64-v2"},
+     {},
+     {}},
     {"legacy tls and platform entries passed over",
      {kTls,
       {kName, "/a/haswell/libqx.so.1", 0x0303, std::uint64_t{1} << 48},
@@ -158,12 +178,17 @@ TEST(LoaderCacheChoice, TakesTheFirstEntryOfTheFlagsInTheOldLayout) {
       {{kV2, kV3, kPlain}, kV2.value},
       {{{kName, "/lib32/libqx.so.1", kI386}, kPlain}, kPlain.value},
       {{{kName, "/lib32/libqx.so.1", kI386}}, std::nullopt},
+      // Entries of other flags only: the walk stops at the next name's.
+      {{{kName, "/lib32/libqx.so.1", kI386}, kNext}, std::nullopt},
+      {{{kName, "/libx32/libqx.so.1", kX32}, kNext}, std::nullopt},
+      {{{kName, "/lib32/libqx.so.1", kElf}, {kName, "/lib/libqx.so.1", kElf}, kNext}, std::nullopt},
       {{{"libqx.so.01", "/b/libqx.so.01"}}, "/b/libqx.so.01"},
   };
   for (const auto& [entries, chosen] : cases) {
     for (const std::vector<std::string>* levels : {&kAllLevels, &kV2V3}) {
       const WrittenCache cache = WriteCache({entries, {}, Layout::kOldOnly});
-      EXPECT_EQ(CachedModule(cache.bytes, kName, *levels), chosen) << entries.front().value;
+      EXPECT_EQ(CachedModule(cache.bytes, kName, *levels), chosen)
+          << entries.front().value << " of " << entries.size() << " entries";
     }
   }
 }

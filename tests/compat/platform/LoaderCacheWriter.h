@@ -17,6 +17,8 @@ namespace qarn::test {
 inline constexpr std::int32_t kX8664 = 0x0303;
 inline constexpr std::int32_t kI386 = 0x0003;
 inline constexpr std::int32_t kX32 = 0x0803;
+// "ELF" in ldconfig -p: no libc or architecture named (ld-linux.so.2).
+inline constexpr std::int32_t kElf = 0x0001;
 
 struct CacheEntry {
   CacheEntry(std::string key, std::string value, std::int32_t flags = kX8664, std::uint64_t hwcap = 0)
