@@ -21,7 +21,7 @@ find "$build/bench" -type f -perm -u+x -name 'qarn_*_bench' | sort | while read 
   echo "-- $(basename "$bench")"
   # The tables go to the log; the summary after them is what matters.
   "$bench" --benchmark_color=false >"$bench.log" 2>&1
-  sed 's/\x1b\[[0-9;]*m//g' "$bench.log" | sed -n '/^ratio\|against\|^pinned\|^cached\|samples, \|^Create\|^Retrieve/p'
+  sed 's/\x1b\[[0-9;]*m//g' "$bench.log" | sed -n '/^ratio\|against\|^pinned\|^cached\|samples, \|^Create\|^Retrieve\|^loader cache/p'
   echo "   ($(( $(date +%s) - begun )) s)"
 done
 echo "-- benchmarks took $(( $(date +%s) - start )) s"

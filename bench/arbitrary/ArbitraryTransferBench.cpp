@@ -150,13 +150,12 @@ void Measure(const char* operation, std::vector<qarn::bench::Contender>& contend
   const auto figures = qarn::bench::MeasureRounds(contenders, rounds, 1);
   const qarn::bench::Figures& driver = figures[2];
   std::printf(
-      "%-8s driver %6.1f Msamples/s, minimal client %6.1f Msamples/s, ratio driver/minimal wall %.3f (%s %.2f) "
-      "cpu %.3f (%s %.2f)  sends driver %.0f minimal %.0f  (%d rounds)\n"
+      "%-8s driver %6.1f Msamples/s, minimal client %6.1f Msamples/s, ratio driver/minimal wall %s "
+      "cpu %s  sends driver %.0f minimal %.0f  (%d rounds)\n"
       "         against a minimal client whose waits are unbounded: wall %.3f cpu %.3f\n",
-      operation, kSamples / driver.secondsPerCall / 1e6, kSamples / figures[0].secondsPerCall / 1e6, driver.wall,
-      qarn::bench::Verdict(driver.wall, kTargets.wall), kTargets.wall, driver.cpu,
-      qarn::bench::Verdict(driver.cpu, kTargets.cpu), kTargets.cpu, driver.last.syscalls, figures[0].last.syscalls,
-      rounds, driver.wallUnbounded, driver.cpuUnbounded);
+      operation, kSamples / driver.secondsPerCall / 1e6, kSamples / figures[0].secondsPerCall / 1e6,
+      qarn::bench::Judged(driver.wall, kTargets.wall).c_str(), qarn::bench::Judged(driver.cpu, kTargets.cpu).c_str(),
+      driver.last.syscalls, figures[0].last.syscalls, rounds, driver.wallUnbounded, driver.cpuUnbounded);
   std::fflush(stdout);
 }
 
@@ -168,9 +167,9 @@ void PrintMemory(const char* operation, std::optional<std::int64_t> extra, const
     std::printf("%-8s extra memory: not measured (no /proc/self/clear_refs)\n", operation);
     return;
   }
+  const double kib = qarn::bench::AsPrinted(static_cast<double>(*extra) / 1024, 1);
   std::printf("%-8s extra memory beyond %s: %.1f KiB peak resident (%s one chunk of wire samples, %.0f KiB)\n",
-              operation, beyond, static_cast<double>(*extra) / 1024,
-              qarn::bench::Verdict(static_cast<double>(*extra), kChunkWireBytes), kChunkWireBytes / 1024);
+              operation, beyond, kib, qarn::bench::Verdict(kib, kChunkWireBytes / 1024), kChunkWireBytes / 1024);
 }
 
 void Run(const std::string& address) {

@@ -396,12 +396,12 @@ void PrintTransfers(const char* operation, const std::vector<Contender>& contend
     // LibFgen is held to the transfer benchmark's targets, the faces to theirs.
     const double wallTarget = i == 2 ? 1.10 : kTransferWallTarget;
     std::printf(
-        "%-8s %-8s %zu samples: wall %.3f (%s %.2f) cpu %.3f  per call %.2f ms minimal %.2f ms  allocs/call %.1f "
+        "%-8s %-8s %zu samples: wall %s cpu %.3f  per call %.2f ms minimal %.2f ms  allocs/call %.1f "
         "(%.2f MB)  sample buffers/call %.0f (%s 1)  zero-filled %.2f MB/call (%s none of the samples')  "
         "(%d rounds)\n"
         "         against a minimal client whose waits are unbounded: wall %.3f cpu %.3f\n",
-        operation, contenders[i].name.c_str(), kSamples, f.wall, qarn::bench::Verdict(f.wall, wallTarget), wallTarget,
-        f.cpu, f.secondsPerCall * 1e3, minimal.secondsPerCall * 1e3, call.allocations, call.allocatedBytes / 1e6,
+        operation, contenders[i].name.c_str(), kSamples, qarn::bench::Judged(f.wall, wallTarget).c_str(), f.cpu,
+        f.secondsPerCall * 1e3, minimal.secondsPerCall * 1e3, call.allocations, call.allocatedBytes / 1e6,
         Buffers(call), qarn::bench::Verdict(Buffers(call), 1.0), call.zeroFilledBytes / 1e6,
         ZeroFillsSamples(call) ? "ABOVE" : "within", transferRounds, f.wallUnbounded, f.cpuUnbounded);
   }
@@ -609,17 +609,21 @@ void MeasureSessionsAtOnce(const std::string& host) {
   const auto cMany = MedianWithInterval(cManyKept);
   const auto comOne = MedianWithInterval(comOneKept);
   const auto comMany = MedianWithInterval(comManyKept);
+  using qarn::bench::AsPrinted;
   using qarn::bench::Median;
+  // Judged on the loss that the two medians show as printed.
+  const double one = AsPrinted(cOne.median, 3);
+  const double many = AsPrinted(cMany.median, 3);
+  const double loss = AsPrinted(one - many, 3);
   std::printf(
       "ratio throughput driver/minimal get C, %d sessions at once %.3f [%.3f-%.3f] (%s: at most %.2f below one "
       "session at a time, %.3f [%.3f-%.3f])  cpu driver/minimal %.3f, one at a time %.3f  (%d rounds of %d calls; "
       "95%% intervals)\n"
       "ratio throughput driver/minimal get COM, %d sessions at once %.3f [%.3f-%.3f], one at a time %.3f "
       "[%.3f-%.3f]  per call minimal one at a time %.0f ns, at once %.0f ns\n",
-      kAtOnce, cMany.median, cMany.low, cMany.high, qarn::bench::Verdict(cOne.median - cMany.median, kAtOnceLoss),
-      kAtOnceLoss, cOne.median, cOne.low, cOne.high, Median(cManyCpu), Median(cOneCpu), rounds, calls, kAtOnce,
-      comMany.median, comMany.low, comMany.high, comOne.median, comOne.low, comOne.high, Median(oneTime) * 1e9,
-      Median(manyTime) * 1e9);
+      kAtOnce, many, cMany.low, cMany.high, qarn::bench::Verdict(loss, kAtOnceLoss), kAtOnceLoss, one, cOne.low,
+      cOne.high, Median(cManyCpu), Median(cOneCpu), rounds, calls, kAtOnce, comMany.median, comMany.low, comMany.high,
+      comOne.median, comOne.low, comOne.high, Median(oneTime) * 1e9, Median(manyTime) * 1e9);
   std::fflush(stdout);
 
   const std::optional<long> cFutex = FutexCalls("C", host);

@@ -122,13 +122,12 @@ void Measure() {
   const auto figures = qarn::bench::MeasureRounds(contenders, rounds, calls);
   const qarn::bench::Figures& crowd = figures[2];
   std::printf(
-      "ratio crowded/quiet folder, changing registry write: wall %.3f (%s %.2f) cpu %.3f (%s %.2f)  per write "
+      "ratio crowded/quiet folder, changing registry write: wall %s cpu %s  per write "
       "quiet %.1f us crowded %.1f us  (%d rounds of %d writes, %s, %d unrelated files)\n"
       "      against plain open, write, fsync, rename of the same %zu bytes (%.1f us): quiet %.2f crowded %.2f\n",
-      crowd.wall, qarn::bench::Verdict(crowd.wall, kTarget), kTarget, crowd.cpu,
-      qarn::bench::Verdict(crowd.cpu, kTarget), kTarget, figures[0].secondsPerCall * 1e6, crowd.secondsPerCall * 1e6,
-      rounds, calls, base.c_str(), kUnrelatedFiles, plain.Bytes(), figures[1].secondsPerCall * 1e6,
-      figures[0].wallUnbounded, crowd.wallUnbounded);
+      qarn::bench::Judged(crowd.wall, kTarget).c_str(), qarn::bench::Judged(crowd.cpu, kTarget).c_str(),
+      figures[0].secondsPerCall * 1e6, crowd.secondsPerCall * 1e6, rounds, calls, base.c_str(), kUnrelatedFiles,
+      plain.Bytes(), figures[1].secondsPerCall * 1e6, figures[0].wallUnbounded, crowd.wallUnbounded);
   std::fflush(stdout);
 }
 

@@ -298,7 +298,7 @@ class CachedReporter : public benchmark::ConsoleReporter {
     const auto closed = medians_.find("BM_CachedLogClosed");
     const auto open = medians_.find("BM_CachedLogOpen");
     if (closed == medians_.end() || open == medians_.end() || closed->second.wall <= 0) return;
-    const double ratio = open->second.wall / closed->second.wall;
+    const double ratio = qarn::bench::AsPrinted(open->second.wall / closed->second.wall, 1);
     std::printf(
         "cached getter in simulation: log closed %.0f calls/s (%.2f allocs/call), log open %.0f calls/s, "
         "ratio closed/open %.1f (%s 3.0)\n",

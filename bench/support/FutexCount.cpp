@@ -1,16 +1,13 @@
 #include "support/FutexCount.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "support/ProgramRun.h"
 
 namespace qarn::bench {
 namespace {
@@ -38,27 +35,6 @@ class TempFile {
   std::string path_;
 };
 
-// Runs the command and gives its exit status (-1 when it could not run or
-// did not end normally). The child holds none of this process's files
-// beyond the standard three.
-int RunCommand(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  pid_t child = -1;
-  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The calls column of the futex line of strace's summary: "% time seconds
 // usecs/call calls [errors] syscall". No such line: none were made.
 std::optional<long> FutexCallsIn(const std::string& path) {
@@ -78,12 +54,11 @@ std::optional<long> FutexCallsIn(const std::string& path) {
 }  // namespace
 
 std::optional<long> FutexCallsOfRun(const std::vector<std::string>& arguments) {
-  std::error_code failed;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  const std::string program = ThisProgram();
   const TempFile summary;
-  if (failed || summary.Path().empty()) return std::nullopt;
+  if (program.empty() || summary.Path().empty()) return std::nullopt;
   std::vector<std::string> command{"strace", "-f",          "-c", "-q",           "--seccomp-bpf",
-                                   "-e",     "trace=futex", "-o", summary.Path(), program.string()};
+                                   "-e",     "trace=futex", "-o", summary.Path(), program};
   command.insert(command.end(), arguments.begin(), arguments.end());
   if (RunCommand(command) != 0) return std::nullopt;
   return FutexCallsIn(summary.Path());

@@ -65,19 +65,30 @@ std::vector<Figures> MeasureRounds(std::vector<Contender>& contenders, int round
 
 const char* Verdict(double value, double target) { return value <= target ? "within" : "ABOVE"; }
 
+double AsPrinted(double figure, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(figure * scale) / scale;
+}
+
+std::string Judged(double figure, double target) {
+  const double shown = AsPrinted(figure, 3);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f (%s %.2f)", shown, Verdict(shown, target), target);
+  return text;
+}
+
 void PrintRatios(const std::vector<Contender>& contenders, const std::vector<Figures>& figures, int rounds, int calls) {
   const Figures& minimal = figures[0];
   for (std::size_t i = 2; i < contenders.size(); ++i) {
     const Figures& driver = figures[i];
     const Targets& targets = contenders[i].targets;
     std::printf(
-        "ratio driver/minimal %-5s wall %.3f (%s %.2f) cpu %.3f (%s %.2f)  per call driver %.0f ns minimal %.0f ns  "
+        "ratio driver/minimal %-5s wall %s cpu %s  per call driver %.0f ns minimal %.0f ns  "
         "syscalls/call driver %.2f minimal %.2f  driver allocs/call %.2f  (%d rounds of %d calls)\n"
         "      against a minimal client whose waits are unbounded: wall %.3f cpu %.3f\n",
-        contenders[i].name.c_str(), driver.wall, Verdict(driver.wall, targets.wall), targets.wall, driver.cpu,
-        Verdict(driver.cpu, targets.cpu), targets.cpu, driver.secondsPerCall * 1e9, minimal.secondsPerCall * 1e9,
-        driver.last.syscalls, minimal.last.syscalls, driver.last.allocations, rounds, calls, driver.wallUnbounded,
-        driver.cpuUnbounded);
+        contenders[i].name.c_str(), Judged(driver.wall, targets.wall).c_str(), Judged(driver.cpu, targets.cpu).c_str(),
+        driver.secondsPerCall * 1e9, minimal.secondsPerCall * 1e9, driver.last.syscalls, minimal.last.syscalls,
+        driver.last.allocations, rounds, calls, driver.wallUnbounded, driver.cpuUnbounded);
   }
   std::fflush(stdout);
 }

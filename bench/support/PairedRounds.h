@@ -108,6 +108,15 @@ std::vector<Figures> MeasureRounds(std::vector<Contender>& contenders, int round
 
 const char* Verdict(double value, double target);
 
+// A figure rounded to the decimals it is printed with. Verdicts are given on
+// the figure as printed, so that one printed as ABOVE its target never reads
+// as equal to it, nor one printed as within as above it.
+double AsPrinted(double figure, int decimals);
+
+// "1.081 (ABOVE 1.08)": a figure with three decimals beside the most it may
+// be (a target with at most two), judged as printed.
+std::string Judged(double figure, double target);
+
 // One line per contender beyond the two minimal clients: its ratios with
 // its targets, per-call times, system calls and allocations, and the ratios
 // to the unbounded client below it.

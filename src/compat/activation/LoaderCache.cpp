@@ -33,15 +33,15 @@ std::optional<std::string> ChosenPath(const std::optional<CacheTable>& table, st
 // A cache file as a search found it: read, with its table when the checks
 // held, or why not.
 struct ReadCache {
-  ReadCache(std::string file, FileStamp stamp, std::string text)
-      : file(std::move(file)), stamp(stamp), bytes(std::move(text)), table(ReadCacheTable(bytes)) {}
+  ReadCache(std::string file, FileStamp stamp, util::FileBytes read)
+      : file(std::move(file)), stamp(stamp), bytes(std::move(read)), table(ReadCacheTable(bytes.View())) {}
   explicit ReadCache(LoaderCacheUse failure) : use(failure) {}
   ReadCache(const ReadCache&) = delete;
   ReadCache& operator=(const ReadCache&) = delete;
 
   const std::string file;
   const FileStamp stamp;
-  const std::string bytes;
+  const util::FileBytes bytes;
   const std::optional<CacheTable> table;  // viewing bytes
   const LoaderCacheUse use = table ? LoaderCacheUse::kUsed : LoaderCacheUse::kRefused;
 };
@@ -74,11 +74,11 @@ class KeptCache {
     if (!fd.IsOpen()) {
       return std::make_shared<const ReadCache>(OpenFailure(errno));
     }
-    util::FileText read = util::ReadOpenedFile(fd, info, kMaxLoaderCacheBytes);
-    if (!read.text) {
+    util::FileBytes read = util::ReadOpenedBytes(fd, info, kMaxLoaderCacheBytes);
+    if (!read.data) {
       return std::make_shared<const ReadCache>(read.tooLarge ? LoaderCacheUse::kTooLarge : LoaderCacheUse::kUnreadable);
     }
-    auto fresh = std::make_shared<const ReadCache>(file, FileStamp::Of(info), std::move(*read.text));
+    auto fresh = std::make_shared<const ReadCache>(file, FileStamp::Of(info), std::move(read));
     const std::lock_guard lock(mutex_);
     kept_ = fresh;
     return fresh;

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "util/fd/ReadWriteAll.h"
@@ -33,6 +35,31 @@ inline FileText ReadOpenedFile(const UniqueFd& fd, const struct stat& info, std:
     return {};
   }
   return {std::move(text), false};
+}
+
+// A whole file's bytes in memory that nothing filled before the read: the
+// read is then the only pass over fresh pages (what a large file kept in
+// memory costs is mostly their page faults).
+struct FileBytes {
+  std::unique_ptr<char[]> data;  // null when the file was not read
+  std::size_t size = 0;
+  bool tooLarge = false;  // why: larger than the bound
+
+  std::string_view View() const noexcept { return {data.get(), size}; }
+};
+
+// The same as ReadOpenedFile, from the file's start, into such memory.
+inline FileBytes ReadOpenedBytes(const UniqueFd& fd, const struct stat& info, std::uintmax_t maxBytes) {
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
+  if (size > maxBytes) {
+    return {nullptr, 0, true};
+  }
+  // One byte more tells a file that grew meanwhile.
+  auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1);
+  if (ReadAt(fd.Fd(), data.get(), static_cast<std::size_t>(size) + 1, 0) != static_cast<ssize_t>(size)) {
+    return {};
+  }
+  return {std::move(data), static_cast<std::size_t>(size), false};
 }
 
 // The same by path: a regular file (OpenRegularFile: never waited on).

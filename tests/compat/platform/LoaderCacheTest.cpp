@@ -20,6 +20,7 @@
 #include "compat/platform/LoaderCacheWriter.h"
 #include "compat/platform/TempRegistry.h"
 #include "support/FifoGuard.h"
+#include "util/fd/ReadRegularFile.h"
 
 namespace {
 
@@ -506,6 +507,37 @@ TEST_F(LoaderCacheFile, LargerThanTheBoundIsNoCache) {
   EXPECT_EQ(Use(), LoaderCacheUse::kTooLarge);
   qarn::test::TempRegistry::WriteFile(File(), sound.substr(0, 40));
   EXPECT_EQ(Use(), LoaderCacheUse::kRefused);
+}
+
+// The cache's bytes are read whole as the status gave their size, or not
+// taken: a file that grew or shrank since then may be half a write.
+TEST_F(LoaderCacheFile, IsTakenOnlyAsLargeAsItsStatusSaid) {
+  const std::string sound = Sound(Layout::kNew).bytes;
+  struct Case {
+    const char* what;
+    std::string after;  // the file's bytes between its status and the read
+    std::uintmax_t bound;
+    bool taken;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"unchanged", sound, sound.size(), true, false},
+      {"grown by a byte", sound + '\0', sound.size(), false, false},
+      {"cut by a byte", sound.substr(0, sound.size() - 1), sound.size(), false, false},
+      {"larger than the bound", sound, sound.size() - 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qarn::test::TempRegistry::WriteFile(File(), sound);
+    struct stat info {};
+    const qarn::util::UniqueFd fd = qarn::util::OpenRegularFile(File().c_str(), O_RDONLY, 0, info);
+    ASSERT_TRUE(fd.IsOpen());
+    qarn::test::TempRegistry::WriteFile(File(), c.after);
+    const qarn::util::FileBytes read = qarn::util::ReadOpenedBytes(fd, info, c.bound);
+    EXPECT_EQ(read.data != nullptr, c.taken);
+    EXPECT_EQ(read.tooLarge, c.tooLarge);
+    EXPECT_EQ(read.View(), c.taken ? std::string_view(sound) : std::string_view());
+  }
 }
 
 }  // namespace
