@@ -40,7 +40,9 @@ using DllGetClassObjectFunction = HRESULT (*)(REFCLSID clsid, REFIID iid, void**
 // The class object (usually its IClassFactory) of a registered class.
 // CO_E_NOTINITIALIZED when the calling thread has not started COM;
 // REGDB_E_CLASSNOTREG for a class without an in-process server (or a context
-// without CLSCTX_INPROC_SERVER); CO_E_DLLNOTFOUND when the module does not
+// without CLSCTX_INPROC_SERVER), but REGDB_E_READREGDB when the lookup that
+// found none read a hive file that was refused (no valid registry file, or
+// one it may not read); CO_E_DLLNOTFOUND when the module does not
 // load; CO_E_ERRORINDLL when it has no DllGetClassObject; otherwise what the
 // module answers.
 QARN_COMPAT_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO* serverInfo, REFIID iid,

@@ -1,5 +1,7 @@
 // CoGetClassObject and CoCreateInstance for in-process servers.
 
+#include <string>
+
 #include "compat/activation/Activation.h"
 #include "compat/activation/BuiltInClasses.h"
 #include "compat/activation/ClassKeys.h"
@@ -7,6 +9,7 @@
 #include "compat/base/Apartment.h"
 #include "compat/base/ComException.h"
 #include "compat/base/HResults.h"
+#include "compat/base/Win32Errors.h"
 
 using qarn::compat::ClassKeyPath;
 using qarn::compat::LoadedModules;
@@ -18,12 +21,13 @@ HRESULT ClassObjectFromModule(REFCLSID clsid, REFIID iid, void** ppv) {
   if (HRESULT hr = S_OK; qarn::compat::GetBuiltInClassObject(clsid, iid, ppv, hr)) {
     return hr;
   }
-  const std::optional<std::string> path = ReadClassesDefault(ClassKeyPath(clsid, "InprocServer32"));
-  if (!path) {
-    return REGDB_E_CLASSNOTREG;
+  std::string path;
+  if (const LONG status = ReadClassesDefault(ClassKeyPath(clsid, "InprocServer32"), path); status != ERROR_SUCCESS) {
+    // Not "not registered" when the registration may be in a hive that could not be read.
+    return status == ERROR_FILE_NOT_FOUND ? REGDB_E_CLASSNOTREG : REGDB_E_READREGDB;
   }
   DllGetClassObjectFunction entry = nullptr;
-  if (const HRESULT hr = LoadedModules().EntryPoint(*path, entry); FAILED(hr)) {
+  if (const HRESULT hr = LoadedModules().EntryPoint(path, entry); FAILED(hr)) {
     return hr;
   }
   return entry(clsid, iid, ppv);

@@ -1,11 +1,14 @@
 // ProgID and class id lookups in HKEY_CLASSES_ROOT.
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "compat/activation/Activation.h"
 #include "compat/activation/ClassKeys.h"
 #include "compat/base/ComException.h"
 #include "compat/base/HResults.h"
+#include "compat/base/Win32Errors.h"
 #include "compat/text/TextConversion.h"
 
 HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) noexcept {
@@ -14,12 +17,11 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) noexcept {
   }
   *progId = nullptr;
   try {
-    const std::optional<std::string> name =
-        qarn::compat::ReadClassesDefault(qarn::compat::ClassKeyPath(clsid, "ProgID"));
-    if (!name) {
+    std::string name;
+    if (qarn::compat::ReadClassesDefault(qarn::compat::ClassKeyPath(clsid, "ProgID"), name) != ERROR_SUCCESS) {
       return REGDB_E_CLASSNOTREG;
     }
-    const std::u16string text = qarn::compat::Utf8ToUtf16(*name);
+    const std::u16string text = qarn::compat::Utf8ToUtf16(name);
     const std::size_t bytes = (text.size() + 1) * sizeof(OLECHAR);
     auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
     if (copy == nullptr) {
@@ -44,8 +46,10 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) noexcept {
     if (name.empty() || name.find('\\') != std::string::npos) {
       return CO_E_CLASSSTRING;
     }
-    const std::optional<std::string> text = qarn::compat::ReadClassesDefault(name + "\\CLSID");
-    const std::optional<GUID> parsed = text ? qarn::compat::ParseGuid(*text) : std::nullopt;
+    std::string text;
+    const std::optional<GUID> parsed = qarn::compat::ReadClassesDefault(name + "\\CLSID", text) == ERROR_SUCCESS
+                                           ? qarn::compat::ParseGuid(text)
+                                           : std::nullopt;
     if (!parsed) {
       return CO_E_CLASSSTRING;
     }

@@ -40,6 +40,10 @@ class HiveFile {
   // symbolic link.
   LONG Update(const std::function<LONG(RegistryKey&)>& change);
 
+  // Why the file was refused at the last look (ERROR_BADDB, or why it could
+  // not be read); ERROR_SUCCESS when it was read, or is missing.
+  LONG Fault() const { return fault_; }
+
   // Makes the next look reread the file even if it seems unchanged.
   void Forget() { stamp_.reset(); }
 

@@ -9,6 +9,7 @@
 #include "compat/registry/HiveFile.h"
 #include "compat/registry/KeyHandles.h"
 #include "compat/registry/LockWait.h"
+#include "compat/registry/LookupRefusal.h"
 #include "compat/registry/Registry.h"
 #include "compat/registry/RegistryView.h"
 #include "compat/registry/TurnProgress.h"
@@ -39,21 +40,26 @@ RegistryState& State() {
 }
 
 // Runs one call under the registry's lock; no exception leaves it. A call
-// refused because another writer holds a hive's lock file names that hive.
+// refused because another writer holds a hive's lock file names that hive;
+// one that read a refused hive notes so (LookupRefusal.h).
 template <typename Call>
 LONG LockedOnce(Call& call, std::filesystem::path& busyHive) {
+  LONG status = ERROR_SUCCESS;
+  LONG refusal = ERROR_SUCCESS;
   try {
     RegistryState& state = State();
     const std::lock_guard lock(state.mutex);
     RegistryView view(state.hives);
-    const LONG status = call(state.handles, view);
+    status = call(state.handles, view);
     busyHive = view.BusyHive();
-    return status;
+    refusal = view.Refusal();
   } catch (const std::bad_alloc&) {
-    return ERROR_OUTOFMEMORY;
+    status = ERROR_OUTOFMEMORY;
   } catch (...) {
-    return ERROR_GEN_FAILURE;
+    status = ERROR_GEN_FAILURE;
   }
+  qarn::compat::NoteLookupRefusal(refusal);
+  return status;
 }
 
 // True while a write refused at the busy hive should be tried again. A

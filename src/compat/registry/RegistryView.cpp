@@ -20,8 +20,17 @@ RegistryPath Join(const RegistryPath& head, const RegistryPath& tail) {
 
 KeyRef KeyRef::Child(const RegistryPath& sub) const { return KeyRef{root, Join(path, sub)}; }
 
+const RegistryKey& RegistryView::Read(HiveId id) {
+  HiveFile& hive = hives_.Hive(id);
+  const RegistryKey& content = hive.Content();
+  if (refusal_ == ERROR_SUCCESS) {
+    refusal_ = hive.Fault();
+  }
+  return content;
+}
+
 bool RegistryView::Exists(const Location& where) {
-  return where.isRoot || FindKey(hives_.Hive(where.hive).Content(), where.path) != nullptr;
+  return where.isRoot || FindKey(Read(where.hive), where.path) != nullptr;
 }
 
 std::optional<RegistryView::Location> RegistryView::Locate(const KeyRef& key) {
@@ -49,7 +58,7 @@ const RegistryKey* RegistryView::Find(const KeyRef& key) {
   if (!where) {
     return nullptr;
   }
-  const RegistryKey* found = FindKey(hives_.Hive(where->hive).Content(), where->path);
+  const RegistryKey* found = FindKey(Read(where->hive), where->path);
   return found != nullptr ? found : &kEmpty;
 }
 
@@ -59,7 +68,7 @@ std::optional<std::vector<std::string>> RegistryView::SubkeyNames(const KeyRef& 
   }
   std::set<std::string, AsciiLessNoCase> names;
   const auto collect = [&](HiveId hive, const RegistryPath& path) {
-    if (const RegistryKey* found = FindKey(hives_.Hive(hive).Content(), path)) {
+    if (const RegistryKey* found = FindKey(Read(hive), path)) {
       for (const auto& entry : found->subkeys) {
         names.insert(entry.first);
       }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "compat/base/Types.h"
+#include "compat/base/Win32Errors.h"
 #include "compat/registry/RegistryHives.h"
 #include "compat/registry/RegistryKey.h"
 
@@ -50,6 +51,10 @@ class RegistryView {
   // refused with ERROR_LOCK_VIOLATION; empty otherwise.
   const std::filesystem::path& BusyHive() const { return busyHive_; }
 
+  // The code of the first hive that a lookup above read and found refused
+  // (HiveFile::Fault); ERROR_SUCCESS when there was none.
+  LONG Refusal() const { return refusal_; }
+
  private:
   struct Location {
     HiveId hive = HiveId::Machine;
@@ -57,12 +62,15 @@ class RegistryView {
     bool isRoot = false;  // a root is there even before its first write
   };
 
+  // A hive's content, noting whether its file was refused.
+  const RegistryKey& Read(HiveId id);
   std::optional<Location> Locate(const KeyRef& key);
   bool Exists(const Location& where);
   LONG Change(const Location& where, const std::function<LONG(RegistryKey&)>& change);
 
   RegistryHives& hives_;
   std::filesystem::path busyHive_;
+  LONG refusal_ = ERROR_SUCCESS;
 };
 
 }  // namespace qarn::compat

@@ -93,7 +93,7 @@ std::string Where(HRESULT hr, const RegistryFault& fault) {
 // The tool's own words where it has them, else the system's words for a
 // failure that came from a file or directory call. The same code comes from
 // other steps (a folder that cannot be written, another user's hive), where
-// the system's words fit.
+// the system's words fit; a hive refused is named either way.
 std::string Reason(HRESULT hr) {
   const RegistryFault fault = NotedFault(hr);
   if (fault.step == RegistryFaultStep::OpeningFolder && fault.code == ERROR_ACCESS_DENIED) {
@@ -106,7 +106,7 @@ std::string Reason(HRESULT hr) {
   }
   if (HRESULT_FACILITY(hr) == FACILITY_WIN32) {
     if (const int error = ErrnoFromWin32Error(static_cast<LONG>(HRESULT_CODE(hr))); error != 0) {
-      return " (" + std::generic_category().message(error) + ")";
+      return " (" + std::generic_category().message(error) + Where(hr, fault) + ")";
     }
   }
   return "";

@@ -1,5 +1,7 @@
 #include "ivic/session/DriverObject.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace qarn::ivic {
@@ -17,20 +19,43 @@ namespace {
 
 // What a failing code most likely means for the caller; the code alone
 // where no hint fits.
-const char* CreationHint(HRESULT hr) noexcept {
-  switch (hr) {
-    case REGDB_E_CLASSNOTREG: return "; is the module registered?";
-    case CO_E_DLLNOTFOUND: return "; the module could not be loaded.";
-    default: return ".";
+struct CreationHint {
+  HRESULT code;
+  std::string_view words;
+};
+
+constexpr CreationHint kCreationHints[] = {
+    {REGDB_E_CLASSNOTREG, "; is the module registered?"},
+    {REGDB_E_READREGDB, "; the registry could not be read (qarn-regsvr names the file)."},
+    {CO_E_DLLNOTFOUND, "; the module could not be loaded."},
+};
+constexpr std::string_view kNoHint = ".";
+
+constexpr std::size_t LongestHint() {
+  std::size_t longest = kNoHint.size();
+  for (const CreationHint& hint : kCreationHints) {
+    longest = std::max(longest, hint.words.size());
   }
+  return longest;
+}
+
+std::string_view HintFor(HRESULT hr) noexcept {
+  for (const CreationHint& hint : kCreationHints) {
+    if (hint.code == hr) {
+      return hint.words;
+    }
+  }
+  return kNoHint;
 }
 
 }  // namespace
 
 ViStatus ReportCreationFailure(ViSession vi, HRESULT hr) noexcept {
-  char text[96];
-  std::snprintf(text, sizeof text, "Could not create the driver object (0x%08X)%s", static_cast<unsigned>(hr),
-                CreationHint(hr));
+  // The code is always eight digits, so every hint fits.
+  char text[sizeof "Could not create the driver object (0x00000000)" + LongestHint()];
+  const std::string_view hint = HintFor(hr);
+  std::snprintf(text, sizeof text, "Could not create the driver object (0x%08X)%.*s", static_cast<unsigned>(hr),
+                static_cast<int>(hint.size()), hint.data());
   return SetIviCError(vi, kStatusUnmapped, text);
 }
 

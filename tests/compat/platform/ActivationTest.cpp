@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,17 +12,26 @@
 #include "compat/base/Apartment.h"
 #include "compat/base/HResults.h"
 #include "compat/git/GlobalInterfaceTable.h"
+#include "compat/platform/BoundUser.h"
+#include "compat/platform/CounterActivation.h"
+#include "compat/platform/HResultText.h"
 #include "compat/platform/RegistryTestHelpers.h"
 #include "compat/platform/RunProgram.h"
 #include "compat/platform/TempRegistry.h"
 #include "compat/platform/TestServer.h"
 #include "compat/registry/Registry.h"
+#include "support/FifoGuard.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
 using qarn::test::GetString;
+using qarn::test::HResultText;
 using qarn::test::RunProgram;
+using qarn::test::RunProgramCapturing;
 using qarn::test::SetString;
+using qarn::test::TempRegistry;
+using qarn::test::WithoutWaitingOn;
 
 int RegSvr(std::vector<std::string> options) {
   options.insert(options.begin(), QARN_REGSVR);
@@ -255,6 +265,138 @@ TEST_F(Activation, RegSvrExitCodeTellsWhatFailed) {
   // The module's own failure: it cannot write a hive that was refused.
   qarn::test::TempRegistry::WriteFile(registry_.MachineHive(), "QARN-REGISTRY 1\n");
   EXPECT_EQ(RegSvr({"/s"}), 5);
+}
+
+// What qarn_create_class prints, got on a thread of this process.
+std::string CreatedHere() {
+  std::string results;
+  OnComThread([&] { results = qarn::test::CounterActivationResults() + "\n"; });
+  return results;
+}
+
+std::string Both(HRESULT hr) { return HResultText(hr) + " " + HResultText(hr) + "\n"; }
+
+// A class that no test registers, created on a thread of this process.
+HRESULT CreateUnregistered() {
+  HRESULT hr = S_OK;
+  OnComThread([&] {
+    IUnknown* object = nullptr;
+    hr = CoCreateInstance(IID_ITestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                          reinterpret_cast<void**>(&object));
+  });
+  return hr;
+}
+
+const char kGarbage[] = "no registry file\n";
+
+// What becomes of a registry folder after the test counter was registered
+// machine-wide there, and what activation then gives.
+struct AfterRegistration {
+  const char* name;
+  void (*make)(const std::filesystem::path& folder);
+  HRESULT expected;
+  bool modeBinds;  // refused only to a user whom modes bind
+};
+
+const AfterRegistration kAfterRegistration[] = {
+    {"Garbage", [](const std::filesystem::path& folder) { TempRegistry::WriteFile(folder / "machine.hive", kGarbage); },
+     REGDB_E_READREGDB, false},
+    {"Fifo",
+     [](const std::filesystem::path& folder) {
+       std::filesystem::remove(folder / "machine.hive");
+       ASSERT_EQ(::mkfifo((folder / "machine.hive").c_str(), 0644), 0);
+     },
+     REGDB_E_READREGDB, false},
+    {"Folder",
+     [](const std::filesystem::path& folder) {
+       std::filesystem::remove(folder / "machine.hive");
+       std::filesystem::create_directory(folder / "machine.hive");
+     },
+     REGDB_E_READREGDB, false},
+    {"MissingHive", [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "machine.hive"); },
+     REGDB_E_CLASSNOTREG, false},
+    {"MissingFolder", [](const std::filesystem::path& folder) { std::filesystem::remove_all(folder); },
+     REGDB_E_CLASSNOTREG, false},
+    {"MissingKey", [](const std::filesystem::path&) { ASSERT_EQ(RegSvr({"/u"}), 0); }, REGDB_E_CLASSNOTREG, false},
+    // Last: a machine where no user whom modes bind can run skips it.
+    {"Unreadable",
+     [](const std::filesystem::path& folder) { ASSERT_EQ(::chmod((folder / "machine.hive").c_str(), 0), 0); },
+     REGDB_E_READREGDB, true},
+};
+
+// A hive file that is refused (no valid registry file, or one that may not
+// be read) may hold the class: then the class is not "not registered", the
+// registry could not be read. A missing hive or key is no such doubt. Seen
+// by a new process and by this one, neither of which read the folder before.
+TEST_F(Activation, AHiveThatCannotBeReadIsNotTakenForAMissingRegistration) {
+  ASSERT_EQ(::chmod(registry_.Dir().c_str(), 0711), 0);
+  for (const AfterRegistration& test : kAfterRegistration) {
+    SCOPED_TRACE(test.name);
+    const std::filesystem::path folder = registry_.Dir() / test.name;
+    std::filesystem::create_directory(folder);
+    const qarn::test::ScopedEnv registry("QARN_REGISTRY_DIR", folder.c_str());
+    ASSERT_EQ(RegSvr({"/s"}), 0);
+    test.make(folder);
+    const std::filesystem::path hive = folder / "machine.hive";
+    const auto run = WithoutWaitingOn(hive, [&] {
+      return test.modeBinds
+                 ? qarn::test::RunProgramBound(
+                       {QARN_CREATE_CLASS},
+                       {{QARN_CREATE_CLASS, R_OK | X_OK}, {QARN_COMPAT_LIBRARY, R_OK}, {folder.string(), X_OK}})
+                 : RunProgramCapturing({QARN_CREATE_CLASS});
+    });
+    if (run.exitCode == qarn::test::kCannotRunBound) {
+      GTEST_SKIP() << "qarn_create_class cannot run as a user whom modes bind here: " << run.err;
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Both(test.expected));
+    if (!test.modeBinds || !qarn::test::RunsAsRoot()) {
+      EXPECT_EQ(WithoutWaitingOn(hive, CreatedHere), Both(test.expected));
+    }
+  }
+}
+
+// The classes view reads the user hive first: a class registered in one hive
+// is found while the other is refused, whichever that is.
+TEST_F(Activation, AClassIsFoundInOneHiveWhileTheOtherCannotBeRead) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* refused;
+  } cases[] = {
+      {"MachineRefused", {"/s", "/n", "/i:user"}, "machine.hive"},
+      {"UserRefused", {"/s"}, "user.hive"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::filesystem::path folder = registry_.Dir() / test.name;
+    std::filesystem::create_directory(folder);
+    const qarn::test::ScopedEnv registry("QARN_REGISTRY_DIR", folder.c_str());
+    ASSERT_EQ(RegSvr(test.options), 0);
+    TempRegistry::WriteFile(folder / test.refused, kGarbage);
+    EXPECT_EQ(RunProgramCapturing({QARN_CREATE_CLASS}).out, Both(S_OK));
+    EXPECT_EQ(CreatedHere(), Both(S_OK));
+  }
+}
+
+// A process that read the hive before it was refused keeps its content: a
+// class in it is still created, and only one that is not in it may be in
+// the file it cannot read. Once the file reads again, that doubt is gone.
+TEST_F(Activation, AProcessKeepsTheContentItReadBeforeTheHiveWasRefused) {
+  ASSERT_EQ(RegSvr({"/s"}), 0);
+  ASSERT_EQ(CreatedHere(), Both(S_OK));
+  const std::string good = TempRegistry::ReadFile(registry_.MachineHive());
+  TempRegistry::WriteFile(registry_.MachineHive(), kGarbage);
+
+  EXPECT_EQ(CreatedHere(), Both(S_OK));
+  EXPECT_EQ(CreateUnregistered(), REGDB_E_READREGDB);
+  EXPECT_EQ(RunProgramCapturing({QARN_CREATE_CLASS}).out, Both(REGDB_E_READREGDB));
+
+  const std::filesystem::path temp = registry_.Dir() / "good.tmp";
+  TempRegistry::WriteFile(temp, good);
+  std::filesystem::rename(temp, registry_.MachineHive());
+  EXPECT_EQ(CreateUnregistered(), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CreatedHere(), Both(S_OK));
 }
 
 }  // namespace

@@ -5,27 +5,14 @@
 
 #include <cstdio>
 
-#include "compat/activation/Activation.h"
 #include "compat/base/Apartment.h"
-#include "compat/platform/TestServer.h"
+#include "compat/platform/CounterActivation.h"
 
 int main() {
   if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
     return 1;
   }
-  IClassFactory* factory = nullptr;
-  const HRESULT object = CoGetClassObject(CLSID_TestCounter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                                          reinterpret_cast<void**>(&factory));
-  if (factory != nullptr) {
-    factory->Release();
-  }
-  ITestCounter* counter = nullptr;
-  const HRESULT instance = CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
-                                            reinterpret_cast<void**>(&counter));
-  if (counter != nullptr) {
-    counter->Release();
-  }
-  std::printf("0x%08X 0x%08X\n", static_cast<unsigned>(object), static_cast<unsigned>(instance));
+  std::printf("%s\n", qarn::test::CounterActivationResults().c_str());
   CoUninitialize();
   return 0;
 }

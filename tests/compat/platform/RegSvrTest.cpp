@@ -104,17 +104,18 @@ TEST_F(RegSvrMessages, FailedRegistrationNamesTheFolderAndTheReasonEvenWhenSilen
 // bind: only for a folder it may write but not list, which fails where the
 // writers open it for their marks, does the tool say so; a folder it may
 // list but not write, and a hive it may not read (another user's), keep
-// the system's words.
+// the system's words, and the hive is named.
 TEST_F(RegSvrMessages, AFolderThatCannotBeListedIsToldApartFromOtherRefusals) {
   const struct {
     const char* name;
     mode_t folderMode;
     bool unreadableHive;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"Unlisted", 0300, false, "the registry folder cannot be listed; its writers must open it for reading"},
       {"ReadOnly", 0500, false, "Permission denied"},
-      {"UnreadableHive", 0700, true, "Permission denied"},
+      {"UnreadableHive", 0700, true,
+       "Permission denied: " + (registry_.Dir() / "UnreadableHive" / "machine.hive").string()},
   };
   // The bound user reaches the folders below, but no more.
   ASSERT_EQ(::chmod(registry_.Dir().c_str(), 0711), 0);
@@ -140,7 +141,7 @@ TEST_F(RegSvrMessages, AFolderThatCannotBeListedIsToldApartFromOtherRefusals) {
     }
     EXPECT_EQ(run.exitCode, 5);
     EXPECT_EQ(run.err, "DllRegisterServer in " QARN_TEST_SERVER " failed.\nReturn code was: 0x80070005 (" +
-                           std::string(test.reason) + ").\nRegistry folder: " + folder.string() + "\n");
+                           test.reason + ").\nRegistry folder: " + folder.string() + "\n");
   }
 }
 
