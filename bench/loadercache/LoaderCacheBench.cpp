@@ -272,21 +272,14 @@ void Measure(const std::string& file, const std::string& what, const WrittenCach
   Print(what, first, MeasureLater(file));
 }
 
-// Why a search does not use a cache file, by LoaderCacheUse.
-constexpr const char* kUnused[] = {"",
-                                   "it is missing",
-                                   "it cannot be read",
-                                   "it is no regular file",
-                                   "it is larger than the bound",
-                                   "it fails the checks"};
-
 void Run(const std::string& systemCache) {
   const WrittenCaches caches;
   CheckLargeCache(caches.Large());
   const auto bytes = std::filesystem::file_size(caches.Large());
   Measure(caches.Large(), "of " + Size(bytes) + " (" + std::to_string(kEntries) + " entries, written here)", caches);
   if (const auto use = qarn::compat::UseOfLoaderCache(systemCache); use != qarn::compat::LoaderCacheUse::kUsed) {
-    std::printf("loader cache %s: not measured, %s\n", systemCache.c_str(), kUnused[static_cast<int>(use)]);
+    std::printf("loader cache %s: not measured, it %s\n", systemCache.c_str(),
+                qarn::compat::WhyLoaderCacheUnused(use).c_str());
     return;
   }
   Measure(systemCache, systemCache + " of " + Size(std::filesystem::file_size(systemCache)), caches);

@@ -74,13 +74,7 @@ std::optional<std::string> CachedFile(const std::string& name, const LibraryFold
 // Why the cache is not used, when the loader may use it still; empty when
 // it is used, or missing for the loader too.
 std::string CacheSetAside(LoaderCacheUse use) {
-  switch (use) {
-    case LoaderCacheUse::kTooLarge: return "is larger than " + std::to_string(kMaxLoaderCacheBytes >> 20) + " MiB";
-    case LoaderCacheUse::kRefused: return "fails the checks it is read with";
-    case LoaderCacheUse::kNoRegularFile: return "is no regular file";
-    case LoaderCacheUse::kUnreadable: return "could not be read";
-    default: return {};
-  }
+  return use == LoaderCacheUse::kMissing ? std::string() : WhyLoaderCacheUnused(use);
 }
 
 }  // namespace

@@ -108,6 +108,18 @@ std::optional<std::string> LookUpLoaderCache(const std::string& file, std::strin
 
 LoaderCacheUse UseOfLoaderCache(const std::string& file) { return Kept().Get(file)->use; }
 
+std::string WhyLoaderCacheUnused(LoaderCacheUse use) {
+  switch (use) {
+    case LoaderCacheUse::kUsed: return {};
+    case LoaderCacheUse::kMissing: return "is missing";
+    case LoaderCacheUse::kTooLarge: return "is larger than " + std::to_string(kMaxLoaderCacheBytes >> 20) + " MiB";
+    case LoaderCacheUse::kRefused: return "fails the checks it is read with";
+    case LoaderCacheUse::kNoRegularFile: return "is no regular file";
+    case LoaderCacheUse::kUnreadable: return "could not be read";
+  }
+  return {};
+}
+
 namespace debug {
 
 std::uint64_t LoaderCachesOpened() noexcept { return cachesOpened.load(std::memory_order_relaxed); }

@@ -46,6 +46,10 @@ QARN_COMPAT_API std::optional<std::string> LookUpLoaderCache(const std::string& 
 enum class LoaderCacheUse { kUsed, kMissing, kUnreadable, kNoRegularFile, kTooLarge, kRefused };
 QARN_COMPAT_API LoaderCacheUse UseOfLoaderCache(const std::string& file);
 
+// Why a search does not use the cache, to follow "the cache ...": "is
+// missing", "is larger than 16 MiB", ...; empty when it is used.
+QARN_COMPAT_API std::string WhyLoaderCacheUnused(LoaderCacheUse use);
+
 namespace debug {
 
 // For tests: the times this process has opened a cache file, or tried to.
